@@ -1,0 +1,43 @@
+# Cross toolchain for 64-bit Windows console builds with MinGW-w64 (Debian's
+# g++-mingw-w64-x86-64-posix), with Wine as the runner for tests.
+#
+#   cmake -S . -B build-win -G Ninja \
+#         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+#
+# Set WINEDEBUG=-all (and a WINEPREFIX of your choice) in the environment
+# before running ctest; otherwise Wine adds its own chatter on stderr.
+
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(MINGW_TRIPLE x86_64-w64-mingw32)
+
+# The -posix compilers use the winpthreads thread model, which gives
+# std::thread and std::mutex; the -win32 ones do not in GCC 12.
+set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
+
+# Link everything statically so the .exe runs on its own, without
+# libstdc++-6.dll, libgcc_s_seh-1.dll or libwinpthread-1.dll beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+
+# Headers and libraries come from the target sysroot only; programs (code
+# generators, the test runner) come from the build host.
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# add_test() and gtest_discover_tests() start the built .exe files through
+# this. Debian installs the 64-bit loader as /usr/lib/wine/wine64 and only a
+# `wine` wrapper script on PATH, so look there too.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  find_program(MINGW_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+  if(MINGW_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${MINGW_WINE})
+  endif()
+endif()

@@ -1,0 +1,98 @@
+#include "glyphpak/compiler/row_packer.h"
+
+#include "glyphpak/compiler/font_block.h"
+#include "glyphpak/format.h"
+
+#include <bit>
+#include <cstring>
+
+namespace glyphpak {
+
+namespace {
+
+constexpr std::uint64_t repeat_byte(std::uint8_t byte) { return 0x0101010101010101ull * byte; }
+
+constexpr std::uint64_t low_bits = repeat_byte(0x01);
+constexpr std::uint64_t high_bits = repeat_byte(0x80);
+constexpr std::uint64_t seven_bits = repeat_byte(0x7F);
+constexpr std::uint64_t all_background = repeat_byte(static_cast<std::uint8_t>(background_pixel));
+constexpr std::uint64_t all_ink = repeat_byte(static_cast<std::uint8_t>(ink_pixel));
+// Moves bit 0 of byte i to bit 56 + i; the partial products never overlap.
+constexpr std::uint64_t gather_low_bits = 0x0102040810204080ull;
+
+static_assert((static_cast<unsigned>(ink_pixel) & 1u) == 1u &&
+                  (static_cast<unsigned>(background_pixel) & 1u) == 0u,
+              "the pixel's bit is bit 0 of its character");
+
+// High bit set in each byte that is not zero.
+constexpr std::uint64_t nonzero_bytes(std::uint64_t v) {
+    return (((v & seven_bits) + seven_bits) | v) & high_bits;
+}
+
+// True when all eight characters are "." or "#"; `bits` gets "#" as set bits, leftmost first.
+inline bool pack_eight(const char* pixels, std::uint8_t& bits) {
+    std::uint64_t chars;
+    std::memcpy(&chars, pixels, sizeof chars);
+    if ((nonzero_bytes(chars ^ all_background) & nonzero_bytes(chars ^ all_ink)) != 0) {
+        return false;
+    }
+    bits = static_cast<std::uint8_t>(((chars & low_bits) * gather_low_bits) >> 56);
+    return true;
+}
+
+} // namespace
+
+row_fault pack_row_reference(const char* pixels, std::size_t width, std::uint8_t* block,
+                             std::size_t& j) {
+    unsigned bits = 0;
+    for (std::size_t k = 0; k < width; ++k) {
+        const char c = pixels[k];
+        if (c != background_pixel && c != ink_pixel) {
+            return row_fault::bad_pixel;
+        }
+        if (c == ink_pixel) {
+            bits |= 1u << (k % 8);
+        }
+        if ((k + 1) % 8 == 0 && k + 1 != width) {
+            if (j >= block_capacity) {
+                return row_fault::full_byte_past_end;
+            }
+            block[j++] = static_cast<std::uint8_t>(bits);
+            bits = 0;
+        }
+    }
+    if (j >= block_capacity) {
+        return row_fault::last_byte_past_end;
+    }
+    block[j++] = static_cast<std::uint8_t>(bits);
+    return row_fault::none;
+}
+
+row_fault pack_row(const char* pixels, std::size_t width, std::uint8_t* block, std::size_t& j) {
+    const std::size_t bytes = bytes_per_row(width);
+    if (std::endian::native != std::endian::little || j + bytes > block_capacity) {
+        return pack_row_reference(pixels, width, block, j);
+    }
+    std::uint8_t* out = block + j;
+    std::size_t k = 0;
+    for (; k + 8 <= width; k += 8) {
+        if (!pack_eight(pixels + k, *out++)) {
+            return pack_row_reference(pixels, width, block, j);
+        }
+    }
+    if (k < width) {
+        unsigned bits = 0;
+        for (std::size_t bit = 0; k < width; ++k, ++bit) {
+            const char c = pixels[k];
+            if (c != background_pixel && c != ink_pixel) {
+                return pack_row_reference(pixels, width, block, j);
+            }
+            bits |= static_cast<unsigned>(c & 1) << bit;
+        }
+        *out = static_cast<std::uint8_t>(bits);
+    }
+    j += bytes;
+    return row_fault::none;
+}
+
+} // namespace glyphpak

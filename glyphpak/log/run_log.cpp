@@ -1,0 +1,114 @@
+#include "glyphpak/log/run_log.h"
+
+#include "glyphpak/format.h"
+#include "glyphpak/platform/platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace glyphpak {
+
+namespace {
+
+constexpr const char* day_names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                     "Thursday", "Friday", "Saturday"};
+constexpr const char* month_names[] = {"January", "February", "March",     "April",
+                                       "May",     "June",     "July",      "August",
+                                       "September", "October", "November", "December"};
+
+constexpr int no_log_file = -1;
+constexpr char line_end[] = "\r\n";
+
+// One log per run, opened at start and closed at exit by the driver.
+int log_file = no_log_file;
+message_listener listener = nullptr;
+void* listener_context = nullptr;
+
+const char* day_name(unsigned weekday) { return weekday < 7 ? day_names[weekday] : "???"; }
+
+const char* month_name(unsigned month) {
+    return month >= 1 && month <= 12 ? month_names[month - 1] : "???";
+}
+
+void print_on_standard_output(std::string_view text) {
+    if (listener != nullptr) {
+        listener(listener_context, text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite(line_end, 1, sizeof line_end - 1, stdout);
+}
+
+} // namespace
+
+void open_run_log() {
+    if (log_file == no_log_file) {
+        log_file = platform::open_append_file(log_file_name);
+    }
+}
+
+void close_run_log() {
+    if (log_file != no_log_file) {
+        platform::close_append_file(log_file);
+        log_file = no_log_file;
+    }
+    std::fflush(stdout);
+}
+
+void set_message_listener(message_listener new_listener, void* context) {
+    listener = new_listener;
+    listener_context = context;
+}
+
+std::size_t format_log_record(char* buffer, std::string_view text,
+                              const log_record_fields& fields) {
+    constexpr std::size_t capacity = log_record_capacity;
+    const int head = std::snprintf(buffer, capacity,
+                                   "(PID %lu TID %lu) %3.3s %2u %3.3s %4u %02u:%02u:%02u.%03u "
+                                   "glyphpak ",
+                                   fields.process_id, fields.thread_id, day_name(fields.weekday),
+                                   fields.day, month_name(fields.month), fields.year, fields.hour,
+                                   fields.minute, fields.second, fields.millisecond);
+    // The source place is short; bounding it by half the buffer leaves room for the header.
+    char tail[log_record_capacity / 2];
+    std::snprintf(tail, sizeof tail, " at line %lu in file %s.\r\n", fields.source_line,
+                  fields.source_file);
+    if (head < 0) {
+        return 0;
+    }
+    const std::size_t head_length = static_cast<std::size_t>(head);
+    const std::size_t tail_length = std::strlen(tail);
+    // Only the message text is cut.
+    const std::size_t room = capacity - 1 - head_length - tail_length;
+    const std::size_t text_length = text.size() < room ? text.size() : room;
+    std::memcpy(buffer + head_length, text.data(), text_length);
+    std::memcpy(buffer + head_length + text_length, tail, tail_length);
+    const std::size_t length = head_length + text_length + tail_length;
+    buffer[length] = '\0';
+    return length;
+}
+
+void log_message(std::string_view text, std::source_location where) {
+    const platform::local_time now = platform::now_local();
+    print_on_standard_output(text);
+    if (log_file == no_log_file) {
+        return;
+    }
+    const log_record_fields fields{platform::process_id(),
+                                   platform::thread_id(),
+                                   now.weekday,
+                                   now.day,
+                                   now.month,
+                                   now.year,
+                                   now.hour,
+                                   now.minute,
+                                   now.second,
+                                   now.millisecond,
+                                   where.line(),
+                                   where.file_name()};
+    char record[log_record_capacity];
+    const std::size_t length = format_log_record(record, text, fields);
+    platform::write_append_file(log_file, record, length);
+}
+
+} // namespace glyphpak
