@@ -25,11 +25,11 @@ inline constexpr char error_package_too_large[] =
     "Error \"package would pass 4 GiB\" occurred placing font index %u in %s";
 
 // Progress and warnings.
-inline constexpr char processing_font[] = "Processing font file: \"%s\"  index: %u";   // path, index
-inline constexpr char summary[] = "Fonts processed: %lu, bytes written: %lu";         // count, T
+inline constexpr char processing_font[] = "Processing font file: \"%s\"  index: %u"; // path, index
+inline constexpr char summary[] = "Fonts processed: %lu, bytes written: %lu";        // count, T
 inline constexpr char warning_index_reused[] =
     "Warning: font index %u has been reused - original font will be overwritten"; // index
-inline constexpr char invalid_list_line[] = "Invalid line (%llu): \"%s\"";           // number, line
+inline constexpr char invalid_list_line[] = "Invalid line (%lu): \"%s\"";         // number, line
 inline constexpr char warning_skipping[] =
     "Skipping font characters - File: \"%s\", line %lu, char index %lu through %lu";
 

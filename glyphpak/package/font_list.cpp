@@ -49,7 +49,7 @@ bool process_font_list(line_reader& list, const std::string& list_path, package_
                        int& run_result) {
     std::string prefix; // names before the first directory line are opened as they stand
     std::string path;
-    unsigned long long line_number = 0;
+    unsigned long line_number = 0;
     while (!list.at_end()) {
         text_line line;
         if (list.read_line(line)) {
