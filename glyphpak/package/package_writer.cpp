@@ -69,7 +69,8 @@ bool begin_package(package_writer& writer, package_stream& stream, const std::st
 }
 
 bool place_font(package_writer& writer, std::uint32_t index, std::uint32_t size) {
-    const std::uint32_t padded = size + (size & 1u);
+    // Counted in 64 bits so that the fill byte of the largest odd size cannot wrap to 0.
+    const std::uint64_t padded = std::uint64_t{size} + (size & 1u);
     // The payload length and offsets are 32-bit: a package that would pass them is refused.
     if (padded > std::numeric_limits<std::uint32_t>::max() - writer.total) {
         log_message(format_message(msg::error_package_too_large, index, writer.path.c_str()));
@@ -87,7 +88,7 @@ bool place_font(package_writer& writer, std::uint32_t index, std::uint32_t size)
             return false;
         }
     }
-    writer.total += padded;
+    writer.total += static_cast<std::uint32_t>(padded);
     ++writer.fonts_placed;
     return true;
 }
