@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,11 @@ step run_with_fault(package_stream& stream) {
         return step::finish;
     }
     return step::none;
+}
+
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const fault_case& c, std::ostream* out) {
+    *out << c.name;
 }
 
 class PackageWriterFault : public ::testing::TestWithParam<fault_case> {};
