@@ -12,9 +12,9 @@ namespace {
 
 constexpr const char* day_names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
-constexpr const char* month_names[] = {"January", "February", "March",     "April",
-                                       "May",     "June",     "July",      "August",
-                                       "September", "October", "November", "December"};
+constexpr const char* month_names[] = {"January",   "February", "March",    "April",
+                                       "May",       "June",     "July",     "August",
+                                       "September", "October",  "November", "December"};
 
 constexpr int no_log_file = -1;
 constexpr char line_end[] = "\r\n";
@@ -24,7 +24,9 @@ int log_file = no_log_file;
 message_listener listener = nullptr;
 void* listener_context = nullptr;
 
-const char* day_name(unsigned weekday) { return weekday < 7 ? day_names[weekday] : "???"; }
+const char* day_name(unsigned weekday) {
+    return weekday < 7 ? day_names[weekday] : "???";
+}
 
 const char* month_name(unsigned month) {
     return month >= 1 && month <= 12 ? month_names[month - 1] : "???";
@@ -69,13 +71,17 @@ std::size_t format_log_record(char* buffer, std::string_view text,
                                    fields.process_id, fields.thread_id, day_name(fields.weekday),
                                    fields.day, month_name(fields.month), fields.year, fields.hour,
                                    fields.minute, fields.second, fields.millisecond);
-    // The source place is short; bounding it by half the buffer leaves room for the header.
+    // The source place is short; bounding it by half the buffer leaves room for the header. A
+    // path too long for it is cut rather than the ending, so every record still ends ".\r\n".
     char tail[log_record_capacity / 2];
-    std::snprintf(tail, sizeof tail, " at line %lu in file %s.\r\n", fields.source_line,
-                  fields.source_file);
-    if (head < 0) {
+    const int place = std::snprintf(tail, sizeof tail, " at line %lu in file ", fields.source_line);
+    if (head < 0 || place < 0) {
         return 0;
     }
+    constexpr char record_end[] = ".\r\n";
+    const std::size_t path_room = sizeof tail - static_cast<std::size_t>(place) - sizeof record_end;
+    std::snprintf(tail + place, sizeof tail - static_cast<std::size_t>(place), "%.*s%s",
+                  static_cast<int>(path_room), fields.source_file, record_end);
     const std::size_t head_length = static_cast<std::size_t>(head);
     const std::size_t tail_length = std::strlen(tail);
     // Only the message text is cut.
