@@ -1,0 +1,228 @@
+"""The driver: the argument check, opening the list and the package, the empty package, a real
+fault of the operating system, and the log file's records."""
+
+import os
+import re
+import unittest
+
+from glyphpak_run import (
+    EXIT_BANNER,
+    PLATFORM,
+    SOURCE_DIR,
+    GlyphpakTestCase,
+    program_path,
+)
+
+USAGE = [
+    b'Usage: glyphpak "font list file" "Mevo font file"',
+    b"       The quotes are required around the filenames if",
+    b"       you are using long filenames",
+]
+
+# 1B 45, payload length 512, and 128 empty slots.
+EMPTY_PACKAGE = bytes([0x1B, 0x45, 0x00, 0x02, 0x00, 0x00]) + bytes(512)
+EMPTY_SUMMARY = b"Fonts processed: 0, bytes written: 512"
+
+
+# One log record. The message is matched lazily: it ends at the first place-of-call ending, so
+# that one match never runs over into the next record.
+RECORD = re.compile(
+    rb"\(PID (\d+) TID (\d+)\) (Sun|Mon|Tue|Wed|Thu|Fri|Sat) ([ 123]\d) "
+    rb"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) (\d{4}) (\d\d):(\d\d):(\d\d)\.(\d{3}) "
+    rb"glyphpak (.*?) at line (\d+) in file ([^\r\n]+)\.\r\n",
+    re.DOTALL,
+)
+
+
+def log_records(run):
+    """The log file split into records; every byte must belong to one."""
+    data = run.read("glyphpak.LOG")
+    records = []
+    pos = 0
+    while pos < len(data):
+        m = RECORD.match(data, pos)
+        assert m is not None, data[pos : pos + 200]
+        records.append(m)
+        pos = m.end()
+    return records
+
+
+def source_line(relative_path, code):
+    """The line number of the one line of the source file that holds `code`."""
+    with open(os.path.join(SOURCE_DIR, relative_path), encoding="utf-8") as f:
+        lines = [n for n, text in enumerate(f, start=1) if code in text]
+    assert len(lines) == 1, (code, lines)
+    return lines[0]
+
+
+class ArgumentCheck(GlyphpakTestCase):
+    def test_wrong_arguments_give_the_usage_and_status_4(self):
+        self.write("list.txt", b"")
+        for args in [
+            (),
+            ("list.txt",),
+            ("list.txt", "pack.mvf", "extra"),
+            ("list.txt", ""),
+            ("", "pack.mvf"),
+        ]:
+            with self.subTest(args=args):
+                run = self.run_program(*args)
+                self.assertEqual(run.status, 4)
+                self.assertMessages(run, USAGE)
+                # Nothing opened but the log: no package file.
+                self.assertEqual(sorted(os.listdir(self.cwd)), ["glyphpak.LOG", "list.txt"])
+
+
+class OpeningFiles(GlyphpakTestCase):
+    def test_missing_list_leaves_an_existing_package_untouched(self):
+        old = b"an older package, not to be touched"
+        self.write("pack.mvf", old)
+        run = self.run_program("missing.txt", "pack.mvf")
+        self.assertEqual(run.status, 8)
+        self.assertMessages(
+            run, [b'Error "No such file or directory" occurred executing fopen for missing.txt']
+        )
+        self.assertEqual(run.read("pack.mvf"), old)
+
+    def test_package_in_a_missing_directory(self):
+        self.write("list.txt", b"")
+        run = self.run_program("list.txt", "nodir/pack.mvf")
+        self.assertEqual(run.status, 8)
+        self.assertMessages(
+            run, [b'Error "No such file or directory" occurred executing fopen for nodir/pack.mvf']
+        )
+        self.assertFalse(run.exists("nodir"))
+
+    def test_empty_list_gives_the_empty_package(self):
+        self.write("list.txt", b"")
+        # An existing package is truncated and rewritten.
+        self.write("pack.mvf", b"x" * 2000)
+        run = self.run_program("list.txt", "pack.mvf")
+        self.assertEqual(run.status, 0)
+        self.assertMessages(run, [EMPTY_SUMMARY])
+        self.assertEqual(run.read("pack.mvf"), EMPTY_PACKAGE)
+
+    def test_absolute_paths(self):
+        list_path = self.write("in/list.txt", b"")
+        package_path = os.path.join(self.cwd, "in", "pack.mvf")
+        run = self.run_program(program_path(list_path), program_path(package_path))
+        self.assertEqual(run.status, 0)
+        self.assertMessages(run, [EMPTY_SUMMARY])
+        self.assertEqual(run.read("in/pack.mvf"), EMPTY_PACKAGE)
+
+    @unittest.skipIf(
+        PLATFORM == "windows" or not os.path.exists("/dev/full"), "needs Linux's /dev/full"
+    )
+    def test_full_device_reports_the_system_text(self):
+        # /dev/full accepts the open and every seek, and fails every write with ENOSPC. The
+        # package stream is buffered (st_blksize of /dev/full is 4096), so the 518 placeholder
+        # bytes of begin_package stay in the buffer and every fwrite succeeds. fgetpos (2) only
+        # computes the position (glibc does not flush for a plain tell), so it succeeds too. The
+        # fsetpos back to the start must first flush the pending bytes; that write fails with
+        # ENOSPC, so fsetpos (1) is the operation that reports it.
+        self.write("list.txt", b"")
+        run = self.run_program("list.txt", "/dev/full")
+        self.assertEqual(run.status, 8)
+        self.assertMessages(
+            run, [b'Error "No space left on device" occurred executing fsetpos (1) for /dev/full']
+        )
+        # Reported where it was detected, by the package writer.
+        self.assertEqual(log_records(run)[1].group(13), b"glyphpak/package/package_writer.cpp")
+
+    def test_paths_longer_than_255_characters(self):
+        folder = "/".join(c * 100 for c in "defg")
+        list_name = folder + "/list.txt"
+        package_name = folder + "/" + "p" * 60 + ".mvf"
+        self.assertGreater(len(list_name), 400)
+        self.assertGreater(len(package_name), 400)
+        self.write(list_name, b"")
+        run = self.run_program(list_name, package_name)
+        self.assertEqual(run.status, 0)
+        self.assertMessages(run, [EMPTY_SUMMARY])
+        self.assertEqual(run.read(package_name), EMPTY_PACKAGE)
+
+        # A long path is quoted whole in a message.
+        missing = folder + "/" + "m" * 200 + ".txt"
+        run = self.run_program(missing, package_name)
+        self.assertEqual(run.status, 8)
+        self.assertMessages(
+            run,
+            [
+                b'Error "No such file or directory" occurred executing fopen for '
+                + missing.encode()
+            ],
+        )
+
+
+class RunLogFile(GlyphpakTestCase):
+    def test_records_have_the_format_and_name_the_source(self):
+        self.write("list.txt", b"")
+        run = self.run_program("list.txt", "pack.mvf")
+        self.assertEqual(run.status, 0)
+        records = log_records(run)
+        # One record per message, in the same order, each naming the same process and thread.
+        self.assertEqual([r.group(11) for r in records], run.messages())
+        self.assertEqual(len({(r.group(1), r.group(2)) for r in records}), 1)
+        for r in records:
+            self.assertEqual(r.group(13), b"glyphpak/glyphpak.cpp")
+            self.assertLessEqual(int(r.group(4)), 31)
+            self.assertLessEqual(int(r.group(7)), 23)
+            self.assertLessEqual(int(r.group(8)), 59)
+            self.assertLessEqual(int(r.group(9)), 60)
+        self.assertEqual(
+            int(records[0].group(12)),
+            source_line("glyphpak/glyphpak.cpp", "log_message(entry_banner());"),
+        )
+        self.assertEqual(records[-1].group(11), EXIT_BANNER)
+        self.assertEqual(
+            int(records[-1].group(12)),
+            source_line("glyphpak/glyphpak.cpp", "log_message(msg::exit_banner);"),
+        )
+
+    def test_a_failure_is_recorded_where_it_was_detected(self):
+        self.write("list.txt", b"")
+        run = self.run_program("missing.txt", "pack.mvf")
+        self.assertEqual(run.status, 8)
+        records = log_records(run)
+        self.assertEqual([r.group(11) for r in records], run.messages())
+        for r in records:
+            path = r.group(13).decode()
+            self.assertFalse(os.path.isabs(path), path)
+            self.assertNotIn(os.path.abspath(SOURCE_DIR), path)
+            self.assertTrue(path.startswith("glyphpak/"), path)
+
+    def test_runs_append_to_the_log(self):
+        self.write("list.txt", b"")
+        first = self.run_program("list.txt", "pack.mvf")
+        first_log = first.read("glyphpak.LOG")
+        self.assertEqual(len(log_records(first)), 3)
+        second = self.run_program("list.txt")
+        self.assertEqual(second.status, 4)
+        second_log = second.read("glyphpak.LOG")
+        self.assertTrue(second_log.startswith(first_log))
+        records = log_records(second)
+        self.assertEqual(len(records), 3 + 5)
+        self.assertEqual([r.group(11) for r in records[3:]], second.messages())
+
+    def test_unopenable_log_changes_nothing_else(self):
+        os.mkdir(os.path.join(self.cwd, "glyphpak.LOG"))
+        self.write("list.txt", b"")
+        run = self.run_program("list.txt", "pack.mvf")
+        self.assertEqual(run.status, 0)
+        self.assertMessages(run, [EMPTY_SUMMARY])
+        self.assertEqual(run.read("pack.mvf"), EMPTY_PACKAGE)
+        self.assertEqual(os.listdir(os.path.join(self.cwd, "glyphpak.LOG")), [])
+
+        run = self.run_program("missing.txt", "pack.mvf")
+        self.assertEqual(run.status, 8)
+        self.assertMessages(
+            run, [b'Error "No such file or directory" occurred executing fopen for missing.txt']
+        )
+
+        run = self.run_program()
+        self.assertEqual(run.status, 4)
+        self.assertMessages(run, USAGE)
+
+
+if __name__ == "__main__":
+    unittest.main()
