@@ -1,0 +1,341 @@
+"""The complete tool: a font list compiled into a package, the list's faults and the real faults
+around it, and the bundled example."""
+
+import os
+import resource
+import shutil
+import signal
+import subprocess
+import unittest
+
+from glyphpak_run import (
+    PLATFORM,
+    PROGRAM,
+    SOURCE_DIR,
+    GlyphpakTestCase,
+    run_glyphpak,
+)
+
+# 3 rows high, codes 48 to 50, 49 left out: a 23-byte block.
+ODD = (
+    "; First char: 48\n"
+    "; Last char: 50\n"
+    "; Type: proportional\n"
+    "; Width (pixels, 1:127): 9\n"
+    "; Height: 3\n"
+    "48\n"
+    ".#.\n"
+    "#.#\n"
+    ".#.\n"
+    "50\n"
+    "########.\n"
+    "#.......#\n"
+    ".########\n"
+)
+ODD_BLOCK = bytes.fromhex(
+    "03 30 32 89"  # height 3, codes 48..50, proportional, width 9
+    "0A 00 00 00 0F 00"  # 48 at 10, 49 skipped, 50 at 15
+    "03 01 02 05 02"  # 48: width 3, one byte per row
+    "09 02 FF 00 01 01 FE 01"  # 50: width 9, two bytes per row
+)
+
+# Codes 65 and 66, monospaced, width up to 5, 3 rows, an empty line before the first character:
+# an 18-byte block.
+EVEN = (
+    "; Two capitals, drawn by hand\n"
+    "; First char: 65\n"
+    "; Last char: 66\n"
+    "; Type: monospaced\n"
+    "; Max width: 5\n"
+    "; Height: 3\n"
+    "\n"
+    "65\n"
+    ".#.\n"
+    "#.#\n"
+    "###\n"
+    "66\n"
+    "##..\n"
+    "#.##\n"
+    "###.\n"
+)
+EVEN_BLOCK = bytes.fromhex("03 41 42 05 08 00 0D 00" "03 01 02 05 07" "04 01 03 0D 07")
+
+ODD_SKIP_LINE = 10  # the index line "50" of ODD, after the 5 header lines
+
+
+def processing(path, index):
+    return b'Processing font file: "%s"  index: %d' % (path.encode(), index)
+
+
+def skipping(path, line, first, last):
+    return b'Skipping font characters - File: "%s", line %d, char index %d through %d' % (
+        path.encode(),
+        line,
+        first,
+        last,
+    )
+
+
+def summary(fonts, total):
+    return b"Fonts processed: %d, bytes written: %d" % (fonts, total)
+
+
+def invalid_line(number, text):
+    return b'Invalid line (%d): "%s"' % (number, text)
+
+
+def package(slots, blocks):
+    """A finished package: slots maps index to offset; blocks are the payload bytes after the
+    slot table, fill bytes included."""
+    table = bytearray(512)
+    for index, offset in slots.items():
+        table[(index - 1) * 4 : index * 4] = offset.to_bytes(4, "little")
+    payload = bytes(table) + blocks
+    return b"\x1b\x45" + len(payload).to_bytes(4, "little") + payload
+
+
+def tall_font(first, last, width, height):
+    """A monospaced font whose every character is a solid block of width x height."""
+    lines = [
+        "; First char: %d" % first,
+        "; Last char: %d" % last,
+        "; Type: monospaced",
+        "; Max width: %d" % width,
+        "; Height: %d" % height,
+    ]
+    for code in range(first, last + 1):
+        lines.append(str(code))
+        lines += ["#" * width] * height
+    return "\n".join(lines) + "\n"
+
+
+class CompleteRun(GlyphpakTestCase):
+    def test_two_fonts_give_the_560_byte_package(self):
+        # A relative directory spelled with "\" works on every platform; the messages show the
+        # path as built.
+        for directory in ("fonts", ".\\fonts"):
+            with self.subTest(directory=directory):
+                self.write("fonts/odd.txt", ODD)
+                self.write("fonts/even.txt", EVEN)
+                self.write(
+                    "demo.lst",
+                    "; demo package\nFONTS: %s\n1 odd.txt\n3 even.txt\n" % directory,
+                )
+                run = self.run_program("demo.lst", "demo.pak")
+                odd = directory + "\\odd.txt"
+                even = directory + "\\even.txt"
+                self.assertMessages(
+                    run,
+                    [
+                        processing(odd, 1),
+                        skipping(odd, ODD_SKIP_LINE, 49, 49),
+                        processing(even, 3),
+                        summary(2, 554),
+                    ],
+                )
+                self.assertEqual(run.status, 0)
+                expected = (
+                    bytes.fromhex("1B 45 2A 02 00 00")
+                    + bytes.fromhex("00 02 00 00")  # index 1: 512
+                    + bytes(4)  # index 2: empty
+                    + bytes.fromhex("18 02 00 00")  # index 3: 536
+                    + bytes(125 * 4)
+                    + ODD_BLOCK
+                    + b"\x00"
+                    + EVEN_BLOCK
+                )
+                self.assertEqual(len(expected), 560)
+                self.assertEqual(run.read("demo.pak"), expected)
+
+    def test_entries_in_any_index_order(self):
+        # Index 5 after index 9 goes into slot 4 at the higher offset.
+        self.write("f/odd.txt", ODD)
+        self.write("f/even.txt", EVEN)
+        self.write("order.lst", "FONTS: f\n9 even.txt\n5 odd.txt\n")
+        run = self.run_program("order.lst", "order.pak")
+        self.assertEqual(run.status, 0)
+        self.assertEqual(
+            run.read("order.pak"),
+            package({9: 512, 5: 530}, EVEN_BLOCK + ODD_BLOCK + b"\x00"),
+        )
+
+    def test_names_before_the_first_directory_line_open_as_they_stand(self):
+        self.write("even.txt", EVEN)
+        self.write("plain.lst", "1 even.txt\n")
+        run = self.run_program("plain.lst", "plain.pak")
+        self.assertMessages(run, [processing("even.txt", 1), summary(1, 530)])
+        self.assertEqual(run.status, 0)
+        self.assertEqual(run.read("plain.pak"), package({1: 512}, EVEN_BLOCK))
+
+    def test_crlf_list_with_ctrl_z(self):
+        self.write("fonts/even.txt", EVEN)
+        self.write(
+            "crlf.lst",
+            b"; comment\r\nFONTS: fonts\r\n2 even.txt\r\n0 bad.txt\r\n\x1a4 never.txt\r\n",
+        )
+        run = self.run_program("crlf.lst", "crlf.pak")
+        self.assertMessages(
+            run,
+            [
+                processing("fonts\\even.txt", 2),
+                invalid_line(4, b"0 bad.txt\n"),
+                summary(1, 530),
+            ],
+        )
+        self.assertEqual(run.status, 0)
+
+
+class ListFaults(GlyphpakTestCase):
+    def test_invalid_lines_are_warnings(self):
+        self.write("fonts/even.txt", EVEN)
+        lines = [
+            b"0 a.txt\n",
+            b"129 a.txt\n",
+            b"-1 a.txt\n",
+            b"7\n",
+            b"fonts: x\n",
+            b"FONTS:x\n",
+            b"\n",
+        ]
+        self.write("bad.lst", b"".join(lines) + b"FONTS: fonts\n4 even.txt\n")
+        run = self.run_program("bad.lst", "bad.pak")
+        expected = [invalid_line(n, line) for n, line in enumerate(lines, 1)]
+        self.assertMessages(run, expected + [processing("fonts\\even.txt", 4), summary(1, 530)])
+        self.assertEqual(run.status, 0)
+        self.assertEqual(run.read("bad.pak"), package({4: 512}, EVEN_BLOCK))
+
+    def test_third_entry_fails_and_the_rest_is_not_read(self):
+        self.write("fonts/even.txt", EVEN)
+        self.write("fonts/odd.txt", ODD)
+        # Four header lines only.
+        self.write("fonts/bad.txt", "; First char: 65\n; Last char: 65\n; Type: monospaced\n; Max width: 1\n65\n#\n")
+        self.write(
+            "stop.lst",
+            "FONTS: fonts\n1 even.txt\n2 odd.txt\n3 bad.txt\nnot an entry\n4 even.txt\n",
+        )
+        run = self.run_program("stop.lst", "stop.pak")
+        self.assertMessages(
+            run,
+            [
+                processing("fonts\\even.txt", 1),
+                processing("fonts\\odd.txt", 2),
+                skipping("fonts\\odd.txt", ODD_SKIP_LINE, 49, 49),
+                processing("fonts\\bad.txt", 3),
+                b'Invalid font file format (3) - File: "fonts\\bad.txt", insufficient header lines',
+                summary(2, 554),
+            ],
+        )
+        self.assertEqual(run.status, 8)
+        self.assertEqual(
+            run.read("stop.pak"), package({1: 512, 2: 530}, EVEN_BLOCK + ODD_BLOCK + b"\x00")
+        )
+
+    def test_missing_definition_file(self):
+        self.write("missing.lst", "FONTS: fonts\n1 nothere.txt\n2 nothere.txt\n")
+        os.mkdir(os.path.join(self.cwd, "fonts"))
+        run = self.run_program("missing.lst", "missing.pak")
+        self.assertMessages(
+            run,
+            [
+                processing("fonts\\nothere.txt", 1),
+                b'Error "No such file or directory" occurred executing fopen for fonts\\nothere.txt',
+                summary(0, 512),
+            ],
+        )
+        self.assertEqual(run.status, 8)
+        self.assertEqual(run.read("missing.pak"), package({}, b""))
+
+    @unittest.skipIf(
+        PLATFORM == "windows", "opening a directory as a file already fails on Windows"
+    )
+    def test_definition_file_that_is_a_directory(self):
+        # The open succeeds on POSIX; the first read fails.
+        os.makedirs(os.path.join(self.cwd, "fonts", "dir.txt"))
+        self.write("dir.lst", "FONTS: fonts\n1 dir.txt\n")
+        run = self.run_program("dir.lst", "dir.pak")
+        self.assertMessages(
+            run,
+            [
+                processing("fonts\\dir.txt", 1),
+                b'Error "Is a directory" occurred executing fgets for fonts\\dir.txt',
+                summary(0, 512),
+            ],
+        )
+        self.assertEqual(run.status, 8)
+        self.assertEqual(run.read("dir.pak"), package({}, b""))
+
+    @unittest.skipIf(PLATFORM == "windows", "no file-size resource limit on Windows")
+    def test_block_write_over_the_file_size_limit(self):
+        # 518 bytes of placeholders fit under the limit; the 4 + 8 + 4 * (2 + 100 * 16) = 6,420-byte
+        # block is larger than the stream buffer, so its own write reaches the limit.
+        self.write("big.txt", tall_font(65, 68, 127, 100))
+        self.write("limit.lst", "1 big.txt\n")
+
+        def limit_file_size():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
+
+        completed = subprocess.run(
+            [PROGRAM, "limit.lst", "limit.pak"],
+            cwd=self.cwd,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            preexec_fn=limit_file_size,
+            timeout=120,
+        )
+        messages = completed.stdout.split(b"\r\n")
+        self.assertEqual(
+            messages[1:3],
+            [
+                processing("big.txt", 1),
+                b'Error "File too large" occurred executing fwrite for limit.pak',
+            ],
+        )
+        self.assertEqual(messages[-2:], [b"***** EXIT glyphpak", b""])
+        self.assertEqual(completed.returncode, 8)
+
+    def test_reused_index(self):
+        self.write("fonts/even.txt", EVEN)
+        self.write("fonts/odd.txt", ODD)
+        self.write("reuse.lst", "FONTS: fonts\n5 even.txt\n5 odd.txt\n")
+        run = self.run_program("reuse.lst", "reuse.pak")
+        # The warning follows the second compile, whose own warning comes first.
+        self.assertMessages(
+            run,
+            [
+                processing("fonts\\even.txt", 5),
+                processing("fonts\\odd.txt", 5),
+                skipping("fonts\\odd.txt", ODD_SKIP_LINE, 49, 49),
+                b"Warning: font index 5 has been reused - original font will be overwritten",
+                summary(2, 554),
+            ],
+        )
+        self.assertEqual(run.status, 0)
+        # The first block stays in the file, unreferenced, and counts in the total.
+        self.assertEqual(
+            run.read("reuse.pak"), package({5: 530}, EVEN_BLOCK + ODD_BLOCK + b"\x00")
+        )
+
+
+class BundledExample(GlyphpakTestCase):
+    def test_the_example_compiles(self):
+        examples = os.path.join(SOURCE_DIR, "examples")
+        shutil.copytree(examples, self.cwd, dirs_exist_ok=True,
+                        ignore=shutil.ignore_patterns("*.pak", "glyphpak.LOG"))
+        with open(os.path.join(examples, "fonts.lst"), "rb") as f:
+            entries = [
+                line for line in f.read().splitlines()
+                if line.strip() and not line.startswith(b";") and not line.startswith(b"FONTS: ")
+            ]
+        self.assertGreaterEqual(len(entries), 4)
+        run = run_glyphpak(["fonts.lst", "example.pak"], self.cwd)
+        self.assertEqual(run.status, 0, run.stdout)
+        messages = run.messages()
+        self.assertRegex(messages[-2], rb"^Fonts processed: %d, bytes written: \d+$" % len(entries))
+        total = int(messages[-2].rsplit(b" ", 1)[1])
+        self.assertEqual(len(run.read("example.pak")), total + 6)
+        self.assertFalse([m for m in messages if m.startswith((b"Invalid", b"Error", b"Warning"))])
+
+
+if __name__ == "__main__":
+    unittest.main()
