@@ -4,16 +4,24 @@
 #   cmake -S . -B build-win -G Ninja \
 #         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 #
-# Set WINEDEBUG=-all (and a WINEPREFIX of your choice) in the environment
-# before running ctest; otherwise Wine adds its own chatter on stderr.
+# Before ctest, set WINEDEBUG=-all and a WINEPREFIX, and start one lasting
+# wineserver with every standard stream detached:
+#
+#   wineserver -p </dev/null >/dev/null 2>&1
+#   /usr/lib/wine/wine64 wineboot.exe </dev/null >/dev/null 2>&1
+#
+# Otherwise the first Wine process of a run starts Wine's service processes,
+# they inherit its stdout/stderr pipes, and whoever captures that output
+# (CTest, Python's subprocess) waits for them: about 2.5 s per run without a
+# lasting server, forever with one that was not started detached.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(MINGW_TRIPLE x86_64-w64-mingw32)
 
-# The -posix compilers use the winpthreads thread model, which gives
-# std::thread and std::mutex; the -win32 ones do not in GCC 12.
+# The -posix compilers use the winpthreads thread model, so std::thread and
+# std::mutex are there.
 set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
