@@ -1,0 +1,142 @@
+// Arbitrary definition files through compile_font into an in-memory package stream. Checks:
+//  - the result is 0 or 9 to 65,536; on 0 nothing reached the stream and the last message is
+//    the one fault (every message before it a skip warning); on success only skip warnings were
+//    logged and the stream holds exactly the block;
+//  - the block decodes consistently: header values in range, one record per non-zero offset
+//    entry, records back to back in code order from the end of the offset table to the end of
+//    the block, widths within the maximum, bits beyond the width zero, the last code drawn;
+//  - the same file written with CR LF line ends and followed by 0x1A and more bytes compiles to
+//    the same block with the same messages.
+#include "fuzz/fuzz_check.h"
+#include "glyphpak/compiler/compile_font.h"
+#include "glyphpak/format.h"
+#include "glyphpak/io/memory_package_stream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace glyphpak;
+
+std::string definition_path;
+fuzz::message_log messages;
+
+constexpr std::string_view skip_warning = "Skipping font characters - File: \"";
+constexpr std::string_view definition_fault = "Invalid font file format (";
+constexpr std::string_view system_failure = "Error \"";
+
+std::size_t u16_at(const std::vector<unsigned char>& block, std::size_t at) {
+    return block[at] | static_cast<std::size_t>(block[at + 1]) << 8;
+}
+
+void check_block(const std::vector<unsigned char>& block) {
+    const std::size_t size = block.size();
+    FUZZ_CHECK(size >= 9 && size <= block_capacity);
+    const std::size_t height = block[0];
+    const std::size_t first = block[1];
+    const std::size_t last = block[2];
+    const std::size_t max_width = block[3] & 0x7Fu;
+    FUZZ_CHECK(height >= 1 && height <= max_glyph_height);
+    FUZZ_CHECK(first <= last);
+    FUZZ_CHECK(max_width >= 1 && max_width <= max_glyph_width);
+
+    const std::size_t records_start = 4 + 2 * (last - first + 1);
+    FUZZ_CHECK(records_start < size);
+    std::size_t next_record = records_start;
+    for (std::size_t code = first; code <= last; ++code) {
+        const std::size_t offset = u16_at(block, 4 + 2 * (code - first));
+        if (offset == 0) {
+            FUZZ_CHECK(code != last); // the last code must be drawn
+            continue;
+        }
+        FUZZ_CHECK(offset == next_record);
+        FUZZ_CHECK(offset + 2 <= size);
+        const std::size_t width = block[offset];
+        const std::size_t row_bytes = block[offset + 1];
+        FUZZ_CHECK(width >= 1 && width <= max_width);
+        FUZZ_CHECK(row_bytes == ((width - 1) >> 3) + 1);
+        const std::size_t rows_start = offset + 2;
+        FUZZ_CHECK(rows_start + height * row_bytes <= size);
+        const unsigned used_bits = static_cast<unsigned>((width - 1) % 8 + 1);
+        const unsigned unused_mask = 0xFFu & ~((1u << used_bits) - 1u);
+        for (std::size_t row = 0; row < height; ++row) {
+            FUZZ_CHECK((block[rows_start + row * row_bytes + row_bytes - 1] & unused_mask) == 0);
+        }
+        next_record = rows_start + height * row_bytes;
+    }
+    FUZZ_CHECK(next_record == size);
+}
+
+struct outcome {
+    std::uint32_t size;
+    std::vector<unsigned char> bytes;
+    std::vector<std::string> messages;
+};
+
+outcome compile(std::string_view definition) {
+    fuzz::write_file(definition_path, definition);
+    messages.texts.clear();
+    memory_package_stream stream;
+    const std::uint32_t size = compile_font(definition_path, stream, "fuzz.pak");
+    return {size, stream.bytes, messages.texts};
+}
+
+// A failure is reported once, by the last message; skip warnings are the only others.
+void check_messages(const outcome& result) {
+    std::size_t warnings = result.messages.size();
+    if (result.size == 0) {
+        FUZZ_CHECK(!result.messages.empty());
+        const std::string& fault = result.messages.back();
+        FUZZ_CHECK(fault.starts_with(definition_fault) || fault.starts_with(system_failure));
+        --warnings;
+    }
+    for (std::size_t i = 0; i < warnings; ++i) {
+        FUZZ_CHECK(result.messages[i].starts_with(skip_warning));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    definition_path = fuzz::make_scratch_dir() + "/font.txt";
+    fuzz::listen_to_messages(messages);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view definition(reinterpret_cast<const char*>(data), size);
+    const outcome result = compile(definition);
+    check_messages(result);
+    if (result.size == 0) {
+        FUZZ_CHECK(result.bytes.empty()); // the final write cannot fail on a memory stream
+    } else {
+        FUZZ_CHECK(result.bytes.size() == result.size);
+        check_block(result.bytes);
+    }
+
+    if (definition.find('\r') != std::string_view::npos) {
+        return 0;
+    }
+    std::string variant;
+    for (const char c : definition) {
+        if (c == '\n') {
+            variant.push_back('\r');
+        }
+        variant.push_back(c);
+    }
+    if (definition.find('\x1A') == std::string_view::npos) {
+        variant
+            .append("\x1A"
+                    "65\n#\n")
+            .append(definition);
+    }
+    const outcome same = compile(variant);
+    FUZZ_CHECK(same.size == result.size);
+    FUZZ_CHECK(same.bytes == result.bytes);
+    FUZZ_CHECK(same.messages == result.messages);
+    return 0;
+}
