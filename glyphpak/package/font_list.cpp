@@ -65,8 +65,8 @@ bool process_font_list(line_reader& list, const std::string& list_path, package_
             std::uint32_t index = 0;
             std::string_view name;
             if (!is_valid_entry(text, index, name)) {
-                log_message(format_message(msg::invalid_list_line, line_number,
-                                           std::string(text).c_str()));
+                log_message(
+                    format_message(msg::invalid_list_line, line_number, std::string(text).c_str()));
             } else {
                 path.assign(prefix).append(name);
                 switch (process_entry(index, path, writer)) {
