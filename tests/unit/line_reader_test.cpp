@@ -298,10 +298,20 @@ TEST(LineReaderError, FailedReadKeepsItsErrorNumber) {
 }
 
 TEST(LineReaderError, FileSourceReportsTheError) {
-    // Reading a stream opened only for writing fails with the error indicator set.
+    // Reading a stream opened only for appending fails with the error indicator set, where the C
+    // library flags it (glibc does; Wine's runtime reports end of file instead).
     const testing::scratch_dir dir;
     const std::string path = dir.write("list.txt", "1 a.txt\n");
     int open_error = 0;
+    {
+        const file_handle probe = open_file(path.c_str(), "ab", open_error);
+        ASSERT_TRUE(probe) << open_error;
+        char byte = 0;
+        EXPECT_EQ(std::fread(&byte, 1, 1, probe.get()), 0u);
+        if (std::ferror(probe.get()) == 0) {
+            GTEST_SKIP() << "this C library does not flag a read of a write-only stream";
+        }
+    }
     const file_handle file = open_file(path.c_str(), "ab", open_error);
     ASSERT_TRUE(file) << open_error;
     file_source source(file.get());
