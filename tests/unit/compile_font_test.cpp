@@ -1,0 +1,510 @@
+// compile_font as a whole: the worked examples byte for byte, every header fault with its exact
+// message, the end checks, the final write and the failures around the definition file.
+#include "glyphpak/compiler/compile_font.h"
+#include "glyphpak/io/memory_package_stream.h"
+#include "support/test_support.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyphpak {
+namespace {
+
+using byte_vector = std::vector<unsigned char>;
+
+// "03 41 42" -> {0x03, 0x41, 0x42}.
+byte_vector hex(std::string_view text) {
+    byte_vector out;
+    std::string digits;
+    for (const char c : text) {
+        if (c != ' ') {
+            digits += c;
+        }
+    }
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+        out.push_back(static_cast<unsigned char>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    }
+    return out;
+}
+
+// Each line followed by a line feed.
+std::string lines(std::initializer_list<std::string_view> texts) {
+    std::string out;
+    for (const std::string_view text : texts) {
+        out.append(text);
+        out += '\n';
+    }
+    return out;
+}
+
+std::string with_crlf(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Expected messages name the definition file as "{path}".
+std::string with_path(std::string_view message, const std::string& path) {
+    std::string out(message);
+    const std::string_view marker = "{path}";
+    if (const std::size_t at = out.find(marker); at != std::string::npos) {
+        out.replace(at, marker.size(), path);
+    }
+    return out;
+}
+
+struct compile_outcome {
+    std::string path;
+    std::uint32_t size = 0;
+    std::vector<std::string> messages;
+    byte_vector package;
+};
+
+compile_outcome compile_text(std::string_view definition) {
+    testing::scratch_dir dir;
+    compile_outcome out;
+    out.path = dir.write("font.txt", definition);
+    memory_package_stream package;
+    testing::captured_messages messages;
+    out.size = compile_font(out.path, package, "pkg");
+    out.messages = messages.all();
+    out.package = package.bytes;
+    return out;
+}
+
+// A block of nullptr means the call must fail and write nothing.
+void expect_compile(std::string_view definition, std::initializer_list<std::string_view> messages,
+                    const char* block) {
+    const compile_outcome out = compile_text(definition);
+    std::vector<std::string> expected_messages;
+    for (const std::string_view message : messages) {
+        expected_messages.push_back(with_path(message, out.path));
+    }
+    EXPECT_EQ(out.messages, expected_messages);
+    if (block == nullptr) {
+        EXPECT_EQ(out.size, 0u);
+        EXPECT_TRUE(out.package.empty()) << out.package.size() << " bytes written";
+    } else {
+        const byte_vector expected = hex(block);
+        EXPECT_EQ(out.size, expected.size());
+        EXPECT_EQ(out.package, expected);
+    }
+}
+
+struct compile_case {
+    const char* name;
+    std::string definition;
+    std::initializer_list<std::string_view> messages;
+    const char* block; // nullptr: failure
+};
+
+void run_cases(const std::vector<compile_case>& cases) {
+    for (const compile_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_compile(c.definition, c.messages, c.block);
+    }
+}
+
+// ---- Worked examples -------------------------------------------------------------------------
+
+// Codes 65 and 66, monospaced, maximum width 5, height 3, an empty line before the first code.
+const std::string two_letters = lines({"; Example font", "; First char: 65", "; Last char: 66",
+                                       "; Type: monospaced", "; Max width: 5", "; Height: 3", "",
+                                       "65", ".#.", "#.#", "###", "66", "##..", "#.##", "###."});
+// Header 03 41 42 05, offsets 8 and 13; glyph 65 is 3 wide (rows 02 05 07), glyph 66 is 4 wide
+// (rows "##.." = 03, "#.##" = 01+04+08 = 0D, "###." = 07).
+constexpr char two_letters_block[] = "03 41 42 05 08 00 0D 00 03 01 02 05 07 04 01 03 0D 07";
+
+// Codes 48 to 50, proportional, width 9, height 3; 49 is skipped.
+const std::string odd_font = lines({"; First char: 48", "; Last char: 50", "; Type: proportional",
+                                    "; Width (pixels, 1:127): 9", "; Height: 3", "48", ".#.", "#.#",
+                                    ".#.", "50", "########.", "#.......#", ".########"});
+// 03 30 32 and 9 | 0x80; three entries from offset 4, so glyphs start at 10: glyph 48 at 10
+// (5 bytes), the entry of 49 is 0, glyph 50 at 15 with two bytes per row: "########." is FF 00,
+// "#.......#" is 01 01 (pixel 8 is bit 0 of the second byte), ".########" is FE 01.
+constexpr char odd_font_block[] = "03 30 32 89 0A 00 00 00 0F 00 03 01 02 05 02 "
+                                  "09 02 FF 00 01 01 FE 01";
+constexpr char odd_font_warning[] =
+    R"(Skipping font characters - File: "{path}", line 10, char index 49 through 49)";
+
+TEST(CompileFontExamples, TwoLettersGiveThe18ByteBlock) {
+    expect_compile(two_letters, {}, two_letters_block);
+}
+
+TEST(CompileFontExamples, OddFontGivesThe23ByteBlockAndOneSkipWarning) {
+    expect_compile(odd_font, {odd_font_warning}, odd_font_block);
+}
+
+TEST(CompileFontExamples, CarriageReturnLineFeedFilesCompileIdentically) {
+    expect_compile(with_crlf(two_letters), {}, two_letters_block);
+    expect_compile(with_crlf(odd_font), {odd_font_warning}, odd_font_block);
+}
+
+TEST(CompileFontExamples, BlockIsAppendedAtTheStreamsPosition) {
+    testing::scratch_dir dir;
+    const std::string path = dir.write("font.txt", two_letters);
+    memory_package_stream package;
+    const byte_vector before = hex("1B 45 00 00 00 00 AA BB");
+    package.write(before.data(), before.size());
+    testing::captured_messages messages;
+    EXPECT_EQ(compile_font(path, package, "pkg"), 18u);
+    byte_vector expected = before;
+    const byte_vector block = hex(two_letters_block);
+    expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(package.bytes, expected);
+    EXPECT_TRUE(messages.all().empty());
+}
+
+// ---- Header block ----------------------------------------------------------------------------
+
+constexpr std::string_view first_65 = "; First char: 65";
+constexpr std::string_view last_65 = "; Last char: 65";
+constexpr std::string_view mono = "; Type: monospaced";
+constexpr std::string_view width_1 = "; Max width: 1";
+constexpr std::string_view height_1 = "; Height: 1";
+// The one glyph of these fonts: code 65, one pixel of ink.
+const std::string one_pixel = lines({"65", "#"});
+// Height 1, code 65 only, width 1; one table entry, so the glyph starts at 6: 01 01 01.
+constexpr char one_pixel_block[] = "01 41 41 01 06 00 01 01 01";
+
+std::string font(std::initializer_list<std::string_view> header) {
+    return lines(header) + one_pixel;
+}
+
+std::string without_last_line_end(std::string text) {
+    text.pop_back();
+    return text;
+}
+
+TEST(CompileFontHeader, LineCountAndEndOfFile) {
+    const std::string header_only = lines({first_65, last_65, mono, width_1, height_1});
+    run_cases({
+        {"five header lines",
+         font({first_65, last_65, mono, width_1, height_1}),
+         {},
+         one_pixel_block},
+        // The first three lines are free, even when they look like value lines.
+        {"eight header lines",
+         font(
+             {"; First char: 999", "; Height: 0", ";", first_65, last_65, mono, width_1, height_1}),
+         {},
+         one_pixel_block},
+        {"nine header lines",
+         font({";", ";", ";", ";", first_65, last_65, mono, width_1, height_1}),
+         {R"(Invalid font file format (1) - File: "{path}", too many header lines)"},
+         nullptr},
+        // The header loop counts a last line without a line end.
+        {"ninth header line is the last line, no line end",
+         without_last_line_end(
+             lines({";", ";", ";", ";", first_65, last_65, mono, width_1, height_1})),
+         {R"(Invalid font file format (1) - File: "{path}", too many header lines)"},
+         nullptr},
+        {"four header lines",
+         font({last_65, mono, width_1, height_1}),
+         {R"(Invalid font file format (3) - File: "{path}", insufficient header lines)"},
+         nullptr},
+        {"four header lines, the last without line end",
+         without_last_line_end(lines({last_65, mono, width_1, height_1})),
+         {R"(Invalid font file format (3) - File: "{path}", insufficient header lines)"},
+         nullptr},
+        // Running out of lines inside the header block is found before the line count.
+        {"four header lines, then the end",
+         lines({last_65, mono, width_1, height_1}),
+         {R"(Invalid font file format (2) - File: "{path}")"},
+         nullptr},
+        {"empty file", "", {R"(Invalid font file format (2) - File: "{path}")"}, nullptr},
+        {"header only, final line end",
+         header_only,
+         {R"(Invalid font file format (2) - File: "{path}")"},
+         nullptr},
+        {"header only, no final line end",
+         without_last_line_end(header_only),
+         {R"(Invalid font file format (12) - File: "{path}", no font chars supplied)"},
+         nullptr},
+        {"header lines in CR LF",
+         with_crlf(font({first_65, last_65, mono, width_1, height_1})),
+         {},
+         one_pixel_block},
+    });
+}
+
+TEST(CompileFontHeader, ValueFaults) {
+    run_cases({
+        {"4a no colon",
+         font({"; First char 65", last_65, mono, width_1, height_1}),
+         {R"(Invalid font file format (4a) - File: "{path}")"},
+         nullptr},
+        {"4b minus one wraps",
+         font({"; First char: -1", last_65, mono, width_1, height_1}),
+         {R"(Invalid font file format (4b) - File: "{path}", first char value invalid: 4294967295)"},
+         nullptr},
+        {"4b 256",
+         font({"; First char: 256", last_65, mono, width_1, height_1}),
+         {R"(Invalid font file format (4b) - File: "{path}", first char value invalid: 256)"},
+         nullptr},
+        {"4b nothing after the colon",
+         font({"; First char:", last_65, mono, width_1, height_1}),
+         {R"(Invalid font file format (4b) - File: "{path}", first char value invalid: 0)"},
+         nullptr},
+        {"4b a word after the colon",
+         font({"; First char: A", last_65, mono, width_1, height_1}),
+         {R"(Invalid font file format (4b) - File: "{path}", first char value invalid: 0)"},
+         nullptr},
+        {"5a no colon",
+         font({first_65, "; Last char 65", mono, width_1, height_1}),
+         {R"(Invalid font file format (5a) - File: "{path}")"},
+         nullptr},
+        {"5b 300",
+         font({first_65, "; Last char: 300", mono, width_1, height_1}),
+         {R"(Invalid font file format (5b) - File: "{path}", last char value invalid: 300)"},
+         nullptr},
+        {"5b no number",
+         font({first_65, "; Last char: ", mono, width_1, height_1}),
+         {R"(Invalid font file format (5b) - File: "{path}", last char value invalid: 0)"},
+         nullptr},
+        {"6a no colon",
+         font({first_65, last_65, "; Type monospaced", width_1, height_1}),
+         {R"(Invalid font file format (6a) - File: "{path}")"},
+         nullptr},
+        {"6b capital P",
+         font({first_65, last_65, "; Type: Proportional", width_1, height_1}),
+         {R"(Invalid font file format (6b) - File: "{path}", font type invalid: Proportional)"},
+         nullptr},
+        {"6b no word",
+         font({first_65, last_65, "; Type:  ", width_1, height_1}),
+         {R"(Invalid font file format (6b) - File: "{path}", font type invalid: )"},
+         nullptr},
+        {"6b prefix of a kind",
+         font({first_65, last_65, "; Type: mono", width_1, height_1}),
+         {R"(Invalid font file format (6b) - File: "{path}", font type invalid: mono)"},
+         nullptr},
+        {"7a no colon after a fine first char",
+         font({first_65, last_65, mono, "; Max width 1", height_1}),
+         {R"(Invalid font file format (7a) - File: "{path}")"},
+         nullptr},
+        {"7b zero",
+         font({first_65, last_65, mono, "; Max width: 0", height_1}),
+         {R"(Invalid font file format (7b) - File: "{path}", width value invalid: 0)"},
+         nullptr},
+        {"7b 256",
+         font({first_65, last_65, mono, "; Max width: 256", height_1}),
+         {R"(Invalid font file format (7b) - File: "{path}", width value invalid: 256)"},
+         nullptr},
+        {"7b no number",
+         font({first_65, last_65, mono, "; Max width: wide", height_1}),
+         {R"(Invalid font file format (7b) - File: "{path}", width value invalid: 0)"},
+         nullptr},
+        {"7c 128",
+         font({first_65, last_65, mono, "; Max width: 128", height_1}),
+         {R"(Invalid font file format (7c) - File: "{path}", width value > 127: 128)"},
+         nullptr},
+        {"7c 255",
+         font({first_65, last_65, mono, "; Max width: 255", height_1}),
+         {R"(Invalid font file format (7c) - File: "{path}", width value > 127: 255)"},
+         nullptr},
+        {"8a no colon",
+         font({first_65, last_65, mono, width_1, "; Height 1"}),
+         {R"(Invalid font file format (8a) - File: "{path}")"},
+         nullptr},
+        {"8b zero",
+         font({first_65, last_65, mono, width_1, "; Height: 0"}),
+         {R"(Invalid font file format (8b) - File: "{path}", height value invalid: 0)"},
+         nullptr},
+        {"8b 256",
+         font({first_65, last_65, mono, width_1, "; Height: 256"}),
+         {R"(Invalid font file format (8b) - File: "{path}", height value invalid: 256)"},
+         nullptr},
+        {"8b no number",
+         font({first_65, last_65, mono, width_1, "; Height:"}),
+         {R"(Invalid font file format (8b) - File: "{path}", height value invalid: 0)"},
+         nullptr},
+        {"8c 101",
+         font({first_65, last_65, mono, width_1, "; Height: 101"}),
+         {R"(Invalid font file format (8c) - File: "{path}", height value > 100: 101)"},
+         nullptr},
+        {"9 last below first",
+         font({first_65, "; Last char: 64", mono, width_1, height_1}),
+         {R"(Invalid font file format (9) - File: "{path}", last char (64) < first char(65))"},
+         nullptr},
+    });
+}
+
+TEST(CompileFontHeader, ValuesAreCheckedInOrderAndTheFirstFaultEndsTheCall) {
+    run_cases({
+        {"4a before 7a",
+         font({"; First char", last_65, mono, "; Max width", height_1}),
+         {R"(Invalid font file format (4a) - File: "{path}")"},
+         nullptr},
+        {"5b before 6b",
+         font({first_65, "; Last char: x", "; Type: x", width_1, height_1}),
+         {R"(Invalid font file format (5b) - File: "{path}", last char value invalid: 0)"},
+         nullptr},
+        {"7c before 8c",
+         font({first_65, last_65, mono, "; Max width: 200", "; Height: 200"}),
+         {R"(Invalid font file format (7c) - File: "{path}", width value > 127: 200)"},
+         nullptr},
+        // The range is compared only after all five values were read.
+        {"8b before 9",
+         font({first_65, "; Last char: 64", mono, width_1, "; Height: 0"}),
+         {R"(Invalid font file format (8b) - File: "{path}", height value invalid: 0)"},
+         nullptr},
+        // A comment line before the five is never read for a value, even when it is bad.
+        {"bad comment line ignored",
+         font({"; First char", first_65, last_65, mono, width_1, height_1}),
+         {},
+         one_pixel_block},
+    });
+}
+
+TEST(CompileFontHeader, ValueTextStartsAtTheLastColon) {
+    run_cases({
+        // Width 8 from after the last colon; the first colon would have given 1.
+        {"width after the last colon",
+         font({first_65, last_65, mono, "; Width (pixels, 1:127): 8", height_1}),
+         {},
+         "01 41 41 08 06 00 01 01 01"},
+        {"a later colon hides the number",
+         font({first_65, last_65, mono, width_1, "; Height: 1 (rows: one)"}),
+         {R"(Invalid font file format (8b) - File: "{path}", height value invalid: 0)"},
+         nullptr},
+        {"blanks, a sign and trailing words",
+         font({";First char:65", "; Last char :\t+65 (A)", "; Type:   monospaced   font",
+               "; Max width:1px", "; Height:  1  row"}),
+         {},
+         one_pixel_block},
+        {"proportional sets bit 7",
+         font({first_65, last_65, "; Type: proportional", width_1, height_1}),
+         {},
+         "01 41 41 81 06 00 01 01 01"},
+        {"widest and first equal to last",
+         font({first_65, last_65, mono, "; Max width: 127", height_1}),
+         {},
+         "01 41 41 7F 06 00 01 01 01"},
+    });
+}
+
+TEST(CompileFontHeader, TallestHeightCompiles) {
+    // Height 100, one glyph of width 1: 4 + 2 + 2 + 100 bytes.
+    std::string definition = lines({first_65, last_65, mono, width_1, "; Height: 100", "65"});
+    std::string expected = "64 41 41 01 06 00 01 01";
+    for (int row = 0; row < 100; ++row) {
+        definition += row % 2 == 0 ? "#\n" : ".\n";
+        expected += row % 2 == 0 ? " 01" : " 00";
+    }
+    expect_compile(definition, {}, expected.c_str());
+}
+
+// ---- End checks, files and the final write ---------------------------------------------------
+
+TEST(CompileFontEnd, MissingCharactersAndEmptySections) {
+    const std::string header = lines({first_65, "; Last char: 66", mono, width_1, height_1});
+    constexpr std::string_view fault_12 =
+        R"(Invalid font file format (12) - File: "{path}", no font chars supplied)";
+    constexpr std::string_view fault_13 =
+        R"(Invalid font file format (13) - File: "{path}", not all font chars supplied)";
+    run_cases({
+        {"only empty lines", header + "\n\n\n", {fault_12}, nullptr},
+        {"one index line, then the end", header + "65\n", {fault_12}, nullptr},
+        {"one glyph line without line end", header + "65", {fault_12}, nullptr},
+        {"stops after a character below the last", header + "65\n#\n", {fault_13}, nullptr},
+        {"last row has no line end", header + "65\n#\n66\n#", {fault_13}, nullptr},
+        {"both drawn",
+         header + "65\n#\n66\n.\n\n",
+         {},
+         "01 41 42 01 08 00 0B 00 01 01 01 01 01 00"},
+    });
+}
+
+TEST(CompileFontEnd, MissingDefinitionFileIsReported) {
+    testing::scratch_dir dir;
+    const std::string path = (dir.path() / "absent.txt").string();
+    memory_package_stream package;
+    testing::captured_messages messages;
+    EXPECT_EQ(compile_font(path, package, "pkg"), 0u);
+    EXPECT_EQ(messages.all(),
+              std::vector<std::string>{"Error \"No such file or directory\" occurred executing "
+                                       "fopen for " +
+                                       path});
+    EXPECT_TRUE(package.bytes.empty());
+}
+
+// A package stream whose writes fall short or raise the error indicator.
+class failing_package_stream final : public package_stream {
+  public:
+    explicit failing_package_stream(bool short_write) : short_write_(short_write) {}
+    std::size_t write(const void*, std::size_t size) override {
+        attempts.push_back(size);
+        return short_write_ ? size - 1 : size;
+    }
+    bool has_error() const override { return !short_write_; }
+    bool get_position(stream_position&) override { return true; }
+    bool set_position(const stream_position&) override { return true; }
+    int error_number() const override { return ENOSPC; }
+
+    std::vector<std::size_t> attempts;
+
+  private:
+    bool short_write_;
+};
+
+TEST(CompileFontEnd, FailedFinalWriteIsReportedWithThePackagePath) {
+    for (const bool short_write : {true, false}) {
+        SCOPED_TRACE(short_write ? "short write" : "error indicator");
+        testing::scratch_dir dir;
+        const std::string path = dir.write("font.txt", two_letters);
+        failing_package_stream package(short_write);
+        testing::captured_messages messages;
+        EXPECT_EQ(compile_font(path, package, "out/fonts.pak"), 0u);
+        EXPECT_EQ(messages.all(),
+                  std::vector<std::string>{"Error \"No space left on device\" occurred executing "
+                                           "fwrite for out/fonts.pak"});
+        // The whole block goes in one write.
+        EXPECT_EQ(package.attempts, std::vector<std::size_t>{18});
+    }
+}
+
+TEST(CompileFontEnd, EachCallStartsFromAZeroBlock) {
+    // A full-range font first, then a font that skips its first code: the skipped entry must be 0
+    // and not a leftover of the earlier call.
+    testing::scratch_dir dir;
+    const std::string full =
+        dir.write("full.txt", lines({"; First char: 65", "; Last char: 66", mono, width_1, height_1,
+                                     "65", "#", "66", "#"}));
+    const std::string skipping = dir.write("skip.txt", lines({"; First char: 65", "; Last char: 66",
+                                                              mono, width_1, height_1, "66", "#"}));
+    memory_package_stream first_package;
+    memory_package_stream second_package;
+    testing::captured_messages messages;
+    EXPECT_EQ(compile_font(full, first_package, "pkg"), 14u);
+    EXPECT_EQ(compile_font(skipping, second_package, "pkg"), 11u);
+    EXPECT_EQ(second_package.bytes, hex("01 41 42 01 00 00 08 00 01 01 01"));
+    EXPECT_EQ(messages.all(),
+              std::vector<std::string>{"Skipping font characters - File: \"" + skipping +
+                                       "\", line 6, char index 65 through 65"});
+}
+
+TEST(CompileFontEnd, LongPathIsQuotedWhole) {
+    // A path far longer than any line: the message carries it uncut.
+    testing::scratch_dir dir;
+    const std::string name(200, 'n');
+    const std::string path = dir.write(name + ".txt", "");
+    memory_package_stream package;
+    testing::captured_messages messages;
+    EXPECT_EQ(compile_font(path, package, "pkg"), 0u);
+    EXPECT_EQ(messages.all(),
+              std::vector<std::string>{"Invalid font file format (2) - File: \"" + path + "\""});
+}
+
+} // namespace
+} // namespace glyphpak
