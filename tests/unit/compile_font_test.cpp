@@ -494,6 +494,19 @@ TEST(CompileFontEnd, EachCallStartsFromAZeroBlock) {
                                        "\", line 6, char index 65 through 65"});
 }
 
+TEST(CompileFontEnd, PathWithBackslashOpensTheFileAndIsQuotedAsPassed) {
+    // List entries name their files with "\"; the file opens wherever that separates folders,
+    // and messages keep the spelling the caller gave.
+    testing::scratch_dir dir;
+    dir.write("font.txt", lines({first_65, last_65, mono, width_1, height_1}));
+    const std::string path = dir.path().string() + "\\font.txt";
+    memory_package_stream package;
+    testing::captured_messages messages;
+    EXPECT_EQ(compile_font(path, package, "pkg"), 0u);
+    EXPECT_EQ(messages.all(),
+              std::vector<std::string>{"Invalid font file format (2) - File: \"" + path + "\""});
+}
+
 TEST(CompileFontEnd, LongPathIsQuotedWhole) {
     // A path far longer than any line: the message carries it uncut.
     testing::scratch_dir dir;
