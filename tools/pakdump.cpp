@@ -14,11 +14,12 @@ namespace {
 using bytes = std::vector<unsigned char>;
 
 unsigned u16(const bytes& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8u);
+    return b[at] | unsigned{b[at + 1]} << 8u;
 }
 
 std::uint32_t u32(const bytes& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8u) | (b[at + 2] << 16u) | (std::uint32_t{b[at + 3]} << 24u);
+    return b[at] | std::uint32_t{b[at + 1]} << 8u | std::uint32_t{b[at + 2]} << 16u |
+           std::uint32_t{b[at + 3]} << 24u;
 }
 
 bool in_range(const bytes& b, std::size_t at, std::size_t size) {

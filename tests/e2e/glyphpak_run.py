@@ -28,7 +28,7 @@ EXIT_BANNER = b"***** EXIT glyphpak"
 LOG_RECORD = re.compile(
     rb"^\(PID (\d+) TID (\d+)\) (Sun|Mon|Tue|Wed|Thu|Fri|Sat) ([ 123]\d) "
     rb"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) (\d{4}) (\d\d):(\d\d):(\d\d)\.(\d{3}) "
-    rb"glyphpak (.*) at line (\d+) in file ([^\r\n]+)\.\r\n",
+    rb"glyphpak (.*?) at line (\d+) in file ([^\r\n]+)\.\r\n",
     re.DOTALL,
 )
 
