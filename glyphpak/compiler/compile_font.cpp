@@ -15,7 +15,9 @@ namespace glyphpak {
 
 namespace {
 
-const char* path_of(const compile_state& state) { return state.path->c_str(); }
+const char* path_of(const compile_state& state) {
+    return state.path->c_str();
+}
 
 void log_fault(const compile_state& state, const char* format,
                std::source_location where = std::source_location::current()) {
@@ -155,7 +157,7 @@ void lay_out_font_header(compile_state& state) {
         static_cast<std::uint8_t>(state.max_width | (state.proportional ? proportional_bit : 0));
     state.j = glyph_records_start(state.first, state.last);
     state.glyphs_start = state.j;
-    state.line_number = state.header_count;
+    state.line_number = static_cast<unsigned long>(state.header_count); // at most 8
     state.next_code = state.first;
     state.phase = glyph_phase::waiting_for_character;
     state.rows = 0;

@@ -439,6 +439,23 @@ TEST(CompileFontEnd, MissingDefinitionFileIsReported) {
     EXPECT_TRUE(package.bytes.empty());
 }
 
+TEST(CompileFontEnd, UnreadableDefinitionFileIsReported) {
+    // A folder in place of the file: POSIX opens it and the first read fails; Windows refuses
+    // the open. Either way one system failure message, and nothing written.
+    testing::scratch_dir dir;
+    const std::string path = dir.path().string();
+    memory_package_stream package;
+    testing::captured_messages messages;
+    EXPECT_EQ(compile_font(path, package, "pkg"), 0u);
+    const std::string read_failed = "Error \"Is a directory\" occurred executing fgets for " + path;
+    const std::string open_failed =
+        "Error \"Permission denied\" occurred executing fopen for " + path;
+    ASSERT_EQ(messages.all().size(), 1u);
+    EXPECT_TRUE(messages.all()[0] == read_failed || messages.all()[0] == open_failed)
+        << messages.all()[0];
+    EXPECT_TRUE(package.bytes.empty());
+}
+
 // A package stream whose writes fall short or raise the error indicator.
 class failing_package_stream final : public package_stream {
   public:
