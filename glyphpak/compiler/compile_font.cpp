@@ -181,6 +181,9 @@ bool write_block(const compile_state& state, package_stream& package,
         log_message(format_message(msg::error_fwrite,
                                    platform::system_error_text(package.error_number()),
                                    package_path.c_str()));
+        // Reported once, here: the package is still finished with the fonts placed before, and
+        // a stale error indicator would fail that rewrite with a second, misleading message.
+        package.clear_error();
         return false;
     }
     return true;

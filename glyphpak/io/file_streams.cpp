@@ -44,7 +44,13 @@ std::size_t file_package_stream::write(const void* data, std::size_t size) {
     return written;
 }
 
-bool file_package_stream::has_error() const { return std::ferror(file_) != 0; }
+bool file_package_stream::has_error() const {
+    return std::ferror(file_) != 0;
+}
+
+void file_package_stream::clear_error() {
+    std::clearerr(file_);
+}
 
 bool file_package_stream::get_position(stream_position& position) {
     errno = 0;

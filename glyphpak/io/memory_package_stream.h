@@ -23,6 +23,7 @@ class memory_package_stream final : public package_stream {
         return size;
     }
     bool has_error() const override { return false; }
+    void clear_error() override {}
     bool get_position(stream_position& position) override {
         position.offset = position_;
         return true;

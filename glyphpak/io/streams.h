@@ -58,6 +58,7 @@ class package_stream {
     virtual std::size_t write(const void* data, std::size_t size) = 0;
     // The stream's error indicator.
     virtual bool has_error() const = 0;
+    virtual void clear_error() = 0;
     virtual bool get_position(stream_position& position) = 0;
     virtual bool set_position(const stream_position& position) = 0;
     // The error number left by the last failed operation.
@@ -72,6 +73,7 @@ class file_package_stream final : public package_stream {
     explicit file_package_stream(std::FILE* file) : file_(file) {}
     std::size_t write(const void* data, std::size_t size) override;
     bool has_error() const override;
+    void clear_error() override;
     bool get_position(stream_position& position) override;
     bool set_position(const stream_position& position) override;
     int error_number() const override { return error_number_; }

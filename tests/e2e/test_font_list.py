@@ -266,10 +266,14 @@ class ListFaults(GlyphpakTestCase):
 
     @unittest.skipIf(PLATFORM == "windows", "no file-size resource limit on Windows")
     def test_block_write_over_the_file_size_limit(self):
-        # 518 bytes of placeholders fit under the limit; the 4 + 8 + 4 * (2 + 100 * 16) = 6,420-byte
-        # block is larger than the stream buffer, so its own write reaches the limit.
+        # 518 bytes of placeholders and the 18-byte block fit under the 1,024-byte limit; the
+        # 4 + 8 + 4 * (2 + 100 * 16) = 6,420-byte block is larger than the stream buffer, so its
+        # own write reaches the limit part-way. The failure is reported once and the package is
+        # still finished with the font placed before; the bytes that did reach the file are not
+        # counted.
+        self.write("even.txt", EVEN)
         self.write("big.txt", tall_font(65, 68, 127, 100))
-        self.write("limit.lst", "1 big.txt\n")
+        self.write("limit.lst", "2 even.txt\n1 big.txt\n")
 
         def limit_file_size():
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
@@ -285,14 +289,22 @@ class ListFaults(GlyphpakTestCase):
         )
         messages = completed.stdout.split(b"\r\n")
         self.assertEqual(
-            messages[1:3],
+            messages[1:],
             [
+                processing("even.txt", 2),
                 processing("big.txt", 1),
                 b'Error "File too large" occurred executing fwrite for limit.pak',
+                summary(1, 530),
+                b"***** EXIT glyphpak",
+                b"",
             ],
         )
-        self.assertEqual(messages[-2:], [b"***** EXIT glyphpak", b""])
         self.assertEqual(completed.returncode, 8)
+        with open(os.path.join(self.cwd, "limit.pak"), "rb") as f:
+            data = f.read()
+        self.assertEqual(len(data), 1024)
+        finished = package({2: 512}, EVEN_BLOCK)
+        self.assertEqual(data[: len(finished)], finished)
 
     def test_reused_index(self):
         self.write("fonts/even.txt", EVEN)

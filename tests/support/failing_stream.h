@@ -40,6 +40,10 @@ class failing_stream final : public package_stream {
         return size > 1 ? inner_.write(data, size / 2) : 0;
     }
     bool has_error() const override { return error_indicator_ || inner_.has_error(); }
+    void clear_error() override {
+        error_indicator_ = false;
+        inner_.clear_error();
+    }
     bool get_position(stream_position& position) override {
         if (hits(stream_operation::get_position, get_positions_)) {
             error_number_ = fault_.error_number;

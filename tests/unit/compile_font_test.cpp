@@ -464,12 +464,14 @@ class failing_package_stream final : public package_stream {
         attempts.push_back(size);
         return short_write_ ? size - 1 : size;
     }
-    bool has_error() const override { return !short_write_; }
+    bool has_error() const override { return !short_write_ && !cleared; }
+    void clear_error() override { cleared = true; }
     bool get_position(stream_position&) override { return true; }
     bool set_position(const stream_position&) override { return true; }
     int error_number() const override { return ENOSPC; }
 
     std::vector<std::size_t> attempts;
+    bool cleared = false;
 
   private:
     bool short_write_;
@@ -488,6 +490,8 @@ TEST(CompileFontEnd, FailedFinalWriteIsReportedWithThePackagePath) {
                                            "fwrite for out/fonts.pak"});
         // The whole block goes in one write.
         EXPECT_EQ(package.attempts, std::vector<std::size_t>{18});
+        // The failure is reported once: the package can still be finished afterwards.
+        EXPECT_TRUE(package.cleared);
     }
 }
 

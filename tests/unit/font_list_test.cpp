@@ -104,6 +104,7 @@ class limited_package_stream final : public package_stream {
         return count;
     }
     bool has_error() const override { return failed_; }
+    void clear_error() override { failed_ = false; }
     bool get_position(stream_position& position) override { return bytes_.get_position(position); }
     bool set_position(const stream_position& position) override {
         return bytes_.set_position(position);
