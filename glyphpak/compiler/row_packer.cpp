@@ -5,12 +5,17 @@
 
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace glyphpak {
 
 namespace {
 
-constexpr std::uint64_t repeat_byte(std::uint8_t byte) { return 0x0101010101010101ull * byte; }
+constexpr std::uint64_t repeat_byte(std::uint8_t byte) {
+    return 0x0101010101010101ull * byte;
+}
 
 constexpr std::uint64_t low_bits = repeat_byte(0x01);
 constexpr std::uint64_t high_bits = repeat_byte(0x80);
@@ -38,6 +43,42 @@ inline bool pack_eight(const char* pixels, std::uint8_t& bits) {
     }
     bits = static_cast<std::uint8_t>(((chars & low_bits) * gather_low_bits) >> 56);
     return true;
+}
+
+// The same for sixteen characters, into two bytes.
+inline bool pack_sixteen(const char* pixels, std::uint8_t* bits) {
+#if defined(__SSE2__)
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i valid = _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(background_pixel)),
+                                       _mm_cmpeq_epi8(chars, _mm_set1_epi8(ink_pixel)));
+    if (_mm_movemask_epi8(valid) != 0xFFFF) {
+        return false;
+    }
+    // Bit 0 of each character moves to bit 7 of its byte, where movemask collects it.
+    const int packed = _mm_movemask_epi8(_mm_slli_epi64(chars, 7));
+    bits[0] = static_cast<std::uint8_t>(packed);
+    bits[1] = static_cast<std::uint8_t>(packed >> 8);
+    return true;
+#else
+    return pack_eight(pixels, bits[0]) && pack_eight(pixels + 8, bits[1]);
+#endif
+}
+
+// The last 1 to 7 pixels of a row: one more eight-character step over the row's last eight
+// characters (those before the tail are already checked), or over a copy padded with background
+// when the row is narrower than eight.
+inline bool pack_tail(const char* pixels, std::size_t width, std::size_t tail, std::uint8_t& bits) {
+    if (width >= 8) {
+        if (!pack_eight(pixels + width - 8, bits)) {
+            return false;
+        }
+        bits = static_cast<std::uint8_t>(bits >> (8 - tail));
+        return true;
+    }
+    char padded[8];
+    std::memset(padded, background_pixel, sizeof padded);
+    std::memcpy(padded, pixels + width - tail, tail);
+    return pack_eight(padded, bits);
 }
 
 } // namespace
@@ -73,23 +114,21 @@ row_fault pack_row(const char* pixels, std::size_t width, std::uint8_t* block, s
     if (std::endian::native != std::endian::little || j + bytes > block_capacity) {
         return pack_row_reference(pixels, width, block, j);
     }
+    // Any fault leaves the fast path; the reference then finds it at its exact place.
     std::uint8_t* out = block + j;
     std::size_t k = 0;
-    for (; k + 8 <= width; k += 8) {
-        if (!pack_eight(pixels + k, *out++)) {
+    for (; k + 16 <= width; k += 16, out += 2) {
+        if (!pack_sixteen(pixels + k, out)) {
             return pack_row_reference(pixels, width, block, j);
         }
     }
-    if (k < width) {
-        unsigned bits = 0;
-        for (std::size_t bit = 0; k < width; ++k, ++bit) {
-            const char c = pixels[k];
-            if (c != background_pixel && c != ink_pixel) {
-                return pack_row_reference(pixels, width, block, j);
-            }
-            bits |= static_cast<unsigned>(c & 1) << bit;
+    for (; k + 8 <= width; k += 8, ++out) {
+        if (!pack_eight(pixels + k, *out)) {
+            return pack_row_reference(pixels, width, block, j);
         }
-        *out = static_cast<std::uint8_t>(bits);
+    }
+    if (k < width && !pack_tail(pixels, width, width - k, *out)) {
+        return pack_row_reference(pixels, width, block, j);
     }
     j += bytes;
     return row_fault::none;
