@@ -3,6 +3,7 @@
 // byte limit with fonts generated here.
 #include "glyphpak/compiler/compile_font.h"
 #include "glyphpak/io/memory_package_stream.h"
+#include "support/compile_support.h"
 #include "support/test_support.h"
 
 #include <cstdint>
@@ -15,69 +16,7 @@
 namespace glyphpak {
 namespace {
 
-using byte_vector = std::vector<unsigned char>;
-
-byte_vector hex(std::string_view text) {
-    byte_vector out;
-    std::string digits;
-    for (const char c : text) {
-        if (c != ' ') {
-            digits += c;
-        }
-    }
-    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
-        out.push_back(static_cast<unsigned char>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-    }
-    return out;
-}
-
-std::string lines(std::initializer_list<std::string_view> texts) {
-    std::string out;
-    for (const std::string_view text : texts) {
-        out.append(text);
-        out += '\n';
-    }
-    return out;
-}
-
-std::string with_crlf(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') {
-            out += '\r';
-        }
-        out += c;
-    }
-    return out;
-}
-
-std::string with_path(std::string_view message, const std::string& path) {
-    std::string out(message);
-    const std::string_view marker = "{path}";
-    if (const std::size_t at = out.find(marker); at != std::string::npos) {
-        out.replace(at, marker.size(), path);
-    }
-    return out;
-}
-
-struct compile_outcome {
-    std::string path;
-    std::uint32_t size = 0;
-    std::vector<std::string> messages;
-    byte_vector package;
-};
-
-compile_outcome compile_text(std::string_view definition) {
-    testing::scratch_dir dir;
-    compile_outcome out;
-    out.path = dir.write("font.txt", definition);
-    memory_package_stream package;
-    testing::captured_messages messages;
-    out.size = compile_font(out.path, package, "pkg");
-    out.messages = messages.all();
-    out.package = package.bytes;
-    return out;
-}
+using namespace glyphpak::testing;
 
 void expect_failure(const compile_outcome& out, std::string_view message) {
     EXPECT_EQ(out.messages, std::vector<std::string>{with_path(message, out.path)});
