@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -79,6 +80,39 @@ inline compile_outcome compile_text(std::string_view definition) {
     out.messages = messages.all();
     out.package = package.bytes;
     return out;
+}
+
+// A block of nullptr means the call must fail and write nothing.
+inline void expect_compile(std::string_view definition,
+                           std::initializer_list<std::string_view> messages, const char* block) {
+    const compile_outcome out = compile_text(definition);
+    std::vector<std::string> expected_messages;
+    for (const std::string_view message : messages) {
+        expected_messages.push_back(with_path(message, out.path));
+    }
+    EXPECT_EQ(out.messages, expected_messages);
+    if (block == nullptr) {
+        EXPECT_EQ(out.size, 0u);
+        EXPECT_TRUE(out.package.empty()) << out.package.size() << " bytes written";
+    } else {
+        const byte_vector expected = hex(block);
+        EXPECT_EQ(out.size, expected.size());
+        EXPECT_EQ(out.package, expected);
+    }
+}
+
+struct compile_case {
+    const char* name;
+    std::string definition;
+    std::initializer_list<std::string_view> messages;
+    const char* block; // nullptr: failure
+};
+
+inline void run_cases(const std::vector<compile_case>& cases) {
+    for (const compile_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_compile(c.definition, c.messages, c.block);
+    }
 }
 
 } // namespace glyphpak::testing

@@ -24,39 +24,6 @@ void expect_failure(const compile_outcome& out, std::string_view message) {
     EXPECT_TRUE(out.package.empty()) << out.package.size() << " bytes written";
 }
 
-// A block of nullptr means the call must fail and write nothing.
-void expect_compile(std::string_view definition, std::initializer_list<std::string_view> messages,
-                    const char* block) {
-    const compile_outcome out = compile_text(definition);
-    std::vector<std::string> expected_messages;
-    for (const std::string_view message : messages) {
-        expected_messages.push_back(with_path(message, out.path));
-    }
-    EXPECT_EQ(out.messages, expected_messages);
-    if (block == nullptr) {
-        EXPECT_EQ(out.size, 0u);
-        EXPECT_TRUE(out.package.empty()) << out.package.size() << " bytes written";
-    } else {
-        const byte_vector expected = hex(block);
-        EXPECT_EQ(out.size, expected.size());
-        EXPECT_EQ(out.package, expected);
-    }
-}
-
-struct compile_case {
-    const char* name;
-    std::string definition;
-    std::initializer_list<std::string_view> messages;
-    const char* block; // nullptr: failure
-};
-
-void run_cases(const std::vector<compile_case>& cases) {
-    for (const compile_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        expect_compile(c.definition, c.messages, c.block);
-    }
-}
-
 // Five header lines, so the glyph section starts at line 6: codes 65 and 66, monospaced,
 // maximum width 5, height 3.
 const std::string header = lines(
