@@ -26,14 +26,15 @@ void log_line_fault(const compile_state& state, const char* format,
 
 void log_quoted_line_fault(const compile_state& state, const char* format, std::string_view text,
                            std::source_location where = std::source_location::current()) {
-    log_message(format_message(format, state.path->c_str(), state.line_number,
-                               std::string(text).c_str()),
-                where);
+    log_message(
+        format_message(format, state.path->c_str(), state.line_number, std::string(text).c_str()),
+        where);
 }
 
+enum class next_line_result { line, end_of_section, read_failed };
+
 // Obtains the next line to handle: the one the header loop left pending, else a new one.
-// Returns false when the section has ended (end of file) or after logging a read error.
-bool next_line(compile_state& state, bool& failed) {
+next_line_result next_line(compile_state& state) {
     line_reader& reader = *state.reader;
     if (state.line_pending) {
         state.line_pending = false;
@@ -44,11 +45,10 @@ bool next_line(compile_state& state, bool& failed) {
         log_message(format_message(msg::error_fgets,
                                    platform::system_error_text(reader.error_number()),
                                    state.path->c_str()));
-        failed = true;
-        return false;
+        return next_line_result::read_failed;
     }
     // A last line without a line end arrives with end of file set; it is not handled.
-    return !reader.at_end();
+    return reader.at_end() ? next_line_result::end_of_section : next_line_result::line;
 }
 
 bool start_character(compile_state& state, std::string_view text) {
@@ -128,9 +128,9 @@ bool draw_row(compile_state& state, std::string_view text) {
 
 bool read_glyph_section(compile_state& state) {
     while (!state.reader->at_end()) {
-        bool failed = false;
-        if (!next_line(state, failed)) {
-            return !failed;
+        const next_line_result next = next_line(state);
+        if (next != next_line_result::line) {
+            return next == next_line_result::end_of_section;
         }
         ++state.line_number;
         const std::string_view text = state.line.text();
