@@ -245,22 +245,16 @@ class ListFaults(GlyphpakTestCase):
         self.assertEqual(run.status, 8)
         self.assertEqual(run.read("missing.pak"), package({}, b""))
 
-    @unittest.skipIf(
-        PLATFORM == "windows", "opening a directory as a file already fails on Windows"
-    )
     def test_definition_file_that_is_a_directory(self):
-        # The open succeeds on POSIX; the first read fails.
+        # The open succeeds on POSIX and the first read fails; Windows refuses the open itself.
         os.makedirs(os.path.join(self.cwd, "fonts", "dir.txt"))
         self.write("dir.lst", "FONTS: fonts\n1 dir.txt\n")
         run = self.run_program("dir.lst", "dir.pak")
-        self.assertMessages(
-            run,
-            [
-                processing("fonts\\dir.txt", 1),
-                b'Error "Is a directory" occurred executing fgets for fonts\\dir.txt',
-                summary(0, 512),
-            ],
-        )
+        if PLATFORM == "windows":
+            failure = b'Error "Permission denied" occurred executing fopen for fonts\\dir.txt'
+        else:
+            failure = b'Error "Is a directory" occurred executing fgets for fonts\\dir.txt'
+        self.assertMessages(run, [processing("fonts\\dir.txt", 1), failure, summary(0, 512)])
         self.assertEqual(run.status, 8)
         self.assertEqual(run.read("dir.pak"), package({}, b""))
 

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace glyphpak {
@@ -298,28 +300,26 @@ TEST(LineReaderError, FailedReadKeepsItsErrorNumber) {
 }
 
 TEST(LineReaderError, FileSourceReportsTheError) {
-    // Reading a stream opened only for appending fails with the error indicator set, where the C
-    // library flags it (glibc does; Wine's runtime reports end of file instead).
+    // A stream opened for reading whose descriptor is then swapped for a write-only one: its next
+    // read fails in the C library with the error indicator set. (Reading a stream opened "ab" is
+    // not enough: Wine's runtime reports end of file there instead of an error.)
     const testing::scratch_dir dir;
     const std::string path = dir.write("list.txt", "1 a.txt\n");
+    const std::string other = dir.write("other.txt", "");
     int open_error = 0;
-    {
-        const file_handle probe = open_file(path.c_str(), "ab", open_error);
-        ASSERT_TRUE(probe) << open_error;
-        char byte = 0;
-        EXPECT_EQ(std::fread(&byte, 1, 1, probe.get()), 0u);
-        if (std::ferror(probe.get()) == 0) {
-            GTEST_SKIP() << "this C library does not flag a read of a write-only stream";
-        }
-    }
-    const file_handle file = open_file(path.c_str(), "ab", open_error);
+    const file_handle file = open_file(path.c_str(), "rb", open_error);
     ASSERT_TRUE(file) << open_error;
+    const int write_only = open(other.c_str(), O_WRONLY);
+    ASSERT_GE(write_only, 0) << other;
+    const int swapped = dup2(write_only, fileno(file.get()));
+    close(write_only);
+    ASSERT_NE(swapped, -1); // the new descriptor on POSIX, 0 in the Windows runtime
     file_source source(file.get());
     line_reader reader(source, 259);
     text_line line;
     EXPECT_FALSE(reader.read_line(line));
     EXPECT_TRUE(reader.has_error());
-    EXPECT_NE(reader.error_number(), 0);
+    EXPECT_EQ(reader.error_number(), EBADF);
     EXPECT_FALSE(reader.at_end());
 }
 
