@@ -25,8 +25,10 @@ ENTRY_BANNER = re.compile(
 )
 EXIT_BANNER = b"***** EXIT glyphpak"
 
+# One log record. The message is matched lazily: it ends at the first place-of-call ending, so
+# that one match never runs over into the next record.
 LOG_RECORD = re.compile(
-    rb"^\(PID (\d+) TID (\d+)\) (Sun|Mon|Tue|Wed|Thu|Fri|Sat) ([ 123]\d) "
+    rb"\(PID (\d+) TID (\d+)\) (Sun|Mon|Tue|Wed|Thu|Fri|Sat) ([ 123]\d) "
     rb"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) (\d{4}) (\d\d):(\d\d):(\d\d)\.(\d{3}) "
     rb"glyphpak (.*?) at line (\d+) in file ([^\r\n]+)\.\r\n",
     re.DOTALL,
@@ -71,7 +73,7 @@ class Run:
         return os.path.exists(self.path(name))
 
     def log_records(self):
-        """The log file split into records; each record is a LOG_RECORD match."""
+        """The log file split into records; every byte must belong to one LOG_RECORD match."""
         data = self.read("glyphpak.LOG")
         records = []
         pos = 0

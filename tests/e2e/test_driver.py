@@ -2,7 +2,6 @@
 fault of the operating system, and the log file's records."""
 
 import os
-import re
 import unittest
 
 from glyphpak_run import (
@@ -22,29 +21,6 @@ USAGE = [
 # 1B 45, payload length 512, and 128 empty slots.
 EMPTY_PACKAGE = bytes([0x1B, 0x45, 0x00, 0x02, 0x00, 0x00]) + bytes(512)
 EMPTY_SUMMARY = b"Fonts processed: 0, bytes written: 512"
-
-
-# One log record. The message is matched lazily: it ends at the first place-of-call ending, so
-# that one match never runs over into the next record.
-RECORD = re.compile(
-    rb"\(PID (\d+) TID (\d+)\) (Sun|Mon|Tue|Wed|Thu|Fri|Sat) ([ 123]\d) "
-    rb"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) (\d{4}) (\d\d):(\d\d):(\d\d)\.(\d{3}) "
-    rb"glyphpak (.*?) at line (\d+) in file ([^\r\n]+)\.\r\n",
-    re.DOTALL,
-)
-
-
-def log_records(run):
-    """The log file split into records; every byte must belong to one."""
-    data = run.read("glyphpak.LOG")
-    records = []
-    pos = 0
-    while pos < len(data):
-        m = RECORD.match(data, pos)
-        assert m is not None, data[pos : pos + 200]
-        records.append(m)
-        pos = m.end()
-    return records
 
 
 def source_line(relative_path, code):
@@ -127,7 +103,7 @@ class OpeningFiles(GlyphpakTestCase):
             run, [b'Error "No space left on device" occurred executing fsetpos (1) for /dev/full']
         )
         # Reported where it was detected, by the package writer.
-        self.assertEqual(log_records(run)[1].group(13), b"glyphpak/package/package_writer.cpp")
+        self.assertEqual(run.log_records()[1].group(13), b"glyphpak/package/package_writer.cpp")
 
     def test_paths_longer_than_255_characters(self):
         folder = "/".join(c * 100 for c in "defg")
@@ -159,7 +135,7 @@ class RunLogFile(GlyphpakTestCase):
         self.write("list.txt", b"")
         run = self.run_program("list.txt", "pack.mvf")
         self.assertEqual(run.status, 0)
-        records = log_records(run)
+        records = run.log_records()
         # One record per message, in the same order, each naming the same process and thread.
         self.assertEqual([r.group(11) for r in records], run.messages())
         self.assertEqual(len({(r.group(1), r.group(2)) for r in records}), 1)
@@ -183,7 +159,7 @@ class RunLogFile(GlyphpakTestCase):
         self.write("list.txt", b"")
         run = self.run_program("missing.txt", "pack.mvf")
         self.assertEqual(run.status, 8)
-        records = log_records(run)
+        records = run.log_records()
         self.assertEqual([r.group(11) for r in records], run.messages())
         for r in records:
             path = r.group(13).decode()
@@ -195,12 +171,12 @@ class RunLogFile(GlyphpakTestCase):
         self.write("list.txt", b"")
         first = self.run_program("list.txt", "pack.mvf")
         first_log = first.read("glyphpak.LOG")
-        self.assertEqual(len(log_records(first)), 3)
+        self.assertEqual(len(first.log_records()), 3)
         second = self.run_program("list.txt")
         self.assertEqual(second.status, 4)
         second_log = second.read("glyphpak.LOG")
         self.assertTrue(second_log.startswith(first_log))
-        records = log_records(second)
+        records = second.log_records()
         self.assertEqual(len(records), 3 + 5)
         self.assertEqual([r.group(11) for r in records[3:]], second.messages())
 

@@ -14,6 +14,7 @@ import unittest
 
 from glyphpak_run import (
     EMULATOR,
+    LOG_RECORD,
     PLATFORM,
     PROGRAM,
     SOURCE_DIR,
@@ -31,7 +32,6 @@ from test_font_list import (
     skipping,
     summary,
 )
-from test_driver import RECORD
 from test_package_decode import Font
 
 LINUX_PROGRAM = os.environ.get("GLYPHPAK_LINUX", "")
@@ -75,7 +75,7 @@ def record_tails(log):
     tails = []
     pos = 0
     while pos < len(log):
-        m = RECORD.match(log, pos)
+        m = LOG_RECORD.match(log, pos)
         assert m is not None, log[pos : pos + 200]
         tails.append((m.group(11), m.group(12), m.group(13)))
         pos = m.end()
@@ -297,7 +297,7 @@ class StandardOutputAndLog(GlyphpakTestCase):
         after = datetime.datetime.now(zone)
         self.assertEqual(child.returncode, 0)
 
-        records = list(RECORD.finditer(self.read("glyphpak.LOG")))
+        records = list(LOG_RECORD.finditer(self.read("glyphpak.LOG")))
         self.assertEqual(len(records), 3)
         stamps = []
         for r in records:
