@@ -25,8 +25,8 @@ struct stored_line {
 struct compile_state {
     line_reader* reader = nullptr;
     const std::string* path = nullptr; // the definition path, for messages
-    text_line line{}; // the line being handled
-    bool line_pending = false; // the header loop read the glyph section's first line
+    text_line line{};                  // the line being handled
+    bool line_pending = false;         // the header loop read the glyph section's first line
 
     stored_line header_lines[max_header_lines];
     std::size_t header_count = 0;

@@ -24,7 +24,9 @@ constexpr std::size_t offset_entry_position(std::uint32_t first, std::uint32_t c
 }
 
 // Pixel k of a row is bit k mod 8 of byte k div 8.
-constexpr std::size_t bytes_per_row(std::size_t width) { return ((width - 1) >> 3) + 1; }
+constexpr std::size_t bytes_per_row(std::size_t width) {
+    return ((width - 1) >> 3) + 1;
+}
 
 inline void put_u16(std::uint8_t* out, std::size_t value) {
     out[0] = static_cast<std::uint8_t>(value);

@@ -10,7 +10,7 @@ namespace glyphpak {
 
 enum class row_fault {
     none,
-    bad_pixel, // a character other than "." and "#"
+    bad_pixel,          // a character other than "." and "#"
     full_byte_past_end, // a full byte inside the row would lie at or past the block's end
     last_byte_past_end, // the row's last byte would lie at or past the block's end
 };

@@ -9,6 +9,7 @@ namespace glyphpak {
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
-std::string format_message(const char* format, ...);
+std::string
+format_message(const char* format, ...);
 
 } // namespace glyphpak

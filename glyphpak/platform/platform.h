@@ -11,7 +11,7 @@ namespace glyphpak::platform {
 
 struct local_time {
     unsigned year;
-    unsigned month; // 1 to 12
+    unsigned month;   // 1 to 12
     unsigned weekday; // 0 (Sunday) to 6
     unsigned day;
     unsigned hour;

@@ -14,17 +14,16 @@ local_time now_local() {
     clock_gettime(CLOCK_REALTIME, &now);
     std::tm parts{};
     localtime_r(&now.tv_sec, &parts);
-    return local_time{static_cast<unsigned>(parts.tm_year + 1900),
-                      static_cast<unsigned>(parts.tm_mon + 1),
-                      static_cast<unsigned>(parts.tm_wday),
-                      static_cast<unsigned>(parts.tm_mday),
-                      static_cast<unsigned>(parts.tm_hour),
-                      static_cast<unsigned>(parts.tm_min),
-                      static_cast<unsigned>(parts.tm_sec),
-                      static_cast<unsigned>(now.tv_nsec / 1000000)};
+    return local_time{
+        static_cast<unsigned>(parts.tm_year + 1900), static_cast<unsigned>(parts.tm_mon + 1),
+        static_cast<unsigned>(parts.tm_wday),        static_cast<unsigned>(parts.tm_mday),
+        static_cast<unsigned>(parts.tm_hour),        static_cast<unsigned>(parts.tm_min),
+        static_cast<unsigned>(parts.tm_sec),         static_cast<unsigned>(now.tv_nsec / 1000000)};
 }
 
-unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
+unsigned long process_id() {
+    return static_cast<unsigned long>(getpid());
+}
 
 unsigned long thread_id() {
 #ifdef SYS_gettid
@@ -34,7 +33,9 @@ unsigned long thread_id() {
 #endif
 }
 
-const char* system_error_text(int error_number) { return std::strerror(error_number); }
+const char* system_error_text(int error_number) {
+    return std::strerror(error_number);
+}
 
 int open_append_file(const char* name) {
     return open(name, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -45,7 +46,9 @@ void write_append_file(int handle, const char* data, std::size_t size) {
     [[maybe_unused]] ssize_t written = write(handle, data, size);
 }
 
-void close_append_file(int handle) { close(handle); }
+void close_append_file(int handle) {
+    close(handle);
+}
 
 std::string native_path(std::string_view list_path) {
     std::string path(list_path);

@@ -12,8 +12,8 @@ constexpr char end_of_data = 0x1A;
 
 std::string_view text_line::text() const {
     const void* nul = std::memchr(data, '\0', length);
-    const std::size_t size = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - data)
-                                 : length;
+    const std::size_t size =
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - data) : length;
     return std::string_view(data, size);
 }
 
@@ -94,8 +94,8 @@ std::size_t line_reader::translate(std::size_t from, std::size_t count) {
         last = static_cast<char*>(stop);
         data_ended_ = true;
     }
-    char* in = static_cast<char*>(std::memchr(first, carriage_return,
-                                               static_cast<std::size_t>(last - first)));
+    char* in = static_cast<char*>(
+        std::memchr(first, carriage_return, static_cast<std::size_t>(last - first)));
     if (in == nullptr) {
         return static_cast<std::size_t>(last - first);
     }

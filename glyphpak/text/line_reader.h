@@ -46,9 +46,9 @@ class line_reader {
     byte_source& source_;
     std::size_t limit_;
     std::unique_ptr<char[]> buffer_;
-    std::size_t begin_ = 0; // first byte not yet delivered
-    std::size_t end_ = 0; // end of translated bytes
-    bool held_cr_ = false; // a carriage return at the end of a block waits for the next byte
+    std::size_t begin_ = 0;   // first byte not yet delivered
+    std::size_t end_ = 0;     // end of translated bytes
+    bool held_cr_ = false;    // a carriage return at the end of a block waits for the next byte
     bool data_ended_ = false; // end of the source, a 0x1A, or an error: nothing more to fill
     bool at_end_ = false;
     int error_number_ = 0;

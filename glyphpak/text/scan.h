@@ -13,7 +13,9 @@
 
 namespace glyphpak {
 
-constexpr bool is_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool is_white_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // "%lu %s": a number and a word.
 bool scan_number_and_word(std::string_view text, std::uint32_t& number, std::string_view& word);
