@@ -11,6 +11,7 @@
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
 
+#include <source_location>
 #include <string>
 
 namespace glyphpak {
@@ -34,9 +35,11 @@ int usage() {
     return end_run(exit_usage);
 }
 
-void log_open_failure(int error_number, const std::string& path) {
+void log_open_failure(int error_number, const std::string& path,
+                      std::source_location where = std::source_location::current()) {
     log_message(
-        format_message(msg::error_fopen, platform::system_error_text(error_number), path.c_str()));
+        format_message(msg::error_fopen, platform::system_error_text(error_number), path.c_str()),
+        where);
 }
 
 int run(const std::string& list_path, const std::string& package_path) {

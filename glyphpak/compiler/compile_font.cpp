@@ -72,16 +72,18 @@ bool value_text(const stored_line& line, std::string_view& value) {
     return true;
 }
 
+// The log names the line that reads the field, so each field's faults have their own place.
 bool read_code(const compile_state& state, const stored_line& line, const char* no_colon,
-               const char* invalid, std::uint8_t& code) {
+               const char* invalid, std::uint8_t& code,
+               std::source_location where = std::source_location::current()) {
     std::string_view value;
     if (!value_text(line, value)) {
-        log_fault(state, no_colon);
+        log_fault(state, no_colon, where);
         return false;
     }
     std::uint32_t number = 0;
     if (!scan_colon_number(value, number) || number > max_char_code) {
-        log_value_fault(state, invalid, number);
+        log_value_fault(state, invalid, number, where);
         return false;
     }
     code = static_cast<std::uint8_t>(number);
@@ -106,19 +108,20 @@ bool read_kind(compile_state& state, const stored_line& line) {
 
 bool read_dimension(const compile_state& state, const stored_line& line, const char* no_colon,
                     const char* invalid, const char* too_large, std::uint32_t limit,
-                    std::uint8_t& dimension) {
+                    std::uint8_t& dimension,
+                    std::source_location where = std::source_location::current()) {
     std::string_view value;
     if (!value_text(line, value)) {
-        log_fault(state, no_colon);
+        log_fault(state, no_colon, where);
         return false;
     }
     std::uint32_t number = 0;
     if (!scan_colon_number(value, number) || number == 0 || number > max_header_value) {
-        log_value_fault(state, invalid, number);
+        log_value_fault(state, invalid, number, where);
         return false;
     }
     if (number > limit) {
-        log_value_fault(state, too_large, number);
+        log_value_fault(state, too_large, number, where);
         return false;
     }
     dimension = static_cast<std::uint8_t>(number);

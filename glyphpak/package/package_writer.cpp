@@ -27,19 +27,22 @@ void log_stream_error(const package_writer& writer, const char* format,
                 where);
 }
 
-bool write_header(package_writer& writer) {
+// The log names the caller's line, telling the placeholders from the final rewrite.
+bool write_header(package_writer& writer,
+                  std::source_location where = std::source_location::current()) {
     if (!write_fully(*writer.stream, writer.header, sizeof writer.header)) {
-        log_stream_error(writer, msg::error_fwrite);
+        log_stream_error(writer, msg::error_fwrite, where);
         return false;
     }
     return true;
 }
 
-bool write_slot(package_writer& writer, std::size_t slot) {
+bool write_slot(package_writer& writer, std::size_t slot,
+                std::source_location where = std::source_location::current()) {
     std::uint8_t bytes[slot_size];
     put_u32(bytes, writer.slots[slot]);
     if (!write_fully(*writer.stream, bytes, sizeof bytes)) {
-        log_stream_error(writer, msg::error_fwrite);
+        log_stream_error(writer, msg::error_fwrite, where);
         return false;
     }
     return true;

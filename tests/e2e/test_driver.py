@@ -167,6 +167,26 @@ class RunLogFile(GlyphpakTestCase):
             self.assertNotIn(os.path.abspath(SOURCE_DIR), path)
             self.assertTrue(path.startswith("glyphpak/"), path)
 
+    def test_each_open_failure_names_its_own_call(self):
+        # The list and the package fail through one helper; each record still names the line
+        # of the open that failed.
+        self.write("list.txt", b"")
+        cases = [
+            (("missing.txt", "pack.mvf"), "log_open_failure(error_number, list_path);"),
+            (("list.txt", "nodir/pack.mvf"), "log_open_failure(error_number, package_path);"),
+        ]
+        for args, call in cases:
+            with self.subTest(args=args):
+                log = os.path.join(self.cwd, "glyphpak.LOG")
+                if os.path.exists(log):
+                    os.remove(log)
+                run = self.run_program(*args)
+                self.assertEqual(run.status, 8)
+                failure = run.log_records()[1]
+                self.assertTrue(failure.group(11).startswith(b"Error "), failure.group(11))
+                self.assertEqual(failure.group(13), b"glyphpak/glyphpak.cpp")
+                self.assertEqual(int(failure.group(12)), source_line("glyphpak/glyphpak.cpp", call))
+
     def test_runs_append_to_the_log(self):
         self.write("list.txt", b"")
         first = self.run_program("list.txt", "pack.mvf")
