@@ -6,10 +6,7 @@
 
 namespace glyphpak {
 
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
-std::string
-format_message(const char* format, ...);
+// Checked against its arguments like printf.
+[[gnu::format(printf, 1, 2)]] std::string format_message(const char* format, ...);
 
 } // namespace glyphpak
