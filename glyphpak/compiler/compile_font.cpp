@@ -1,6 +1,6 @@
 #include "glyphpak/compiler/compile_font.h"
 
-#include "glyphpak/compiler/font_block.h"
+#include "glyphpak/format/layout.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/run_log.h"
 #include "glyphpak/messages.h"

@@ -2,7 +2,7 @@
 // exactly `height` rows of "." and "#". Every check happens on the line that triggers it, so the
 // first fault in file order is the one reported.
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/compiler/font_block.h"
+#include "glyphpak/format/layout.h"
 #include "glyphpak/compiler/row_packer.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/run_log.h"

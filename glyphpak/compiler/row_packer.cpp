@@ -1,6 +1,6 @@
 #include "glyphpak/compiler/row_packer.h"
 
-#include "glyphpak/compiler/font_block.h"
+#include "glyphpak/format/layout.h"
 #include "glyphpak/format.h"
 
 #include <bit>

@@ -13,13 +13,6 @@ namespace glyphpak {
 
 namespace {
 
-void put_u32(std::uint8_t* out, std::uint32_t value) {
-    out[0] = static_cast<std::uint8_t>(value);
-    out[1] = static_cast<std::uint8_t>(value >> 8);
-    out[2] = static_cast<std::uint8_t>(value >> 16);
-    out[3] = static_cast<std::uint8_t>(value >> 24);
-}
-
 void log_stream_error(const package_writer& writer, const char* format,
                       std::source_location where = std::source_location::current()) {
     log_message(format_message(format, platform::system_error_text(writer.stream->error_number()),
@@ -105,7 +98,7 @@ bool finish_package(package_writer& writer) {
         log_stream_error(writer, msg::error_fsetpos_1);
         return false;
     }
-    put_u32(writer.header + 2, writer.total);
+    put_u32(writer.header + payload_length_position, writer.total);
     if (!write_header(writer)) {
         return false;
     }

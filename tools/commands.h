@@ -1,0 +1,6 @@
+// The setup function of each subcommand; each is defined in the file named after it.
+#pragma once
+
+#include "tools/tool_command.h"
+
+namespace glyphpak::tool {} // namespace glyphpak::tool
