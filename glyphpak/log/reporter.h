@@ -1,0 +1,34 @@
+// Where the compiler and the list loop send their messages. The run log is one reporter (standard
+// output and glyphpak.LOG); glyphpak-tool plugs in a "path:line: error:" reporter and the editor
+// one that collects the texts. Each message is the finished, exact text, with what a diagnostic
+// needs beside it: how serious it is, the file it is about and the line in that file.
+#pragma once
+
+#include <source_location>
+#include <string_view>
+
+namespace glyphpak {
+
+enum class message_severity {
+    progress, // banners, "Processing font file", the summary
+    warning,  // skipped codes, a reused index, an invalid list line
+    error,    // a definition fault or a failed file operation
+};
+
+struct report_message {
+    std::string_view text; // the exact message
+    message_severity severity = message_severity::progress;
+    std::string_view file;  // the file the message is about, as opened; empty for none
+    unsigned long line = 0; // the line of `file` it concerns, 0 for none
+    std::source_location where = std::source_location::current(); // the reporting call
+};
+
+class reporter {
+  public:
+    virtual void report(const report_message& message) = 0;
+
+  protected:
+    ~reporter() = default;
+};
+
+} // namespace glyphpak
