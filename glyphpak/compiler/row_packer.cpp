@@ -1,12 +1,17 @@
 #include "glyphpak/compiler/row_packer.h"
 
-#include "glyphpak/format/layout.h"
 #include "glyphpak/format.h"
+#include "glyphpak/format/layout.h"
 
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
+// GLYPHPAK_PORTABLE_ROW_PACKER (CMake: -DGLYPHPAK_SSE2=OFF) builds the portable path on x86 too,
+// so that it is tested where the tests run.
+#if defined(__SSE2__) && !defined(GLYPHPAK_PORTABLE_ROW_PACKER)
+#define GLYPHPAK_ROW_PACKER_SSE2 1
 #include <emmintrin.h>
+#else
+#define GLYPHPAK_ROW_PACKER_SSE2 0
 #endif
 
 namespace glyphpak {
@@ -47,7 +52,7 @@ inline bool pack_eight(const char* pixels, std::uint8_t& bits) {
 
 // The same for sixteen characters, into two bytes.
 inline bool pack_sixteen(const char* pixels, std::uint8_t* bits) {
-#if defined(__SSE2__)
+#if GLYPHPAK_ROW_PACKER_SSE2
     const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
     const __m128i valid = _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(background_pixel)),
                                        _mm_cmpeq_epi8(chars, _mm_set1_epi8(ink_pixel)));
