@@ -1,0 +1,18 @@
+// The small font that labels a specimen sheet: 3x5 capitals, digits, space and ( ) , - . / : #.
+// It is one of our own definition files (label_font.txt), compiled by glyphpak into
+// label_font_block.h, so the tool carries it without reading any file.
+#pragma once
+
+#include "glyphpak/format/font_view.h"
+
+#include <string>
+#include <vector>
+
+namespace glyphpak {
+
+font_view label_font();
+
+// The codes of `text` in the label font: lower-case letters as capitals.
+std::vector<std::uint32_t> label_codes(const std::string& text);
+
+} // namespace glyphpak

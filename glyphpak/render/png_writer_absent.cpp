@@ -1,0 +1,14 @@
+// The PNG writer of a build without libpng (the Windows build: Debian has no libpng for MinGW).
+#include "glyphpak/render/png_writer.h"
+
+namespace glyphpak {
+
+bool png_supported() {
+    return false;
+}
+
+png_result encode_png(const bitmap&, const png_colours&) {
+    return {{}, "PNG output is not available: this glyphpak-tool was built without libpng"};
+}
+
+} // namespace glyphpak
