@@ -3,4 +3,8 @@
 
 #include "tools/tool_command.h"
 
-namespace glyphpak::tool {} // namespace glyphpak::tool
+namespace glyphpak::tool {
+
+command_run setup_import(CLI::App& command);
+
+} // namespace glyphpak::tool

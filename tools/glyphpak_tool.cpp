@@ -12,6 +12,8 @@ namespace {
 
 const std::vector<tool_command> commands = {
     // {"name", "one line of help", setup_name},
+    {"import", "Write a range of codes of a BDF, PCF, FON or TrueType font as a definition file",
+     setup_import},
 };
 
 } // namespace

@@ -1,0 +1,50 @@
+#include "glyphpak/import/definition_writer.h"
+
+#include "glyphpak/log/message_format.h"
+
+namespace glyphpak {
+namespace {
+
+// A header line is read in pieces of at most 500 characters; a comment this long stays one line.
+constexpr std::size_t max_comment_length = 400;
+
+std::string comment_line(std::string_view comment) {
+    std::string line = "; ";
+    for (const char c : comment.substr(0, max_comment_length)) {
+        const auto byte = static_cast<unsigned char>(c);
+        line += (byte < 0x20 || byte == 0x7F) ? '?' : c;
+    }
+    line += '\n';
+    return line;
+}
+
+void append_rows(const glyph_view& glyph, std::uint32_t height, std::string& out) {
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < glyph.width; ++x) {
+            out += glyph.pixel(x, y) ? '#' : '.';
+        }
+        out += '\n';
+    }
+}
+
+} // namespace
+
+std::string definition_text(const font_view& font, std::string_view comment) {
+    std::string out = comment_line(comment);
+    out += format_message("; First char: %u\n; Last char: %u\n; Type: %s\n; Max width: %u\n"
+                          "; Height: %u\n",
+                          font.first(), font.last(),
+                          font.proportional() ? "proportional" : "monospaced", font.max_width(),
+                          font.height());
+    for (std::uint32_t code = font.first(); code <= font.last(); ++code) {
+        const auto glyph = font.glyph(code);
+        if (!glyph) {
+            continue;
+        }
+        out += format_message("%u\n", code);
+        append_rows(*glyph, font.height(), out);
+    }
+    return out;
+}
+
+} // namespace glyphpak

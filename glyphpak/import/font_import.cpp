@@ -1,0 +1,357 @@
+#include "glyphpak/import/font_import.h"
+
+#include "glyphpak/format/layout.h"
+#include "glyphpak/import/cell_layout.h"
+#include "glyphpak/import/freetype_error.h"
+#include "glyphpak/import/import_messages.h"
+#include "glyphpak/log/message_format.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+
+#include <algorithm>
+#include <string_view>
+
+namespace glyphpak {
+namespace {
+
+struct freetype_library {
+    FT_Library handle = nullptr;
+    ~freetype_library() {
+        if (handle != nullptr) {
+            FT_Done_FreeType(handle);
+        }
+    }
+};
+
+struct freetype_face {
+    FT_Face handle = nullptr;
+    ~freetype_face() {
+        if (handle != nullptr) {
+            FT_Done_Face(handle);
+        }
+    }
+};
+
+// A bitmap FT_Bitmap_Convert fills, released with the library that allocated it.
+struct converted_bitmap {
+    FT_Library library;
+    FT_Bitmap bitmap;
+    explicit converted_bitmap(FT_Library owner) : library(owner) { FT_Bitmap_Init(&bitmap); }
+    ~converted_bitmap() { FT_Bitmap_Done(library, &bitmap); }
+    converted_bitmap(const converted_bitmap&) = delete;
+    converted_bitmap& operator=(const converted_bitmap&) = delete;
+};
+
+// 26.6 fixed point to whole pixels.
+int round_pixels(FT_Pos value) {
+    return static_cast<int>((value + 32) >> 6);
+}
+int ceil_pixels(FT_Pos value) {
+    return static_cast<int>((value + 63) >> 6);
+}
+
+std::string_view base_name(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string source_comment(FT_Face face, std::string_view path, std::uint32_t pixel_size) {
+    // A font without a family name is named by its file.
+    std::string name =
+        face->family_name != nullptr ? face->family_name : std::string(base_name(path));
+    if (face->style_name != nullptr && face->style_name[0] != '\0') {
+        name += ' ';
+        name += face->style_name;
+    }
+    return format_message("Source: %s, %u px", name.c_str(), pixel_size);
+}
+
+const std::uint8_t* bitmap_row(const FT_Bitmap& bitmap, unsigned y) {
+    // A negative pitch stores the rows bottom up.
+    if (bitmap.pitch >= 0) {
+        return bitmap.buffer + static_cast<std::size_t>(bitmap.pitch) * y;
+    }
+    const auto pitch = static_cast<std::size_t>(-bitmap.pitch);
+    return bitmap.buffer + pitch * (bitmap.rows - 1 - y);
+}
+
+// Ink from a 1-bit bitmap: the leftmost pixel is the most significant bit.
+void read_mono(const FT_Bitmap& bitmap, imported_glyph& glyph) {
+    for (unsigned y = 0; y < bitmap.rows; ++y) {
+        const std::uint8_t* row = bitmap_row(bitmap, y);
+        for (unsigned x = 0; x < bitmap.width; ++x) {
+            glyph.ink[y * bitmap.width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+        }
+    }
+}
+
+// Ink from a bitmap of one byte per pixel: at least half of full coverage.
+void read_levels(const FT_Bitmap& bitmap, imported_glyph& glyph) {
+    const unsigned full = bitmap.num_grays > 1 ? bitmap.num_grays - 1u : 1u;
+    for (unsigned y = 0; y < bitmap.rows; ++y) {
+        const std::uint8_t* row = bitmap_row(bitmap, y);
+        for (unsigned x = 0; x < bitmap.width; ++x) {
+            glyph.ink[y * bitmap.width + x] = 2u * row[x] >= full ? 1 : 0;
+        }
+    }
+}
+
+class importer {
+  public:
+    importer(const import_request& request, import_outcome& outcome)
+        : request_(request), outcome_(outcome) {}
+
+    void run(imported_font& font) {
+        if (!open() || !choose_size() || !choose_charmap()) {
+            return;
+        }
+        std::vector<imported_glyph> glyphs;
+        if (!render_range(glyphs)) {
+            return;
+        }
+        if (glyphs.empty()) {
+            fail(import_status::refused,
+                 format_message(import_msg::no_codes, path(), request_.first, request_.last));
+            return;
+        }
+        const std::uint32_t last = glyphs.back().code;
+        if (last != request_.last) {
+            note(format_message(import_msg::range_trimmed, path(), last, request_.first,
+                                request_.last, last));
+        }
+        const cell_layout layout = lay_out_cell(size_, request_.first, last, glyphs);
+        if (!fits(layout)) {
+            return;
+        }
+        if (layout.ascent != size_.ascent || layout.descent != size_.descent) {
+            note(format_message(import_msg::cell_grown, path(), size_.ascent, size_.descent,
+                                layout.ascent, layout.descent, layout.height));
+        }
+        fill_block(layout, glyphs, font.block);
+        font.source = source_comment(face_.handle, request_.path, pixel_size_);
+    }
+
+  private:
+    const char* path() const { return request_.path.c_str(); }
+
+    void fail(import_status status, std::string message) {
+        outcome_.status = status;
+        outcome_.errors.push_back(std::move(message));
+    }
+    void note(std::string message) { outcome_.notes.push_back(std::move(message)); }
+
+    bool open() {
+        FT_Error error = FT_Init_FreeType(&library_.handle);
+        if (error == 0) {
+            error = FT_New_Face(library_.handle, path(), 0, &face_.handle);
+        }
+        if (error != 0) {
+            fail(import_status::unreadable,
+                 format_message(import_msg::cannot_open, path(), freetype_error_text(error)));
+            return false;
+        }
+        return true;
+    }
+
+    std::string strike_list() const {
+        std::string list;
+        for (FT_Int i = 0; i < face_.handle->num_fixed_sizes; ++i) {
+            list += format_message("%s%d px", i == 0 ? "" : ", ",
+                                   round_pixels(face_.handle->available_sizes[i].y_ppem));
+        }
+        return list;
+    }
+
+    // The strike whose pixel size is `size`, or else whose height is.
+    std::optional<FT_Int> find_strike(std::uint32_t size) const {
+        const FT_Face face = face_.handle;
+        for (FT_Int i = 0; i < face->num_fixed_sizes; ++i) {
+            if (round_pixels(face->available_sizes[i].y_ppem) == static_cast<int>(size)) {
+                return i;
+            }
+        }
+        for (FT_Int i = 0; i < face->num_fixed_sizes; ++i) {
+            if (face->available_sizes[i].height == static_cast<int>(size)) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool choose_size() {
+        const FT_Face face = face_.handle;
+        FT_Error error = 0;
+        if (FT_IS_SCALABLE(face)) {
+            if (!request_.size) {
+                fail(import_status::usage, format_message(import_msg::needs_size, path()));
+                return false;
+            }
+            pixel_size_ = *request_.size;
+            error = FT_Set_Pixel_Sizes(face, 0, pixel_size_);
+        } else {
+            std::optional<FT_Int> strike;
+            if (request_.size) {
+                strike = find_strike(*request_.size);
+                if (!strike) {
+                    fail(import_status::usage,
+                         format_message(import_msg::no_such_strike, path(), *request_.size,
+                                        strike_list().c_str()));
+                    return false;
+                }
+            } else if (face->num_fixed_sizes == 1) {
+                strike = 0;
+            } else {
+                fail(import_status::usage,
+                     format_message(import_msg::choose_strike, path(), strike_list().c_str()));
+                return false;
+            }
+            pixel_size_ =
+                static_cast<std::uint32_t>(round_pixels(face->available_sizes[*strike].y_ppem));
+            error = FT_Select_Size(face, *strike);
+        }
+        if (error != 0) {
+            fail(import_status::unreadable,
+                 format_message(import_msg::cannot_set_size, path(),
+                                request_.size.value_or(pixel_size_), freetype_error_text(error)));
+            return false;
+        }
+        size_.ascent = ceil_pixels(face->size->metrics.ascender);
+        size_.descent = ceil_pixels(-face->size->metrics.descender);
+        return size_fits();
+    }
+
+    // A size taller than the format allows is refused before any glyph is rendered at it.
+    bool size_fits() {
+        const auto height = static_cast<std::size_t>(std::max(size_.ascent + size_.descent, 0));
+        if (height <= max_glyph_height) {
+            return true;
+        }
+        fail(import_status::refused,
+             format_message(import_msg::too_tall, path(), height, height - max_glyph_height,
+                            std::size_t{max_glyph_height}));
+        fail(import_status::refused, format_message(import_msg::no_range_fits, path()));
+        return false;
+    }
+
+    // Unicode's first 256 code points are codes 0 to 255; a font without a Unicode map (a BDF
+    // font in a private encoding) is read through its own.
+    bool choose_charmap() {
+        const FT_Face face = face_.handle;
+        if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+            return true;
+        }
+        if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) {
+            return true;
+        }
+        fail(import_status::unreadable, format_message(import_msg::no_charmap, path()));
+        return false;
+    }
+
+    bool render_range(std::vector<imported_glyph>& glyphs) {
+        for (std::uint32_t code = request_.first; code <= request_.last; ++code) {
+            // Glyph index 0 is the font's default glyph, drawn for codes it lacks.
+            const FT_UInt index = FT_Get_Char_Index(face_.handle, code);
+            if (index == 0) {
+                continue;
+            }
+            imported_glyph glyph;
+            if (!render_glyph(code, index, glyph)) {
+                return false;
+            }
+            glyphs.push_back(std::move(glyph));
+        }
+        return true;
+    }
+
+    bool render_glyph(std::uint32_t code, FT_UInt index, imported_glyph& glyph) {
+        const FT_GlyphSlot slot = face_.handle->glyph;
+        FT_Error error = FT_Load_Glyph(face_.handle, index, FT_LOAD_TARGET_MONO);
+        if (error == 0 && slot->format != FT_GLYPH_FORMAT_BITMAP) {
+            error = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
+        }
+        if (error != 0) {
+            fail(import_status::unreadable, format_message(import_msg::cannot_load_glyph, path(),
+                                                           code, freetype_error_text(error)));
+            return false;
+        }
+        const FT_Bitmap& bitmap = slot->bitmap;
+        glyph.code = code;
+        glyph.advance = round_pixels(slot->advance.x);
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.columns = static_cast<int>(bitmap.width);
+        glyph.rows = static_cast<int>(bitmap.rows);
+        glyph.ink.assign(static_cast<std::size_t>(bitmap.width) * bitmap.rows, 0);
+        if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+            read_mono(bitmap, glyph);
+        } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            read_levels(bitmap, glyph);
+        } else {
+            converted_bitmap converted(library_.handle);
+            error = FT_Bitmap_Convert(library_.handle, &bitmap, &converted.bitmap, 1);
+            if (error != 0) {
+                fail(import_status::unreadable,
+                     format_message(import_msg::cannot_load_glyph, path(), code,
+                                    freetype_error_text(error)));
+                return false;
+            }
+            read_levels(converted.bitmap, glyph);
+        }
+        return true;
+    }
+
+    bool fits(const cell_layout& layout) {
+        const std::vector<limit_excess> excesses = exceeded_limits(layout);
+        if (excesses.empty()) {
+            return true;
+        }
+        for (const limit_excess& excess : excesses) {
+            fail(import_status::refused, excess_message(layout, excess));
+        }
+        const std::optional<code_range> range = largest_fitting_range(size_, layout.glyphs);
+        if (range) {
+            std::size_t count = 0;
+            for (const glyph_measure& glyph : layout.glyphs) {
+                count += glyph.code >= range->first && glyph.code <= range->last ? 1u : 0u;
+            }
+            fail(import_status::refused, format_message(import_msg::narrower_range, path(),
+                                                        range->first, range->last, count));
+        } else {
+            fail(import_status::refused, format_message(import_msg::no_range_fits, path()));
+        }
+        return false;
+    }
+
+    std::string excess_message(const cell_layout& layout, const limit_excess& excess) const {
+        const std::size_t over = excess.value - excess.maximum;
+        switch (excess.limit) {
+        case block_limit::height:
+            return format_message(import_msg::too_tall, path(), excess.value, over, excess.maximum);
+        case block_limit::width:
+            return format_message(import_msg::too_wide, path(), layout.widest_code, excess.value,
+                                  over, excess.maximum);
+        case block_limit::size:
+            break;
+        }
+        return format_message(import_msg::too_large, path(), excess.value, over, excess.maximum);
+    }
+
+    const import_request& request_;
+    import_outcome& outcome_;
+    freetype_library library_;
+    freetype_face face_; // destroyed before the library that owns it
+    size_metrics size_;
+    std::uint32_t pixel_size_ = 0;
+};
+
+} // namespace
+
+import_outcome import_font(const import_request& request, imported_font& font) {
+    import_outcome outcome;
+    importer(request, outcome).run(font);
+    return outcome;
+}
+
+} // namespace glyphpak

@@ -1,0 +1,42 @@
+// Imports a range of codes from any font FreeType reads (BDF, PCF, Windows FON/FNT, bitmap
+// strikes, TrueType and OpenType outlines) into a font block, and the comment that names where
+// the font came from. Outlines are rendered monochrome, hinted for a monochrome target.
+#pragma once
+
+#include "glyphpak/format/font_block.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyphpak {
+
+struct import_request {
+    std::string path;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::optional<std::uint32_t> size; // pixels: the strike of a bitmap font, or the size to render
+};
+
+enum class import_status {
+    ok,
+    unreadable, // FreeType cannot open the file or load a glyph
+    usage,      // the size asked for does not exist, or none was given where one is needed
+    refused,    // the font does not fit the block format, or has none of the codes
+};
+
+struct import_outcome {
+    import_status status = import_status::ok;
+    std::vector<std::string> notes;  // what was changed on the way (a trimmed range, a grown cell)
+    std::vector<std::string> errors; // why the import failed
+};
+
+struct imported_font {
+    font_block block;
+    std::string source; // "Source: <family> <style>, <pixel size> px"
+};
+
+import_outcome import_font(const import_request& request, imported_font& font);
+
+} // namespace glyphpak

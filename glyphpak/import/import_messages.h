@@ -1,0 +1,38 @@
+// Every text the importer can say, in one table. printf formats; the arguments are given beside
+// each.
+#pragma once
+
+namespace glyphpak::import_msg {
+
+// Failures to read the font: path, FreeType's error text.
+inline constexpr char cannot_open[] = "%s: %s";
+inline constexpr char cannot_load_glyph[] = "%s: code %u: %s";            // path, code, error text
+inline constexpr char cannot_set_size[] = "%s: %u px: %s";                // path, size, error text
+inline constexpr char no_charmap[] = "%s: the font has no character map"; // path
+
+// Choosing the size: path, then the size asked for and the sizes the font has.
+inline constexpr char needs_size[] = "%s: a scalable font needs --size PX";
+inline constexpr char choose_strike[] = "%s: the font has strikes of %s; choose one with --size PX";
+inline constexpr char no_such_strike[] = "%s: the font has no %u px strike; it has %s";
+
+// The range: path, the codes asked for, then the last code drawn.
+inline constexpr char no_codes[] = "%s: the font has none of the codes %u to %u";
+inline constexpr char range_trimmed[] =
+    "%s: the font has no code after %u in %u to %u; the range ends at %u";
+
+// The cell grows: path, rows above and below the baseline the size gives, the grown ones.
+inline constexpr char cell_grown[] =
+    "%s: ink lies outside the size's %d rows above and %d below the baseline; the cell grows "
+    "for the whole font to %d above and %d below (height %u)";
+
+// Refusals: path, value, excess, limit.
+inline constexpr char too_tall[] = "%s: the cell would be %zu rows high, %zu over the limit of %zu";
+inline constexpr char too_wide[] =
+    "%s: code %u would be %zu pixels wide, %zu over the limit of %zu";
+inline constexpr char too_large[] =
+    "%s: the font block would be %zu bytes, %zu over the limit of %zu";
+inline constexpr char narrower_range[] = "%s: --first %u --last %u would fit (%zu glyphs)";
+inline constexpr char no_range_fits[] =
+    "%s: no range of this font fits at this size; try a smaller --size";
+
+} // namespace glyphpak::import_msg

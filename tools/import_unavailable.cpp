@@ -1,0 +1,19 @@
+// glyphpak-tool import in a build without FreeType (the Windows program): the subcommand is
+// listed, and says that this build cannot run it.
+#include "tools/commands.h"
+
+#include <cstdio>
+
+namespace glyphpak::tool {
+
+command_run setup_import(CLI::App& command) {
+    command.description("not available in this build (built without FreeType)");
+    command.allow_extras();
+    return [] {
+        std::fprintf(stderr, "glyphpak-tool import: not available in this build: glyphpak-tool "
+                             "was built without FreeType\n");
+        return exit_usage;
+    };
+}
+
+} // namespace glyphpak::tool
