@@ -1,0 +1,195 @@
+/* font_bench PACKAGE: the runtime decoder's speed on a package (bench/run gives it the largest
+ * one the format allows). Times, as medians of several rounds:
+ *   - checking every font block (glyphpak_find_font on every index);
+ *   - decoding every glyph of every font (glyphpak_find_glyph, then every pixel read with
+ *     glyphpak_pixel);
+ *   - drawing a 10,000-character text with font 1 (its drawn codes in turn, one pixel apart)
+ *     into a 1-bit framebuffer through glyphpak_draw_text.
+ * Prints glyphs per second and pixels per second (pixels read, and ink pixels plotted). */
+#define _POSIX_C_SOURCE 199309L
+#include "glyphpak_font.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#define ROUNDS 7
+#define TEXT_LENGTH 10000u
+
+static double now(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+static int compare_doubles(const void *a, const void *b) {
+    double x = *(const double *)a, y = *(const double *)b;
+    return (x > y) - (x < y);
+}
+
+static double median(double *samples, size_t count) {
+    qsort(samples, count, sizeof samples[0], compare_doubles);
+    return samples[count / 2];
+}
+
+static unsigned char *read_file(const char *path, size_t *size) {
+    FILE *file = fopen(path, "rb");
+    unsigned char *data;
+    long length;
+    if (file == NULL || fseek(file, 0, SEEK_END) != 0 || (length = ftell(file)) < 0 ||
+        fseek(file, 0, SEEK_SET) != 0) {
+        if (file != NULL) {
+            fclose(file);
+        }
+        return NULL;
+    }
+    *size = (size_t)length;
+    data = (unsigned char *)malloc(*size > 0 ? *size : 1);
+    if (data != NULL && fread(data, 1, *size, file) != *size) {
+        free(data);
+        data = NULL;
+    }
+    fclose(file);
+    return data;
+}
+
+typedef struct framebuffer {
+    unsigned width, height, stride;
+    unsigned char *bits;
+    unsigned long plotted;
+} framebuffer;
+
+static void plot(void *context, int x, int y) {
+    framebuffer *fb = (framebuffer *)context;
+    ++fb->plotted;
+    if (x >= 0 && y >= 0 && (unsigned)x < fb->width && (unsigned)y < fb->height) {
+        fb->bits[(unsigned)y * fb->stride + (unsigned)x / 8] |= (unsigned char)(0x80u >> (x % 8));
+    }
+}
+
+typedef struct totals {
+    unsigned fonts;
+    unsigned long glyphs, pixels, ink;
+} totals;
+
+static int check_fonts(const glyphpak_package *package, glyphpak_font fonts[], totals *count) {
+    unsigned index;
+    count->fonts = 0;
+    for (index = 1; index <= GLYPHPAK_FONT_COUNT; ++index) {
+        int status = glyphpak_find_font(package, index, &fonts[count->fonts]);
+        if (status == 0) {
+            ++count->fonts;
+        } else if (status != GLYPHPAK_E_NO_FONT) {
+            fprintf(stderr, "font_bench: font %u: %s\n", index, glyphpak_error_text(status));
+            return 0;
+        }
+    }
+    return 1;
+}
+
+static void decode_glyphs(const glyphpak_font fonts[], totals *count) {
+    unsigned f, code, x, y;
+    count->glyphs = count->pixels = count->ink = 0;
+    for (f = 0; f < count->fonts; ++f) {
+        for (code = fonts[f].first; code <= fonts[f].last; ++code) {
+            glyphpak_glyph glyph;
+            if (glyphpak_find_glyph(&fonts[f], code, &glyph) != 0) {
+                continue;
+            }
+            ++count->glyphs;
+            for (y = 0; y < glyph.height; ++y) {
+                for (x = 0; x < glyph.width; ++x) {
+                    count->ink += glyphpak_pixel(&glyph, x, y);
+                }
+            }
+            count->pixels += (unsigned long)glyph.width * glyph.height;
+        }
+    }
+}
+
+int main(int argc, char **argv) {
+    static glyphpak_font fonts[GLYPHPAK_FONT_COUNT];
+    double check_times[ROUNDS], decode_times[ROUNDS], draw_times[ROUNDS];
+    glyphpak_package package;
+    totals count;
+    framebuffer fb;
+    char *text;
+    unsigned char *data;
+    size_t size, i, drawn_codes = 0;
+    unsigned code, round;
+    int status;
+
+    if (argc != 2) {
+        fprintf(stderr, "usage: font_bench PACKAGE\n");
+        return 2;
+    }
+    data = read_file(argv[1], &size);
+    if (data == NULL) {
+        fprintf(stderr, "font_bench: cannot read %s\n", argv[1]);
+        return 2;
+    }
+    status = glyphpak_open(&package, data, size);
+    if (status != 0 || !check_fonts(&package, fonts, &count) || count.fonts == 0) {
+        fprintf(stderr, "font_bench: %s: %s\n", argv[1],
+                status != 0 ? glyphpak_error_text(status) : "no usable font");
+        return 1;
+    }
+
+    /* The text: font 1's drawn codes in turn. */
+    text = (char *)malloc(TEXT_LENGTH);
+    if (text == NULL) {
+        fprintf(stderr, "font_bench: out of memory\n");
+        return 1;
+    }
+    for (code = fonts[0].first; code <= fonts[0].last; ++code) {
+        glyphpak_glyph glyph;
+        if (glyphpak_find_glyph(&fonts[0], code, &glyph) == 0) {
+            text[drawn_codes++] = (char)code;
+        }
+    }
+    for (i = drawn_codes; i < TEXT_LENGTH; ++i) {
+        text[i] = text[i % drawn_codes];
+    }
+    fb.width = glyphpak_text_width(&fonts[0], text, TEXT_LENGTH, 1);
+    fb.height = fonts[0].height;
+    fb.stride = (fb.width + 7) / 8;
+    fb.bits = (unsigned char *)calloc(fb.stride, fb.height);
+    if (fb.bits == NULL) {
+        fprintf(stderr, "font_bench: out of memory\n");
+        return 1;
+    }
+
+    for (round = 0; round < ROUNDS; ++round) {
+        double start = now();
+        check_fonts(&package, fonts, &count);
+        check_times[round] = now() - start;
+        start = now();
+        decode_glyphs(fonts, &count);
+        decode_times[round] = now() - start;
+        memset(fb.bits, 0, (size_t)fb.stride * fb.height);
+        fb.plotted = 0;
+        start = now();
+        glyphpak_draw_text(&fonts[0], text, TEXT_LENGTH, 0, 0, 1, plot, &fb);
+        draw_times[round] = now() - start;
+    }
+    {
+        double check = median(check_times, ROUNDS), decode = median(decode_times, ROUNDS);
+        double draw = median(draw_times, ROUNDS);
+        printf("package: %lu bytes, %u fonts, %lu glyphs, %lu pixels (%lu ink)\n",
+               (unsigned long)size, count.fonts, count.glyphs, count.pixels, count.ink);
+        printf("check every block:   %8.3f ms  %8.1f MB/s\n", check * 1e3,
+               (double)size / check / 1e6);
+        printf("decode every glyph:  %8.3f ms  %8.0f glyphs/s  %8.1f Mpixels/s\n", decode * 1e3,
+               (double)count.glyphs / decode, (double)count.pixels / decode / 1e6);
+        printf("draw %u characters (font 1, %ux%u): %8.3f ms  %8.0f characters/s  "
+               "%8.1f Mpixels/s of cells, %8.1f M ink pixels/s plotted\n",
+               TEXT_LENGTH, fonts[0].max_width, fonts[0].height, draw * 1e3,
+               TEXT_LENGTH / draw, (double)fb.width * fb.height / draw / 1e6,
+               (double)fb.plotted / draw / 1e6);
+    }
+    free(fb.bits);
+    free(text);
+    free(data);
+    return 0;
+}

@@ -1,0 +1,39 @@
+/* A firmware image in miniature for the Cortex-M0 build: calls every function of the decoder on
+ * a package in flash. It is linked with no C library and no compiler support library, so the
+ * link fails if the decoder needs anything beyond itself (a memcpy, a division helper). */
+#include "glyphpak_font.h"
+
+/* The 18-byte block of two capitals at index 1: 536 bytes, most of them the empty slots. */
+static const uint8_t package_data[536] = {
+    0x1B, 0x45, 0x12, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00,
+    [518] = 0x03, 0x41, 0x42, 0x05, 0x08, 0x00, 0x0D, 0x00, 0x03,
+    0x01, 0x02, 0x05, 0x07, 0x04, 0x01, 0x03, 0x0D, 0x07,
+};
+
+volatile unsigned ink_pixels;
+volatile const char *last_error;
+
+static void plot(void *context, int x, int y) {
+    (void)context;
+    ink_pixels += (unsigned)(x + y);
+}
+
+void firmware_entry(void);
+
+void firmware_entry(void) {
+    glyphpak_package package;
+    glyphpak_font font;
+    glyphpak_glyph glyph;
+    int status = glyphpak_open(&package, package_data, sizeof package_data);
+    if (status == 0) {
+        status = glyphpak_find_font(&package, 1, &font);
+    }
+    if (status == 0) {
+        status = glyphpak_find_glyph(&font, 'A', &glyph);
+        ink_pixels = glyphpak_pixel(&glyph, 1, 0) + glyphpak_text_width(&font, "AB", 2, 1);
+        glyphpak_draw_text(&font, "AB", 2, 0, 0, 1, plot, 0);
+    }
+    last_error = glyphpak_error_text(status);
+    for (;;) {
+    }
+}

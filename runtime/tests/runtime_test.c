@@ -1,0 +1,497 @@
+/* Unit tests of the runtime decoder on packages written here byte by byte: the two-font package
+ * of the font list documentation (560 bytes), each rule of the formats broken once, every
+ * truncation of that package, and blocks at the 65,536-byte limit. Each package is copied into
+ * a buffer of exactly its size, so that a read past its end shows under AddressSanitizer.
+ *
+ * Built for the host, for ARM-free big-endian Linux under qemu, by gcc and clang. */
+#include "glyphpak_font.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int failures;
+
+static void fail_at(const char *file, int line, const char *what) {
+    printf("%s:%d: check failed: %s\n", file, line, what);
+    ++failures;
+}
+
+#define CHECK(condition)                                                                          \
+    do {                                                                                          \
+        if (!(condition)) {                                                                       \
+            fail_at(__FILE__, __LINE__, #condition);                                              \
+        }                                                                                         \
+    } while (0)
+
+#define CHECK_EQ(actual, expected)                                                                \
+    do {                                                                                          \
+        long actual_ = (long)(actual), expected_ = (long)(expected);                             \
+        if (actual_ != expected_) {                                                               \
+            printf("%s:%d: %s is %ld, expected %ld\n", __FILE__, __LINE__, #actual, actual_,      \
+                   expected_);                                                                    \
+            ++failures;                                                                           \
+        }                                                                                         \
+    } while (0)
+
+/* ---- The two-font package: odd.txt at index 1 (23-byte block, fill byte), even.txt at 3. ---- */
+
+/* Height 3, codes 48..50, proportional, max width 9; 48 at 10, 49 not drawn, 50 at 15. */
+static const uint8_t odd_block[23] = {
+    0x03, 0x30, 0x32, 0x89, 0x0A, 0x00, 0x00, 0x00, 0x0F, 0x00, /* header and offsets */
+    0x03, 0x01, 0x02, 0x05, 0x02,                               /* 48: .#. #.# .#. */
+    0x09, 0x02, 0xFF, 0x00, 0x01, 0x01, 0xFE, 0x01,             /* 50: 9 wide, two bytes */
+};
+/* Height 3, codes 65..66, monospaced, max width 5; A is 3 wide, B 4. */
+static const uint8_t even_block[18] = {
+    0x03, 0x41, 0x42, 0x05, 0x08, 0x00, 0x0D, 0x00, 0x03,
+    0x01, 0x02, 0x05, 0x07, 0x04, 0x01, 0x03, 0x0D, 0x07,
+};
+
+#define TWO_FONTS_SIZE 560u
+
+static void put_u32(uint8_t *out, uint32_t value) {
+    out[0] = (uint8_t)value;
+    out[1] = (uint8_t)(value >> 8);
+    out[2] = (uint8_t)(value >> 16);
+    out[3] = (uint8_t)(value >> 24);
+}
+
+/* 1B 45 2A 02 00 00, slot 0 = 512, slot 2 = 536, the odd block, 00, the even block. */
+static void two_fonts(uint8_t out[TWO_FONTS_SIZE]) {
+    memset(out, 0, TWO_FONTS_SIZE);
+    out[0] = 0x1B;
+    out[1] = 0x45;
+    put_u32(out + 2, 554);
+    put_u32(out + 6, 512);
+    put_u32(out + 14, 536);
+    memcpy(out + 518, odd_block, sizeof odd_block);
+    memcpy(out + 542, even_block, sizeof even_block);
+}
+
+/* A heap copy of exactly `size` bytes: a read past it is caught by the sanitizers. */
+static uint8_t *exact_copy(const uint8_t *bytes, size_t size) {
+    uint8_t *copy = (uint8_t *)malloc(size > 0 ? size : 1);
+    if (copy == NULL) {
+        printf("out of memory\n");
+        exit(2);
+    }
+    if (size > 0) {
+        memcpy(copy, bytes, size);
+    }
+    return copy;
+}
+
+/* The glyph's pixels as rows of '.' and '#', rows separated by ' '. */
+static const char *glyph_text(const glyphpak_glyph *glyph) {
+    static char text[128 * 101];
+    size_t at = 0;
+    unsigned x, y;
+    for (y = 0; y < glyph->height; ++y) {
+        if (y > 0) {
+            text[at++] = ' ';
+        }
+        for (x = 0; x < glyph->width; ++x) {
+            text[at++] = glyphpak_pixel(glyph, x, y) ? '#' : '.';
+        }
+    }
+    text[at] = '\0';
+    return text;
+}
+
+static void check_glyph(const glyphpak_font *font, unsigned code, unsigned width,
+                        unsigned bytes_per_row, const char *rows, int line) {
+    glyphpak_glyph glyph;
+    int status = glyphpak_find_glyph(font, code, &glyph);
+    if (status != 0) {
+        printf("%s:%d: glyph %u: %s\n", __FILE__, line, code, glyphpak_error_text(status));
+        ++failures;
+        return;
+    }
+    if (glyph.width != width || glyph.bytes_per_row != bytes_per_row ||
+        glyph.height != font->height || strcmp(glyph_text(&glyph), rows) != 0) {
+        printf("%s:%d: glyph %u: width %u, %u bytes per row, rows \"%s\"; expected %u, %u, "
+               "\"%s\"\n",
+               __FILE__, line, code, glyph.width, glyph.bytes_per_row, glyph_text(&glyph), width,
+               bytes_per_row, rows);
+        ++failures;
+    }
+}
+
+static void test_two_font_package(void) {
+    uint8_t bytes[TWO_FONTS_SIZE];
+    uint8_t *data;
+    glyphpak_package package;
+    glyphpak_font font;
+    glyphpak_glyph glyph;
+    unsigned index;
+
+    two_fonts(bytes);
+    data = exact_copy(bytes, sizeof bytes);
+    CHECK_EQ(glyphpak_open(&package, data, TWO_FONTS_SIZE), 0);
+
+    CHECK_EQ(glyphpak_find_font(&package, 1, &font), 0);
+    CHECK_EQ(font.height, 3);
+    CHECK_EQ(font.first, 48);
+    CHECK_EQ(font.last, 50);
+    CHECK_EQ(font.max_width, 9);
+    CHECK(font.proportional);
+    CHECK(font.block == data + 518);
+    check_glyph(&font, 48, 3, 1, ".#. #.# .#.", __LINE__);
+    check_glyph(&font, 50, 9, 2, "########. #.......# .########", __LINE__);
+    CHECK_EQ(glyphpak_find_glyph(&font, 49, &glyph), GLYPHPAK_E_NO_GLYPH);
+    CHECK_EQ(glyphpak_find_glyph(&font, 47, &glyph), GLYPHPAK_E_NO_GLYPH);
+    CHECK_EQ(glyphpak_find_glyph(&font, 51, &glyph), GLYPHPAK_E_NO_GLYPH);
+    CHECK_EQ(glyphpak_find_glyph(&font, 48 + 256, &glyph), GLYPHPAK_E_NO_GLYPH);
+
+    CHECK_EQ(glyphpak_find_font(&package, 2, &font), GLYPHPAK_E_NO_FONT);
+    CHECK_EQ(glyphpak_find_font(&package, 3, &font), 0);
+    CHECK_EQ(font.height, 3);
+    CHECK_EQ(font.first, 65);
+    CHECK_EQ(font.last, 66);
+    CHECK_EQ(font.max_width, 5);
+    CHECK(!font.proportional);
+    check_glyph(&font, 'A', 3, 1, ".#. #.# ###", __LINE__);
+    check_glyph(&font, 'B', 4, 1, "##.. #.## ###.", __LINE__);
+    for (index = 4; index <= 128; ++index) {
+        CHECK_EQ(glyphpak_find_font(&package, index, &font), GLYPHPAK_E_NO_FONT);
+    }
+    CHECK_EQ(glyphpak_find_font(&package, 0, &font), GLYPHPAK_E_BAD_INDEX);
+    CHECK_EQ(glyphpak_find_font(&package, 129, &font), GLYPHPAK_E_BAD_INDEX);
+    free(data);
+}
+
+/* ---- Text width and drawing. ---- */
+
+#define CANVAS_WIDTH 32
+#define CANVAS_HEIGHT 5
+
+typedef struct canvas {
+    char rows[CANVAS_HEIGHT][CANVAS_WIDTH + 1];
+    int left, top; /* canvas position of plot coordinate (0, 0) */
+    unsigned plots, outside;
+} canvas;
+
+static void clear_canvas(canvas *c, int width, int left, int top) {
+    int y;
+    for (y = 0; y < CANVAS_HEIGHT; ++y) {
+        memset(c->rows[y], '.', (size_t)width);
+        c->rows[y][width] = '\0';
+    }
+    c->left = left;
+    c->top = top;
+    c->plots = 0;
+    c->outside = 0;
+}
+
+static void plot_on_canvas(void *context, int x, int y) {
+    canvas *c = (canvas *)context;
+    int cx = x + c->left, cy = y + c->top;
+    ++c->plots;
+    if (cx < 0 || cy < 0 || cy >= CANVAS_HEIGHT || cx >= (int)strlen(c->rows[0])) {
+        ++c->outside;
+        return;
+    }
+    if (c->rows[cy][cx] == '#') {
+        ++c->outside; /* a pixel plotted twice */
+    }
+    c->rows[cy][cx] = '#';
+}
+
+static void check_canvas(const canvas *c, const char *const expected[CANVAS_HEIGHT], int line) {
+    int y;
+    for (y = 0; y < CANVAS_HEIGHT; ++y) {
+        if (strcmp(c->rows[y], expected[y]) != 0) {
+            printf("%s:%d: canvas row %d is \"%s\", expected \"%s\"\n", __FILE__, line, y,
+                   c->rows[y], expected[y]);
+            ++failures;
+        }
+    }
+}
+
+static void test_text(void) {
+    uint8_t bytes[TWO_FONTS_SIZE];
+    glyphpak_package package;
+    glyphpak_font odd, even;
+    canvas c;
+
+    two_fonts(bytes);
+    CHECK_EQ(glyphpak_open(&package, bytes, sizeof bytes), 0);
+    CHECK_EQ(glyphpak_find_font(&package, 1, &odd), 0);
+    CHECK_EQ(glyphpak_find_font(&package, 3, &even), 0);
+
+    /* Proportional: each glyph's own width; 1 has no glyph and takes the maximum width, 9. */
+    CHECK_EQ(glyphpak_text_width(&odd, "02", 2, 1), 3 + 1 + 9);
+    CHECK_EQ(glyphpak_text_width(&odd, "010", 3, 1), 3 + 1 + 9 + 1 + 3);
+    CHECK_EQ(glyphpak_text_width(&odd, "0", 1, 7), 3);
+    CHECK_EQ(glyphpak_text_width(&odd, "", 0, 1), 0);
+    /* Monospaced: every character advances by the maximum width, 5, also A (3 wide). */
+    CHECK_EQ(glyphpak_text_width(&even, "AB", 2, 1), 5 + 1 + 5);
+    CHECK_EQ(glyphpak_text_width(&even, "A?B", 3, 0), 15);
+    /* The length counts, not a terminating 0: code 0 is a character without a glyph here. */
+    CHECK_EQ(glyphpak_text_width(&even, "A\0B", 3, 0), 15);
+
+    {
+        /* A in the first cell, B after one column of spacing at x = 6. 14 ink pixels. */
+        static const char *const expected[CANVAS_HEIGHT] = {
+            "...........", ".#....##...", "#.#...#.##.", "###...###..", "...........",
+        };
+        clear_canvas(&c, 11, 0, 1);
+        glyphpak_draw_text(&even, "AB", 2, 0, 0, 1, plot_on_canvas, &c);
+        check_canvas(&c, expected, __LINE__);
+        CHECK_EQ(c.plots, 14);
+        CHECK_EQ(c.outside, 0);
+    }
+    {
+        /* Proportional, spacing 2, drawn from (-1, -1), the canvas showing plot coordinate
+         * (-1, -1) at its top-left: 0 covers x -1..1 and advances 3 + 2; 1 has no glyph and
+         * advances 9 + 2, so 2 starts at x 15. 4 + 18 ink pixels. */
+        static const char *const expected[CANVAS_HEIGHT] = {
+            ".#..............########.",
+            "#.#.............#.......#",
+            ".#...............########",
+            ".........................",
+            ".........................",
+        };
+        clear_canvas(&c, 25, 1, 1);
+        glyphpak_draw_text(&odd, "012", 3, -1, -1, 2, plot_on_canvas, &c);
+        check_canvas(&c, expected, __LINE__);
+        CHECK_EQ(c.plots, 22);
+        CHECK_EQ(c.outside, 0);
+    }
+    {
+        /* Nothing drawn for characters without glyphs, nor for an empty text. */
+        clear_canvas(&c, 4, 0, 0);
+        glyphpak_draw_text(&even, "a?", 2, 0, 0, 1, plot_on_canvas, &c);
+        glyphpak_draw_text(&even, "A", 0, 0, 0, 1, plot_on_canvas, &c);
+        CHECK_EQ(c.plots, 0);
+    }
+}
+
+/* ---- Damaged packages: each rule broken once in the two-font package. ---- */
+
+typedef struct damage {
+    const char *what;
+    size_t position; /* file offset of the changed byte */
+    uint8_t value;
+    unsigned index;   /* the font that fails, or 0 when glyphpak_open fails */
+    int expected;
+} damage;
+
+/* File offsets: the odd block starts at 518 (glyph 48 at 528, glyph 50 at 533), its fill byte
+ * is 541, the even block starts at 542. */
+static const damage damages[] = {
+    {"magic first byte", 0, 0x1C, 0, GLYPHPAK_E_BAD_MAGIC},
+    {"magic second byte", 1, 0x65, 0, GLYPHPAK_E_BAD_MAGIC},
+    {"payload length 555", 2, 0x2B, 0, GLYPHPAK_E_BAD_LENGTH},
+    {"payload length 554 + 2^24", 5, 0x01, 0, GLYPHPAK_E_BAD_LENGTH},
+    {"slot 0 odd: 513", 6, 0x01, 0, GLYPHPAK_E_BAD_SLOT},
+    {"slot 0 inside the slot table: 510", 6, 0xFE, 0, GLYPHPAK_E_BAD_SLOT},
+    {"slot 2 at the payload's end: 554", 14, 0x2A, 0, GLYPHPAK_E_BAD_SLOT},
+    {"slot 127 far past the end", 517, 0x01, 0, GLYPHPAK_E_BAD_SLOT},
+    {"slot 2 two bytes before the end: 552", 14, 0x28, 3, GLYPHPAK_E_BLOCK_TRUNCATED},
+    {"height 0", 518, 0, 1, GLYPHPAK_E_BAD_HEIGHT},
+    {"height 101", 518, 101, 1, GLYPHPAK_E_BAD_HEIGHT},
+    {"first code above the last", 519, 0x33, 1, GLYPHPAK_E_BAD_RANGE},
+    {"maximum width 0, proportional", 521, 0x80, 1, GLYPHPAK_E_BAD_MAX_WIDTH},
+    {"maximum width 8 under glyph 50's 9", 521, 0x88, 1, GLYPHPAK_E_BAD_GLYPH_WIDTH},
+    {"glyph 48 width 0", 528, 0, 1, GLYPHPAK_E_BAD_GLYPH_WIDTH},
+    {"glyph 50 with one byte per row", 534, 1, 1, GLYPHPAK_E_BAD_ROW_BYTES},
+    {"glyph 48 with two bytes per row", 529, 2, 1, GLYPHPAK_E_BAD_ROW_BYTES},
+    {"glyph 48 one byte late", 522, 0x0B, 1, GLYPHPAK_E_BAD_GLYPH_OFFSET},
+    {"glyph 48 left out: 50 not at the first record", 522, 0, 1, GLYPHPAK_E_BAD_GLYPH_OFFSET},
+    {"glyph 50 one byte early", 526, 0x0E, 1, GLYPHPAK_E_BAD_GLYPH_OFFSET},
+    {"code 49 pointing at glyph 50's record", 524, 0x0F, 1, GLYPHPAK_E_BAD_GLYPH_OFFSET},
+    {"glyph 48 offset 0x100A", 523, 0x10, 1, GLYPHPAK_E_BAD_GLYPH_OFFSET},
+    {"glyph 48 row 0 pixel 3 set", 530, 0x0A, 1, GLYPHPAK_E_STRAY_BITS},
+    {"glyph 50 row 0 pixel 9 set", 536, 0x02, 1, GLYPHPAK_E_STRAY_BITS},
+    {"glyph 50 row 2 pixel 15 set", 540, 0x81, 1, GLYPHPAK_E_STRAY_BITS},
+    {"fill byte 01", 541, 0x01, 1, GLYPHPAK_E_BAD_FILL},
+    {"B 9 wide in a 5-wide font", 555, 9, 3, GLYPHPAK_E_BAD_GLYPH_WIDTH},
+    {"height 4: B no longer where A ends", 542, 4, 3, GLYPHPAK_E_BAD_GLYPH_OFFSET},
+};
+
+static void test_damaged_packages(void) {
+    size_t i;
+    for (i = 0; i < sizeof damages / sizeof damages[0]; ++i) {
+        const damage *d = &damages[i];
+        uint8_t bytes[TWO_FONTS_SIZE];
+        uint8_t *data;
+        glyphpak_package package;
+        glyphpak_font font;
+        int opened, found = 0, expected_open = d->index == 0 ? d->expected : 0;
+        unsigned index;
+
+        two_fonts(bytes);
+        bytes[d->position] = d->value;
+        data = exact_copy(bytes, sizeof bytes);
+        opened = glyphpak_open(&package, data, sizeof bytes);
+        if (opened != expected_open) {
+            printf("%s:%d: %s: open gives %d (%s), expected %d\n", __FILE__, __LINE__, d->what,
+                   opened, glyphpak_error_text(opened), expected_open);
+            ++failures;
+        }
+        /* The other fonts are untouched and still found. */
+        for (index = 1; index <= 3 && opened == 0; index += 2) {
+            found = glyphpak_find_font(&package, index, &font);
+            if (found != (index == d->index ? d->expected : 0)) {
+                printf("%s:%d: %s: font %u gives %d (%s)\n", __FILE__, __LINE__, d->what, index,
+                       found, glyphpak_error_text(found));
+                ++failures;
+            }
+        }
+        free(data);
+    }
+}
+
+/* Every prefix of the two-font package, its length field set to match: the error follows from
+ * what the prefix still holds. */
+static void test_truncations(void) {
+    uint8_t bytes[TWO_FONTS_SIZE];
+    size_t length;
+
+    for (length = 0; length <= TWO_FONTS_SIZE; ++length) {
+        uint8_t *data;
+        glyphpak_package package;
+        glyphpak_font font;
+        int expected_open, expected_1 = 0, expected_3 = 0, status;
+
+        two_fonts(bytes);
+        if (length >= 6) {
+            put_u32(bytes + 2, (uint32_t)(length - 6));
+        }
+        if (length < 518) {
+            expected_open = GLYPHPAK_E_TRUNCATED; /* no complete slot table */
+        } else if (length <= 542) {
+            expected_open = GLYPHPAK_E_BAD_SLOT; /* slot 0 (512) or slot 2 (536) at or past the end */
+        } else {
+            expected_open = 0;
+            expected_3 = length < TWO_FONTS_SIZE ? GLYPHPAK_E_BLOCK_TRUNCATED : 0;
+        }
+        data = exact_copy(bytes, length);
+        status = glyphpak_open(&package, data, length);
+        if (status != expected_open) {
+            printf("%s:%d: %zu bytes: open gives %d\n", __FILE__, __LINE__, length, status);
+            ++failures;
+        } else if (status == 0) {
+            status = glyphpak_find_font(&package, 1, &font);
+            CHECK_EQ(status, expected_1);
+            status = glyphpak_find_font(&package, 3, &font);
+            if (status != expected_3) {
+                printf("%s:%d: %zu bytes: font 3 gives %d\n", __FILE__, __LINE__, length, status);
+                ++failures;
+            }
+        } else {
+            CHECK_EQ(glyphpak_find_font(&package, 1, &font), GLYPHPAK_E_NO_FONT);
+        }
+        free(data);
+    }
+}
+
+/* ---- Blocks at the size limit. ---- */
+
+/* A package holding one block at index 1: height 100, codes 0 to last, the first `wide` codes
+ * drawn 127 pixels wide (16 bytes per row) and then one glyph `extra_width` wide (0: none). */
+static uint8_t *limit_package(unsigned last, unsigned wide, unsigned extra_width, size_t *size) {
+    unsigned count = last + 1, code, at = 4 + 2 * count;
+    unsigned extra_bytes = extra_width > 0 ? ((extra_width - 1) >> 3) + 1 : 0;
+    size_t block_size = at + wide * (2 + 100 * 16) + (extra_width > 0 ? 2 + 100 * extra_bytes : 0);
+    size_t padded = block_size + (block_size & 1);
+    uint8_t *data;
+    uint8_t *block;
+
+    *size = 518 + padded;
+    data = (uint8_t *)calloc(*size, 1);
+    if (data == NULL) {
+        printf("out of memory\n");
+        exit(2);
+    }
+    data[0] = 0x1B;
+    data[1] = 0x45;
+    put_u32(data + 2, (uint32_t)(*size - 6));
+    put_u32(data + 6, 512);
+    block = data + 518;
+    block[0] = 100;
+    block[1] = 0;
+    block[2] = (uint8_t)last;
+    block[3] = 127;
+    for (code = 0; code < wide + (extra_width > 0); ++code) {
+        unsigned width = code < wide ? 127 : extra_width;
+        unsigned row_bytes = ((width - 1) >> 3) + 1, row;
+        block[4 + 2 * code] = (uint8_t)at;
+        block[5 + 2 * code] = (uint8_t)(at >> 8);
+        if (at < 65535) {
+            block[at] = (uint8_t)width;
+            block[at + 1] = (uint8_t)row_bytes;
+        }
+        for (row = 0; row < 100 && at + 2 + row * row_bytes + row_bytes <= block_size; ++row) {
+            block[at + 2 + row * row_bytes] = 0x01; /* pixel 0 of every row */
+        }
+        at += 2 + 100 * row_bytes;
+    }
+    return data;
+}
+
+static void test_size_limit(void) {
+    uint8_t *data;
+    size_t size;
+    glyphpak_package package;
+    glyphpak_font font;
+    glyphpak_glyph glyph;
+
+    /* 4 + 2 x 75 + 40 x 1,602 + (2 + 100 x 13) = 65,536 bytes: the largest block. */
+    data = limit_package(74, 40, 100, &size);
+    CHECK_EQ(size, 518 + 65536);
+    CHECK_EQ(glyphpak_open(&package, data, size), 0);
+    CHECK_EQ(glyphpak_find_font(&package, 1, &font), 0);
+    CHECK_EQ(glyphpak_find_glyph(&font, 40, &glyph), 0);
+    CHECK_EQ(glyph.width, 100);
+    CHECK_EQ(glyph.bytes_per_row, 13);
+    CHECK(glyph.rows == data + 518 + 65536 - 1300);
+    CHECK(glyphpak_pixel(&glyph, 0, 99));
+    CHECK(!glyphpak_pixel(&glyph, 99, 99));
+    CHECK_EQ(glyphpak_find_glyph(&font, 41, &glyph), GLYPHPAK_E_NO_GLYPH);
+    free(data);
+
+    /* One more code in the range moves the last glyph two bytes past the limit. */
+    data = limit_package(75, 40, 100, &size);
+    CHECK_EQ(glyphpak_open(&package, data, size), 0);
+    CHECK_EQ(glyphpak_find_font(&package, 1, &font), GLYPHPAK_E_BLOCK_TOO_LARGE);
+    free(data);
+
+    /* 4 + 2 x 256 + 41 x 1,602 = 66,198: the 41st wide glyph starts at 64,596 and ends past. */
+    data = limit_package(255, 41, 0, &size);
+    CHECK_EQ(glyphpak_open(&package, data, size), 0);
+    CHECK_EQ(glyphpak_find_font(&package, 1, &font), GLYPHPAK_E_BLOCK_TOO_LARGE);
+    free(data);
+}
+
+static void test_error_texts(void) {
+    int code, other;
+    CHECK(strcmp(glyphpak_error_text(0), "no error") == 0);
+    CHECK(strcmp(glyphpak_error_text(GLYPHPAK_E_NO_FONT), "no font at this index") == 0);
+    CHECK(strcmp(glyphpak_error_text(1), "unknown error") == 0);
+    CHECK(strcmp(glyphpak_error_text(GLYPHPAK_E_NO_GLYPH - 1), "unknown error") == 0);
+    for (code = GLYPHPAK_E_NO_GLYPH; code < 0; ++code) {
+        const char *text = glyphpak_error_text(code);
+        CHECK(text[0] != '\0' && strcmp(text, "unknown error") != 0);
+        for (other = code + 1; other < 0; ++other) {
+            CHECK(strcmp(text, glyphpak_error_text(other)) != 0);
+        }
+    }
+}
+
+int main(void) {
+    test_two_font_package();
+    test_text();
+    test_damaged_packages();
+    test_truncations();
+    test_size_limit();
+    test_error_texts();
+    if (failures != 0) {
+        printf("runtime_test: %d checks failed\n", failures);
+        return 1;
+    }
+    printf("runtime_test: all checks passed\n");
+    return 0;
+}

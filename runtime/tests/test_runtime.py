@@ -1,0 +1,229 @@
+"""The runtime decoder on packages that glyphpak built: the bundled example decoded back to the rows
+of its definition files, the console-font corpus back to the PSF bitmaps, and the example program's
+PBM image against a picture drawn here by hand.
+
+When $GLYPHPAK_PAKROWS_CROSS names a build of pakrows for another CPU (the big-endian leg sets it,
+with $GLYPHPAK_CROSS_EMULATOR, e.g. qemu-s390x), that build must print exactly what the host build
+prints for the same packages."""
+
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import unittest
+
+from glyphpak_run import SOURCE_DIR, GlyphpakTestCase
+
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e"))
+import test_console_fonts as console  # noqa: E402
+
+PAKROWS = os.environ.get("GLYPHPAK_PAKROWS", "")
+DRAW_TEXT = os.environ.get("GLYPHPAK_DRAW_TEXT", "")
+PAKROWS_CROSS = os.environ.get("GLYPHPAK_PAKROWS_CROSS", "")
+CROSS_EMULATOR = shlex.split(os.environ.get("GLYPHPAK_CROSS_EMULATOR", ""))
+EXAMPLES = os.path.join(SOURCE_DIR, "examples")
+
+
+def definition_fonts(path):
+    """A font definition file read here on its own: (height, first, last, max width, kind) and
+    {code: rows} of the characters it draws."""
+    with open(path, "rb") as f:
+        lines = f.read().decode("latin-1").splitlines()
+    header = [line for line in lines if line.startswith(";")][-5:]
+    first, last, kind, width, height = (h.rsplit(":", 1)[1].strip() for h in header)
+    glyphs, code = {}, None
+    for line in lines:
+        line = line.strip()
+        if not line or line.startswith(";"):
+            continue
+        if line[0].isdigit():
+            code = int(line)
+            glyphs[code] = []
+        else:
+            glyphs[code].append(line)
+    return (int(height), int(first), int(last), int(width), kind), glyphs
+
+
+def parse_pakrows(text):
+    """pakrows output as {index: (header line, {code: (width, rows)})}."""
+    fonts, glyphs, code = {}, None, None
+    for line in text.splitlines():
+        if line.startswith("font "):
+            index, header = line[5:].split(": ", 1)
+            glyphs = {}
+            fonts[int(index)] = (header, glyphs)
+        elif line[0].isdigit():
+            number, width = line.split(": width ")
+            code = int(number)
+            glyphs[code] = (int(width), [])
+        else:
+            glyphs[code][1].append(line)
+    return fonts
+
+
+def pakrows(package, command=None):
+    result = subprocess.run(
+        (command or [PAKROWS]) + [package], stdout=subprocess.PIPE, stderr=subprocess.PIPE
+    )
+    return result.returncode, result.stdout.decode("ascii", "replace")
+
+
+def read_pbm(path):
+    """A binary PBM (P4) as rows of '.' and '#'."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = data.split(maxsplit=3)
+    assert fields[0] == b"P4", fields[0]
+    width, height, bits = int(fields[1]), int(fields[2]), fields[3]
+    stride = (width + 7) // 8
+    assert len(bits) == stride * height, (len(bits), stride, height)
+    return [
+        "".join("#" if bits[y * stride + x // 8] & (0x80 >> (x % 8)) else "." for x in range(width))
+        for y in range(height)
+    ]
+
+
+class RuntimeTestCase(GlyphpakTestCase):
+    def setUp(self):
+        super().setUp()
+        if not PAKROWS or not DRAW_TEXT:
+            self.fail("GLYPHPAK_PAKROWS and GLYPHPAK_DRAW_TEXT must name the built programs")
+
+    def compile_example(self):
+        shutil.copytree(EXAMPLES, self.cwd, dirs_exist_ok=True,
+                        ignore=shutil.ignore_patterns("*.pak", "glyphpak.LOG"))
+        run = self.run_program("fonts.lst", "example.pak")
+        self.assertEqual(run.status, 0, run.stdout)
+        return run.path("example.pak")
+
+    def compile_console_fonts(self):
+        """The console-font corpus in packages of up to 128 fonts: [(package, {index: font})]."""
+        names, fonts, _ = console.load_corpus()
+        if not names:
+            self.skipTest("no console fonts in %s (install console-setup-linux)"
+                          % console.CONSOLE_FONTS)
+        packages = []
+        for start in range(0, len(fonts), console.BATCH):
+            batch = dict(enumerate(fonts[start : start + console.BATCH], start=1))
+            lines = ["FONTS: c%d" % start]
+            for index, font in batch.items():
+                name = console.definition_name(start + index, font.name)
+                self.write("c%d/%s" % (start, name), console.definition_text(font))
+                lines.append("%d %s" % (index, name))
+            self.write("c%d.lst" % start, "\n".join(lines) + "\n")
+            run = self.run_program("c%d.lst" % start, "c%d.pak" % start)
+            self.assertEqual(run.status, 0, run.stdout[-500:])
+            packages.append((run.path("c%d.pak" % start), batch))
+        return packages
+
+
+class ExamplePackage(RuntimeTestCase):
+    def test_every_glyph_decodes_to_its_definition_rows(self):
+        package = self.compile_example()
+        status, text = pakrows(package)
+        self.assertEqual(status, 0, text)
+        decoded = parse_pakrows(text)
+        entries = {}
+        with open(os.path.join(EXAMPLES, "fonts.lst")) as f:
+            for line in f:
+                fields = line.split()
+                if fields and fields[0].isdigit():
+                    entries[int(fields[0])] = fields[1]
+        self.assertEqual(sorted(decoded), sorted(entries))
+        for index, name in entries.items():
+            (height, first, last, width, kind), glyphs = definition_fonts(
+                os.path.join(EXAMPLES, "fonts", name))
+            header, decoded_glyphs = decoded[index]
+            self.assertEqual(header, "height %d, codes %d..%d, max width %d, %s"
+                             % (height, first, last, width, kind), name)
+            self.assertEqual(sorted(decoded_glyphs), sorted(glyphs), name)
+            for code, rows in glyphs.items():
+                self.assertEqual(decoded_glyphs[code], (len(rows[0]), rows), (name, code))
+
+
+class ConsoleFontPackages(RuntimeTestCase):
+    def test_packages_decode_to_the_psf_bitmaps(self):
+        for package, batch in self.compile_console_fonts():
+            status, text = pakrows(package)
+            self.assertEqual(status, 0, text[-500:])
+            decoded = parse_pakrows(text)
+            self.assertEqual(sorted(decoded), sorted(batch))
+            for index, font in batch.items():
+                header, glyphs = decoded[index]
+                self.assertEqual(header, "height %d, codes 0..255, max width %d, monospaced"
+                                 % (font.height, font.width), font.name)
+                faults = [code for code in range(256)
+                          if glyphs.get(code) != (font.width, font.glyphs[code])]
+                self.assertEqual(faults[:5], [], "%s: %d glyphs differ" % (font.name, len(faults)))
+
+
+class ExampleProgram(RuntimeTestCase):
+    def test_text_line_as_pbm(self):
+        # Font 1 is monospaced 5 x 7 and has no space: the space advances by the maximum width
+        # and draws nothing. Characters one pixel apart: H at 0, I at 6, 2 at 18; 23 x 7.
+        package = self.compile_example()
+        image = os.path.join(self.cwd, "line.pbm")
+        result = subprocess.run([DRAW_TEXT, package, "1", "HI 2", image], capture_output=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(read_pbm(image), [
+            "#...#..###.........###.",
+            "#...#...#.........#...#",
+            "#...#...#.............#",
+            "#####...#............#.",
+            "#...#...#...........#..",
+            "#...#...#..........#...",
+            "#...#..###........#####",
+        ])
+
+    def test_proportional_font(self):
+        # Font 2 is proportional, 9 rows: h is 5 wide, i and ! 1 each; 5 + 1 + 1 + 1 + 1 = 9.
+        package = self.compile_example()
+        image = os.path.join(self.cwd, "hi.pbm")
+        result = subprocess.run([DRAW_TEXT, package, "2", "hi!", image], capture_output=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(read_pbm(image), [
+            "#.....#.#",
+            "#.......#",
+            "####..#.#",
+            "#...#.#.#",
+            "#...#.#.#",
+            "#...#.#..",
+            "#...#.#.#",
+            ".........",
+            ".........",
+        ])
+
+    def test_empty_slot_is_refused(self):
+        package = self.compile_example()
+        image = os.path.join(self.cwd, "none.pbm")
+        result = subprocess.run([DRAW_TEXT, package, "9", "A", image], capture_output=True)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"no font at this index", result.stderr)
+        self.assertFalse(os.path.exists(image))
+
+
+@unittest.skipUnless(PAKROWS_CROSS, "no cross build: GLYPHPAK_PAKROWS_CROSS is set by the "
+                     "big-endian leg of scripts/test")
+class CrossBuild(RuntimeTestCase):
+    """The cross build decodes every package to exactly the host build's rows."""
+
+    def assertSameRows(self, package):
+        host_status, host = pakrows(package)
+        cross_status, cross = pakrows(package, CROSS_EMULATOR + [PAKROWS_CROSS])
+        self.assertEqual(host_status, 0, host[-500:])
+        self.assertEqual((cross_status, cross), (host_status, host), package)
+        return host
+
+    def test_example_package(self):
+        text = self.assertSameRows(self.compile_example())
+        self.assertIn("font 4: height 14, codes 48..57, max width 10, monospaced", text)
+
+    def test_console_font_packages(self):
+        for package, batch in self.compile_console_fonts():
+            text = self.assertSameRows(package)
+            self.assertEqual(text.count("\nfont ") + text.startswith("font "), len(batch))
+
+
+if __name__ == "__main__":
+    unittest.main()
