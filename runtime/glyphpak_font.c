@@ -14,15 +14,15 @@
 #define MAX_WIDTH_MASK 0x7Fu
 
 /* Byte by byte: right on every byte order, and never an unaligned access. */
-static uint32_t get_u16(const uint8_t *in) {
+static uint32_t get_u16(const uint8_t* in) {
     return (uint32_t)in[0] | ((uint32_t)in[1] << 8);
 }
 
-static uint32_t get_u32(const uint8_t *in) {
+static uint32_t get_u32(const uint8_t* in) {
     return get_u16(in) | (get_u16(in + 2) << 16);
 }
 
-int glyphpak_open(glyphpak_package *package, const uint8_t *data, size_t size) {
+int glyphpak_open(glyphpak_package* package, const uint8_t* data, size_t size) {
     size_t payload;
     unsigned slot;
 
@@ -51,7 +51,7 @@ int glyphpak_open(glyphpak_package *package, const uint8_t *data, size_t size) {
     return 0;
 }
 
-static const char *const error_texts[] = {
+static const char* const error_texts[] = {
     "no error",
     "package shorter than its header and slot table",
     "not a font package (magic is not 1B 45)",
@@ -72,7 +72,7 @@ static const char *const error_texts[] = {
     "no glyph for this character",
 };
 
-const char *glyphpak_error_text(int code) {
+const char* glyphpak_error_text(int code) {
     if (code > 0 || code < GLYPHPAK_E_NO_GLYPH) {
         return "unknown error";
     }
@@ -82,7 +82,7 @@ const char *glyphpak_error_text(int code) {
 /* Walks the glyph records in code order; each must start where the previous one ended (the
  * first at the end of the offset table) and lie inside `available` bytes. Returns 0 and the
  * block's size in *end, or the first fault. */
-static int check_glyphs(const uint8_t *block, size_t available, uint32_t *end) {
+static int check_glyphs(const uint8_t* block, size_t available, uint32_t* end) {
     uint32_t height = block[0];
     uint32_t max_width = block[3] & MAX_WIDTH_MASK;
     uint32_t count = (uint32_t)block[2] - block[1] + 1u;
@@ -133,8 +133,8 @@ static int check_glyphs(const uint8_t *block, size_t available, uint32_t *end) {
     return 0;
 }
 
-int glyphpak_find_font(const glyphpak_package *package, unsigned index, glyphpak_font *font) {
-    const uint8_t *block;
+int glyphpak_find_font(const glyphpak_package* package, unsigned index, glyphpak_font* font) {
+    const uint8_t* block;
     size_t available;
     uint32_t offset, end = 0;
     int status;
@@ -180,9 +180,9 @@ int glyphpak_find_font(const glyphpak_package *package, unsigned index, glyphpak
     return 0;
 }
 
-int glyphpak_find_glyph(const glyphpak_font *font, unsigned code, glyphpak_glyph *glyph) {
+int glyphpak_find_glyph(const glyphpak_font* font, unsigned code, glyphpak_glyph* glyph) {
     uint32_t offset;
-    const uint8_t *record;
+    const uint8_t* record;
 
     if (code < font->first || code > font->last) {
         return GLYPHPAK_E_NO_GLYPH;
@@ -200,11 +200,11 @@ int glyphpak_find_glyph(const glyphpak_font *font, unsigned code, glyphpak_glyph
 }
 
 /* The pen's advance for one character; `glyph` is NULL for a character without a glyph. */
-static unsigned advance(const glyphpak_font *font, const glyphpak_glyph *glyph) {
+static unsigned advance(const glyphpak_font* font, const glyphpak_glyph* glyph) {
     return glyph != NULL && font->proportional ? glyph->width : font->max_width;
 }
 
-unsigned glyphpak_text_width(const glyphpak_font *font, const char *text, size_t length,
+unsigned glyphpak_text_width(const glyphpak_font* font, const char* text, size_t length,
                              unsigned spacing) {
     unsigned width = 0;
     size_t i;
@@ -217,9 +217,9 @@ unsigned glyphpak_text_width(const glyphpak_font *font, const char *text, size_t
     return width;
 }
 
-void glyphpak_draw_text(const glyphpak_font *font, const char *text, size_t length, int x, int y,
-                        unsigned spacing, void (*plot)(void *context, int x, int y),
-                        void *context) {
+void glyphpak_draw_text(const glyphpak_font* font, const char* text, size_t length, int x, int y,
+                        unsigned spacing, void (*plot)(void* context, int x, int y),
+                        void* context) {
     /* Unsigned arithmetic: a pen that runs past INT_MAX wraps instead of overflowing. */
     unsigned pen = (unsigned)x;
     size_t i;

@@ -23,19 +23,19 @@ static double now(void) {
     return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
-static int compare_doubles(const void *a, const void *b) {
-    double x = *(const double *)a, y = *(const double *)b;
+static int compare_doubles(const void* a, const void* b) {
+    double x = *(const double*)a, y = *(const double*)b;
     return (x > y) - (x < y);
 }
 
-static double median(double *samples, size_t count) {
+static double median(double* samples, size_t count) {
     qsort(samples, count, sizeof samples[0], compare_doubles);
     return samples[count / 2];
 }
 
-static unsigned char *read_file(const char *path, size_t *size) {
-    FILE *file = fopen(path, "rb");
-    unsigned char *data;
+static unsigned char* read_file(const char* path, size_t* size) {
+    FILE* file = fopen(path, "rb");
+    unsigned char* data;
     long length;
     if (file == NULL || fseek(file, 0, SEEK_END) != 0 || (length = ftell(file)) < 0 ||
         fseek(file, 0, SEEK_SET) != 0) {
@@ -45,7 +45,7 @@ static unsigned char *read_file(const char *path, size_t *size) {
         return NULL;
     }
     *size = (size_t)length;
-    data = (unsigned char *)malloc(*size > 0 ? *size : 1);
+    data = (unsigned char*)malloc(*size > 0 ? *size : 1);
     if (data != NULL && fread(data, 1, *size, file) != *size) {
         free(data);
         data = NULL;
@@ -56,12 +56,12 @@ static unsigned char *read_file(const char *path, size_t *size) {
 
 typedef struct framebuffer {
     unsigned width, height, stride;
-    unsigned char *bits;
+    unsigned char* bits;
     unsigned long plotted;
 } framebuffer;
 
-static void plot(void *context, int x, int y) {
-    framebuffer *fb = (framebuffer *)context;
+static void plot(void* context, int x, int y) {
+    framebuffer* fb = (framebuffer*)context;
     ++fb->plotted;
     if (x >= 0 && y >= 0 && (unsigned)x < fb->width && (unsigned)y < fb->height) {
         fb->bits[(unsigned)y * fb->stride + (unsigned)x / 8] |= (unsigned char)(0x80u >> (x % 8));
@@ -73,7 +73,7 @@ typedef struct totals {
     unsigned long glyphs, pixels, ink;
 } totals;
 
-static int check_fonts(const glyphpak_package *package, glyphpak_font fonts[], totals *count) {
+static int check_fonts(const glyphpak_package* package, glyphpak_font fonts[], totals* count) {
     unsigned index;
     count->fonts = 0;
     for (index = 1; index <= GLYPHPAK_FONT_COUNT; ++index) {
@@ -88,7 +88,7 @@ static int check_fonts(const glyphpak_package *package, glyphpak_font fonts[], t
     return 1;
 }
 
-static void decode_glyphs(const glyphpak_font fonts[], totals *count) {
+static void decode_glyphs(const glyphpak_font fonts[], totals* count) {
     unsigned f, code, x, y;
     count->glyphs = count->pixels = count->ink = 0;
     for (f = 0; f < count->fonts; ++f) {
@@ -108,14 +108,14 @@ static void decode_glyphs(const glyphpak_font fonts[], totals *count) {
     }
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     static glyphpak_font fonts[GLYPHPAK_FONT_COUNT];
     double check_times[ROUNDS], decode_times[ROUNDS], draw_times[ROUNDS];
     glyphpak_package package;
     totals count;
     framebuffer fb;
-    char *text;
-    unsigned char *data;
+    char* text;
+    unsigned char* data;
     size_t size, i, drawn_codes = 0;
     unsigned code, round;
     int status;
@@ -137,7 +137,7 @@ int main(int argc, char **argv) {
     }
 
     /* The text: font 1's drawn codes in turn. */
-    text = (char *)malloc(TEXT_LENGTH);
+    text = (char*)malloc(TEXT_LENGTH);
     if (text == NULL) {
         fprintf(stderr, "font_bench: out of memory\n");
         return 1;
@@ -154,7 +154,7 @@ int main(int argc, char **argv) {
     fb.width = glyphpak_text_width(&fonts[0], text, TEXT_LENGTH, 1);
     fb.height = fonts[0].height;
     fb.stride = (fb.width + 7) / 8;
-    fb.bits = (unsigned char *)calloc(fb.stride, fb.height);
+    fb.bits = (unsigned char*)calloc(fb.stride, fb.height);
     if (fb.bits == NULL) {
         fprintf(stderr, "font_bench: out of memory\n");
         return 1;
@@ -184,9 +184,8 @@ int main(int argc, char **argv) {
                (double)count.glyphs / decode, (double)count.pixels / decode / 1e6);
         printf("draw %u characters (font 1, %ux%u): %8.3f ms  %8.0f characters/s  "
                "%8.1f Mpixels/s of cells, %8.1f M ink pixels/s plotted\n",
-               TEXT_LENGTH, fonts[0].max_width, fonts[0].height, draw * 1e3,
-               TEXT_LENGTH / draw, (double)fb.width * fb.height / draw / 1e6,
-               (double)fb.plotted / draw / 1e6);
+               TEXT_LENGTH, fonts[0].max_width, fonts[0].height, draw * 1e3, TEXT_LENGTH / draw,
+               (double)fb.width * fb.height / draw / 1e6, (double)fb.plotted / draw / 1e6);
     }
     free(fb.bits);
     free(text);

@@ -14,20 +14,20 @@
 /* A monochrome framebuffer as small displays have them: one bit per pixel, rows of bytes. */
 typedef struct framebuffer {
     unsigned width, height, stride;
-    unsigned char *bits;
+    unsigned char* bits;
 } framebuffer;
 
-static void plot(void *context, int x, int y) {
-    framebuffer *fb = (framebuffer *)context;
+static void plot(void* context, int x, int y) {
+    framebuffer* fb = (framebuffer*)context;
     if (x < 0 || y < 0 || (unsigned)x >= fb->width || (unsigned)y >= fb->height) {
         return; /* clipped */
     }
     fb->bits[(unsigned)y * fb->stride + (unsigned)x / 8] |= (unsigned char)(0x80u >> (x % 8));
 }
 
-static unsigned char *read_file(const char *path, size_t *size) {
-    FILE *file = fopen(path, "rb");
-    unsigned char *data;
+static unsigned char* read_file(const char* path, size_t* size) {
+    FILE* file = fopen(path, "rb");
+    unsigned char* data;
     long length;
     if (file == NULL || fseek(file, 0, SEEK_END) != 0 || (length = ftell(file)) < 0 ||
         fseek(file, 0, SEEK_SET) != 0) {
@@ -37,7 +37,7 @@ static unsigned char *read_file(const char *path, size_t *size) {
         return NULL;
     }
     *size = (size_t)length;
-    data = (unsigned char *)malloc(*size > 0 ? *size : 1);
+    data = (unsigned char*)malloc(*size > 0 ? *size : 1);
     if (data != NULL && fread(data, 1, *size, file) != *size) {
         free(data);
         data = NULL;
@@ -46,8 +46,8 @@ static unsigned char *read_file(const char *path, size_t *size) {
     return data;
 }
 
-static int write_pbm(const char *path, const framebuffer *fb) {
-    FILE *file = fopen(path, "wb");
+static int write_pbm(const char* path, const framebuffer* fb) {
+    FILE* file = fopen(path, "wb");
     int ok;
     if (file == NULL) {
         return 0;
@@ -57,11 +57,11 @@ static int write_pbm(const char *path, const framebuffer *fb) {
     return fclose(file) == 0 && ok;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     glyphpak_package package;
     glyphpak_font font;
     framebuffer fb;
-    unsigned char *data;
+    unsigned char* data;
     size_t size, length;
     int status;
 
@@ -88,7 +88,7 @@ int main(int argc, char **argv) {
     fb.width = glyphpak_text_width(&font, argv[3], length, SPACING);
     fb.height = font.height;
     fb.stride = (fb.width + 7) / 8;
-    fb.bits = (unsigned char *)calloc(fb.stride, fb.height);
+    fb.bits = (unsigned char*)calloc(fb.stride, fb.height);
     if (fb.bits == NULL) {
         free(data);
         return 1;

@@ -4,16 +4,18 @@
 #include "glyphpak_font.h"
 
 /* The 18-byte block of two capitals at index 1: 536 bytes, most of them the empty slots. */
+/* clang-format off */
 static const uint8_t package_data[536] = {
     0x1B, 0x45, 0x12, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00,
     [518] = 0x03, 0x41, 0x42, 0x05, 0x08, 0x00, 0x0D, 0x00, 0x03,
     0x01, 0x02, 0x05, 0x07, 0x04, 0x01, 0x03, 0x0D, 0x07,
 };
+/* clang-format on */
 
 volatile unsigned ink_pixels;
-volatile const char *last_error;
+volatile const char* last_error;
 
-static void plot(void *context, int x, int y) {
+static void plot(void* context, int x, int y) {
     (void)context;
     ink_pixels += (unsigned)(x + y);
 }

@@ -7,9 +7,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-static unsigned char *read_file(const char *path, size_t *size) {
-    FILE *file = fopen(path, "rb");
-    unsigned char *data = NULL;
+static unsigned char* read_file(const char* path, size_t* size) {
+    FILE* file = fopen(path, "rb");
+    unsigned char* data = NULL;
     size_t capacity = 0;
     *size = 0;
     if (file == NULL) {
@@ -18,9 +18,9 @@ static unsigned char *read_file(const char *path, size_t *size) {
     for (;;) {
         size_t got;
         if (*size == capacity) {
-            unsigned char *grown;
+            unsigned char* grown;
             capacity = capacity ? 2 * capacity : 65536;
-            grown = (unsigned char *)realloc(data, capacity);
+            grown = (unsigned char*)realloc(data, capacity);
             if (grown == NULL) {
                 free(data);
                 fclose(file);
@@ -42,7 +42,7 @@ static unsigned char *read_file(const char *path, size_t *size) {
     return data;
 }
 
-static void print_glyph(const glyphpak_glyph *glyph) {
+static void print_glyph(const glyphpak_glyph* glyph) {
     char row[128];
     unsigned x, y;
     for (y = 0; y < glyph->height; ++y) {
@@ -54,9 +54,9 @@ static void print_glyph(const glyphpak_glyph *glyph) {
     }
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     glyphpak_package package;
-    unsigned char *data;
+    unsigned char* data;
     size_t size;
     unsigned index;
     int status, refused = 0;

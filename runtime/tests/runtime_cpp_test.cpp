@@ -51,12 +51,14 @@ int main() {
     // A monospaced cell is 5 wide: B starts at 5 + 0 spacing.
     expect(glyphpak_text_width(&font, "AB", 2, 0) == 10, "width of AB");
     picture drawn;
-    glyphpak_draw_text(&font, "AB", 2, 0, 0, 0,
-                       [](void* context, int x, int y) {
-                           static_cast<picture*>(context)->rows.at(static_cast<std::size_t>(y)).at(
-                               static_cast<std::size_t>(x)) = '#';
-                       },
-                       &drawn);
+    glyphpak_draw_text(
+        &font, "AB", 2, 0, 0, 0,
+        [](void* context, int x, int y) {
+            static_cast<picture*>(context)
+                ->rows.at(static_cast<std::size_t>(y))
+                .at(static_cast<std::size_t>(x)) = '#';
+        },
+        &drawn);
     expect(drawn.rows[0] == ".#...##...", "row 0");
     expect(drawn.rows[1] == "#.#..#.##.", "row 1");
     expect(drawn.rows[2] == "###..###..", "row 2");

@@ -12,26 +12,26 @@
 
 static int failures;
 
-static void fail_at(const char *file, int line, const char *what) {
+static void fail_at(const char* file, int line, const char* what) {
     printf("%s:%d: check failed: %s\n", file, line, what);
     ++failures;
 }
 
-#define CHECK(condition)                                                                          \
-    do {                                                                                          \
-        if (!(condition)) {                                                                       \
-            fail_at(__FILE__, __LINE__, #condition);                                              \
-        }                                                                                         \
+#define CHECK(condition)                                                                           \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            fail_at(__FILE__, __LINE__, #condition);                                               \
+        }                                                                                          \
     } while (0)
 
-#define CHECK_EQ(actual, expected)                                                                \
-    do {                                                                                          \
-        long actual_ = (long)(actual), expected_ = (long)(expected);                             \
-        if (actual_ != expected_) {                                                               \
-            printf("%s:%d: %s is %ld, expected %ld\n", __FILE__, __LINE__, #actual, actual_,      \
-                   expected_);                                                                    \
-            ++failures;                                                                           \
-        }                                                                                         \
+#define CHECK_EQ(actual, expected)                                                                 \
+    do {                                                                                           \
+        long actual_ = (long)(actual), expected_ = (long)(expected);                               \
+        if (actual_ != expected_) {                                                                \
+            printf("%s:%d: %s is %ld, expected %ld\n", __FILE__, __LINE__, #actual, actual_,       \
+                   expected_);                                                                     \
+            ++failures;                                                                            \
+        }                                                                                          \
     } while (0)
 
 /* ---- The two-font package: odd.txt at index 1 (23-byte block, fill byte), even.txt at 3. ---- */
@@ -50,7 +50,7 @@ static const uint8_t even_block[18] = {
 
 #define TWO_FONTS_SIZE 560u
 
-static void put_u32(uint8_t *out, uint32_t value) {
+static void put_u32(uint8_t* out, uint32_t value) {
     out[0] = (uint8_t)value;
     out[1] = (uint8_t)(value >> 8);
     out[2] = (uint8_t)(value >> 16);
@@ -70,8 +70,8 @@ static void two_fonts(uint8_t out[TWO_FONTS_SIZE]) {
 }
 
 /* A heap copy of exactly `size` bytes: a read past it is caught by the sanitizers. */
-static uint8_t *exact_copy(const uint8_t *bytes, size_t size) {
-    uint8_t *copy = (uint8_t *)malloc(size > 0 ? size : 1);
+static uint8_t* exact_copy(const uint8_t* bytes, size_t size) {
+    uint8_t* copy = (uint8_t*)malloc(size > 0 ? size : 1);
     if (copy == NULL) {
         printf("out of memory\n");
         exit(2);
@@ -83,7 +83,7 @@ static uint8_t *exact_copy(const uint8_t *bytes, size_t size) {
 }
 
 /* The glyph's pixels as rows of '.' and '#', rows separated by ' '. */
-static const char *glyph_text(const glyphpak_glyph *glyph) {
+static const char* glyph_text(const glyphpak_glyph* glyph) {
     static char text[128 * 101];
     size_t at = 0;
     unsigned x, y;
@@ -99,8 +99,8 @@ static const char *glyph_text(const glyphpak_glyph *glyph) {
     return text;
 }
 
-static void check_glyph(const glyphpak_font *font, unsigned code, unsigned width,
-                        unsigned bytes_per_row, const char *rows, int line) {
+static void check_glyph(const glyphpak_font* font, unsigned code, unsigned width,
+                        unsigned bytes_per_row, const char* rows, int line) {
     glyphpak_glyph glyph;
     int status = glyphpak_find_glyph(font, code, &glyph);
     if (status != 0) {
@@ -120,7 +120,7 @@ static void check_glyph(const glyphpak_font *font, unsigned code, unsigned width
 
 static void test_two_font_package(void) {
     uint8_t bytes[TWO_FONTS_SIZE];
-    uint8_t *data;
+    uint8_t* data;
     glyphpak_package package;
     glyphpak_font font;
     glyphpak_glyph glyph;
@@ -172,7 +172,7 @@ typedef struct canvas {
     unsigned plots, outside;
 } canvas;
 
-static void clear_canvas(canvas *c, int width, int left, int top) {
+static void clear_canvas(canvas* c, int width, int left, int top) {
     int y;
     for (y = 0; y < CANVAS_HEIGHT; ++y) {
         memset(c->rows[y], '.', (size_t)width);
@@ -184,8 +184,8 @@ static void clear_canvas(canvas *c, int width, int left, int top) {
     c->outside = 0;
 }
 
-static void plot_on_canvas(void *context, int x, int y) {
-    canvas *c = (canvas *)context;
+static void plot_on_canvas(void* context, int x, int y) {
+    canvas* c = (canvas*)context;
     int cx = x + c->left, cy = y + c->top;
     ++c->plots;
     if (cx < 0 || cy < 0 || cy >= CANVAS_HEIGHT || cx >= (int)strlen(c->rows[0])) {
@@ -198,7 +198,7 @@ static void plot_on_canvas(void *context, int x, int y) {
     c->rows[cy][cx] = '#';
 }
 
-static void check_canvas(const canvas *c, const char *const expected[CANVAS_HEIGHT], int line) {
+static void check_canvas(const canvas* c, const char* const expected[CANVAS_HEIGHT], int line) {
     int y;
     for (y = 0; y < CANVAS_HEIGHT; ++y) {
         if (strcmp(c->rows[y], expected[y]) != 0) {
@@ -233,7 +233,7 @@ static void test_text(void) {
 
     {
         /* A in the first cell, B after one column of spacing at x = 6. 14 ink pixels. */
-        static const char *const expected[CANVAS_HEIGHT] = {
+        static const char* const expected[CANVAS_HEIGHT] = {
             "...........", ".#....##...", "#.#...#.##.", "###...###..", "...........",
         };
         clear_canvas(&c, 11, 0, 1);
@@ -246,12 +246,9 @@ static void test_text(void) {
         /* Proportional, spacing 2, drawn from (-1, -1), the canvas showing plot coordinate
          * (-1, -1) at its top-left: 0 covers x -1..1 and advances 3 + 2; 1 has no glyph and
          * advances 9 + 2, so 2 starts at x 15. 4 + 18 ink pixels. */
-        static const char *const expected[CANVAS_HEIGHT] = {
-            ".#..............########.",
-            "#.#.............#.......#",
-            ".#...............########",
-            ".........................",
-            ".........................",
+        static const char* const expected[CANVAS_HEIGHT] = {
+            ".#..............########.", "#.#.............#.......#", ".#...............########",
+            ".........................", ".........................",
         };
         clear_canvas(&c, 25, 1, 1);
         glyphpak_draw_text(&odd, "012", 3, -1, -1, 2, plot_on_canvas, &c);
@@ -271,10 +268,10 @@ static void test_text(void) {
 /* ---- Damaged packages: each rule broken once in the two-font package. ---- */
 
 typedef struct damage {
-    const char *what;
+    const char* what;
     size_t position; /* file offset of the changed byte */
     uint8_t value;
-    unsigned index;   /* the font that fails, or 0 when glyphpak_open fails */
+    unsigned index; /* the font that fails, or 0 when glyphpak_open fails */
     int expected;
 } damage;
 
@@ -314,9 +311,9 @@ static const damage damages[] = {
 static void test_damaged_packages(void) {
     size_t i;
     for (i = 0; i < sizeof damages / sizeof damages[0]; ++i) {
-        const damage *d = &damages[i];
+        const damage* d = &damages[i];
         uint8_t bytes[TWO_FONTS_SIZE];
-        uint8_t *data;
+        uint8_t* data;
         glyphpak_package package;
         glyphpak_font font;
         int opened, found = 0, expected_open = d->index == 0 ? d->expected : 0;
@@ -351,7 +348,7 @@ static void test_truncations(void) {
     size_t length;
 
     for (length = 0; length <= TWO_FONTS_SIZE; ++length) {
-        uint8_t *data;
+        uint8_t* data;
         glyphpak_package package;
         glyphpak_font font;
         int expected_open, expected_1 = 0, expected_3 = 0, status;
@@ -363,7 +360,8 @@ static void test_truncations(void) {
         if (length < 518) {
             expected_open = GLYPHPAK_E_TRUNCATED; /* no complete slot table */
         } else if (length <= 542) {
-            expected_open = GLYPHPAK_E_BAD_SLOT; /* slot 0 (512) or slot 2 (536) at or past the end */
+            expected_open =
+                GLYPHPAK_E_BAD_SLOT; /* slot 0 (512) or slot 2 (536) at or past the end */
         } else {
             expected_open = 0;
             expected_3 = length < TWO_FONTS_SIZE ? GLYPHPAK_E_BLOCK_TRUNCATED : 0;
@@ -392,16 +390,16 @@ static void test_truncations(void) {
 
 /* A package holding one block at index 1: height 100, codes 0 to last, the first `wide` codes
  * drawn 127 pixels wide (16 bytes per row) and then one glyph `extra_width` wide (0: none). */
-static uint8_t *limit_package(unsigned last, unsigned wide, unsigned extra_width, size_t *size) {
+static uint8_t* limit_package(unsigned last, unsigned wide, unsigned extra_width, size_t* size) {
     unsigned count = last + 1, code, at = 4 + 2 * count;
     unsigned extra_bytes = extra_width > 0 ? ((extra_width - 1) >> 3) + 1 : 0;
     size_t block_size = at + wide * (2 + 100 * 16) + (extra_width > 0 ? 2 + 100 * extra_bytes : 0);
     size_t padded = block_size + (block_size & 1);
-    uint8_t *data;
-    uint8_t *block;
+    uint8_t* data;
+    uint8_t* block;
 
     *size = 518 + padded;
-    data = (uint8_t *)calloc(*size, 1);
+    data = (uint8_t*)calloc(*size, 1);
     if (data == NULL) {
         printf("out of memory\n");
         exit(2);
@@ -433,7 +431,7 @@ static uint8_t *limit_package(unsigned last, unsigned wide, unsigned extra_width
 }
 
 static void test_size_limit(void) {
-    uint8_t *data;
+    uint8_t* data;
     size_t size;
     glyphpak_package package;
     glyphpak_font font;
@@ -473,7 +471,7 @@ static void test_error_texts(void) {
     CHECK(strcmp(glyphpak_error_text(1), "unknown error") == 0);
     CHECK(strcmp(glyphpak_error_text(GLYPHPAK_E_NO_GLYPH - 1), "unknown error") == 0);
     for (code = GLYPHPAK_E_NO_GLYPH; code < 0; ++code) {
-        const char *text = glyphpak_error_text(code);
+        const char* text = glyphpak_error_text(code);
         CHECK(text[0] != '\0' && strcmp(text, "unknown error") != 0);
         for (other = code + 1; other < 0; ++other) {
             CHECK(strcmp(text, glyphpak_error_text(other)) != 0);
