@@ -92,19 +92,29 @@ def program_path(path):
     return path
 
 
-def run_glyphpak(args, cwd, timeout=120):
-    assert PROGRAM, "GLYPHPAK must name the built program"
+def run_command(program, args, cwd, timeout=120, **popen_args):
+    """Runs a built program of this project (behind the emulator when there is one) in `cwd`;
+    returns its exit status and standard output."""
     env = dict(os.environ)
     env.setdefault("WINEDEBUG", "-all")
     completed = subprocess.run(
-        EMULATOR + [PROGRAM] + list(args),
+        EMULATOR + [program] + list(args),
         cwd=cwd,
         stdout=subprocess.PIPE,
         stderr=subprocess.PIPE,
         timeout=timeout,
         env=env,
+        **popen_args,
     )
-    return Run(completed.returncode, completed.stdout, cwd)
+    return completed.returncode, completed.stdout
+
+
+def run_glyphpak(args, cwd, timeout=120, program=None, **popen_args):
+    """Runs the program under test (or another build of it, `program`) with `args` in `cwd`."""
+    program = program or PROGRAM
+    assert program, "GLYPHPAK must name the built program"
+    status, stdout = run_command(program, args, cwd, timeout, **popen_args)
+    return Run(status, stdout, cwd)
 
 
 class GlyphpakTestCase(unittest.TestCase):

@@ -1,0 +1,22 @@
+# What `cmake --install` and the packages hold besides the programs (each program's install()
+# stands beside its add_executable): the README and the man pages.
+install(FILES ${glyphpak_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Installs the man page doc/<name>.<section>.in, the version filled in, into its section,
+# compressed as Debian keeps man pages (the Windows package holds it as it is). The filled-in page
+# is build/man/<name>.<section>.
+find_program(GLYPHPAK_GZIP gzip)
+function(glyphpak_install_man name)
+    string(REGEX MATCH "[^.]+$" section ${name})
+    set(page ${glyphpak_BINARY_DIR}/man/${name})
+    configure_file(${glyphpak_SOURCE_DIR}/doc/${name}.in ${page} @ONLY)
+    if(WIN32 OR NOT GLYPHPAK_GZIP)
+        install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+        return()
+    endif()
+    add_custom_command(OUTPUT ${page}.gz
+        COMMAND ${GLYPHPAK_GZIP} -9nkf ${page}
+        DEPENDS ${page} VERBATIM)
+    add_custom_target(man_${name} ALL DEPENDS ${page}.gz)
+    install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endfunction()
