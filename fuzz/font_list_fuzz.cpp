@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int run_result = 0;
     // place_font fails only past 4 GiB and a memory stream never fails: the loop always asks for
     // the normal ending.
-    FUZZ_CHECK(process_font_list(reader, "fuzz.lst", writer, run_result));
+    const package_file no_package_file; // the stream is in memory: no definition can be it
+    FUZZ_CHECK(process_font_list(reader, "fuzz.lst", writer, no_package_file, run_result));
     FUZZ_CHECK(run_result == 0 || run_result == exit_failure);
     FUZZ_CHECK(finish_package(writer));
 

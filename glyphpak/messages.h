@@ -20,6 +20,12 @@ inline constexpr char error_fgetpos_1[] = "Error \"%s\" occurred executing fgetp
 inline constexpr char error_fgetpos_2[] = "Error \"%s\" occurred executing fgetpos (2) for %s";
 inline constexpr char error_fsetpos_1[] = "Error \"%s\" occurred executing fsetpos (1) for %s";
 inline constexpr char error_fsetpos_2[] = "Error \"%s\" occurred executing fsetpos (2) for %s";
+inline constexpr char error_fclose[] = "Error \"%s\" occurred executing fclose for %s";
+inline constexpr char error_rename[] = "Error \"%s\" occurred executing rename for %s";
+// The error text when a path names a file the run must not overwrite.
+inline constexpr char refusal_same_as_list[] = "same file as the font list";
+inline constexpr char refusal_same_as_log[] = "same file as the log";
+inline constexpr char refusal_same_as_package[] = "same file as the package";
 // A package whose payload would not fit the 32-bit length and offsets: path, font index.
 inline constexpr char error_package_too_large[] =
     "Error \"package would pass 4 GiB\" occurred placing font index %u in %s";

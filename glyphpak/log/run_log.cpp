@@ -57,6 +57,10 @@ void close_run_log() {
     std::fflush(stdout);
 }
 
+bool run_log_in_use() {
+    return log_file != no_log_file;
+}
+
 void set_message_listener(message_listener new_listener, void* context) {
     listener = new_listener;
     listener_context = context;

@@ -14,6 +14,8 @@ void open_run_log();
 void log_message(std::string_view text,
                  std::source_location where = std::source_location::current());
 void close_run_log();
+// True while the log file is open.
+bool run_log_in_use();
 
 // Tests observe messages here instead of on standard output; nullptr restores standard output.
 using message_listener = void (*)(void* context, std::string_view text);

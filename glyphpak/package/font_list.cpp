@@ -21,8 +21,21 @@ bool is_valid_entry(std::string_view text, std::uint32_t& index, std::string_vie
            index <= max_font_index && !name.empty();
 }
 
-entry_result process_entry(std::uint32_t index, const std::string& path, package_writer& writer) {
+// Finishing the package would replace a definition that is the package path's file.
+bool is_package_file(const std::string& path, const package_file& output) {
+    if (!output.is_package(platform::look_up_path(platform::native_path(path).c_str()).identity)) {
+        return false;
+    }
+    log_message(format_message(msg::error_fopen, msg::refusal_same_as_package, path.c_str()));
+    return true;
+}
+
+entry_result process_entry(std::uint32_t index, const std::string& path, package_writer& writer,
+                           const package_file& output) {
     log_message(format_message(msg::processing_font, path.c_str(), unsigned{index}));
+    if (is_package_file(path, output)) {
+        return entry_result::place_failed;
+    }
     const std::uint32_t size = compile_font(path, *writer.stream, writer.path);
     if (size == 0) {
         return entry_result::font_failed;
@@ -46,7 +59,7 @@ std::string directory_prefix(std::string_view line) {
 }
 
 bool process_font_list(line_reader& list, const std::string& list_path, package_writer& writer,
-                       int& run_result) {
+                       const package_file& output, int& run_result) {
     std::string prefix; // names before the first directory line are opened as they stand
     std::string path;
     unsigned long line_number = 0;
@@ -69,7 +82,7 @@ bool process_font_list(line_reader& list, const std::string& list_path, package_
                     format_message(msg::invalid_list_line, line_number, std::string(text).c_str()));
             } else {
                 path.assign(prefix).append(name);
-                switch (process_entry(index, path, writer)) {
+                switch (process_entry(index, path, writer, output)) {
                 case entry_result::placed:
                     break;
                 case entry_result::font_failed:

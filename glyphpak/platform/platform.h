@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,63 @@ const char* system_error_text(int error_number);
 int open_append_file(const char* name);
 void write_append_file(int handle, const char* data, std::size_t size);
 void close_append_file(int handle);
+
+// Before anything is opened: a closed standard stream (descriptor 0, 1 or 2) gets the null device,
+// so that no file opened later takes its number and receives the messages; a reader that closes
+// standard output makes writes fail instead of ending the process.
+void open_closed_standard_streams();
+void ignore_broken_pipes();
+
+// What a file is, whatever path names it: device and inode on POSIX, volume serial number and
+// file index on Windows. Two paths with different spellings, links or case name one file when
+// their identities are equal.
+struct file_identity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool known = false;
+};
+
+inline bool same_file(const file_identity& a, const file_identity& b) {
+    return a.known && b.known && a.volume == b.volume && a.index == b.index;
+}
+
+enum class path_kind {
+    missing, // nothing by that name (a dangling symbolic link counts as other)
+    regular, // a regular file
+    other    // a directory, a device, a FIFO, or a path that cannot be examined
+};
+
+struct path_facts {
+    path_kind kind = path_kind::other;
+    file_identity identity; // known for regular and most other files
+};
+
+// Follows symbolic links, as opening the path would.
+path_facts look_up_path(const char* path);
+file_identity identity_of_stream(std::FILE* file);
+
+// True when the existing file at `path` can be opened for reading and writing; otherwise
+// error_number tells why, as opening it for writing would.
+bool can_update(const char* path, int& error_number);
+
+// A new file written in the folder of the file it replaces and renamed over it when finished,
+// so that the old file stays whole until then and no half-written one ever takes its name.
+struct replacement_file {
+    std::FILE* file = nullptr;
+    std::string target;    // the path renamed over: the file a symbolic link names
+    std::string temporary; // the new file's name; empty while it has none (unnamed until done)
+};
+
+enum class replace_step { close, rename };
+
+// Creates the new file, with the permission bits of the file it replaces or, when there is none,
+// those a newly created file gets. Returns false with the error number.
+bool create_replacement(const char* path, replacement_file& replacement, int& error_number);
+// Closes the new file and puts it in the target's place. On failure the new file is removed and
+// `failed` says which step failed.
+bool commit_replacement(replacement_file& replacement, int& error_number, replace_step& failed);
+// Closes and removes the new file; the target is left as it was.
+void discard_replacement(replacement_file& replacement);
 
 // Paths in font lists use "\" between directories; this gives the path the platform opens.
 std::string native_path(std::string_view list_path);

@@ -1,8 +1,13 @@
 #include "glyphpak/platform/platform.h"
 
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -38,7 +43,20 @@ const char* system_error_text(int error_number) {
 }
 
 int open_append_file(const char* name) {
-    return open(name, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Without O_NONBLOCK, opening a FIFO could wait for a reader; and only a regular file is a
+    // log: a FIFO would stall the run once its buffer fills, a device would swallow the records.
+    const int handle = open(name, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (handle < 0) {
+        return -1;
+    }
+    struct stat facts {};
+    const int flags = fcntl(handle, F_GETFL);
+    if (fstat(handle, &facts) != 0 || !S_ISREG(facts.st_mode) || flags < 0 ||
+        fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(handle);
+        return -1;
+    }
+    return handle;
 }
 
 void write_append_file(int handle, const char* data, std::size_t size) {
@@ -48,6 +66,219 @@ void write_append_file(int handle, const char* data, std::size_t size) {
 
 void close_append_file(int handle) {
     close(handle);
+}
+
+void open_closed_standard_streams() {
+    for (int handle = 0; handle <= 2; ++handle) {
+        if (fcntl(handle, F_GETFD) < 0 && errno == EBADF) {
+            // The lowest free number is this one, the lower ones being open by now.
+            const int null_device = open("/dev/null", O_RDWR);
+            if (null_device >= 0 && null_device != handle) {
+                close(null_device);
+            }
+        }
+    }
+}
+
+void ignore_broken_pipes() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+
+file_identity identity_of(const struct stat& facts) {
+    return file_identity{static_cast<std::uint64_t>(facts.st_dev),
+                         static_cast<std::uint64_t>(facts.st_ino), true};
+}
+
+// The folder part of a path, with its final "/", or "" for the working directory.
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The bits a file created with mode 0666 gets.
+mode_t new_file_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// A name in the folder that is unlikely to be taken; the callers retry when it is.
+std::string temporary_name(const std::string& folder, unsigned attempt) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    char name[64];
+    std::snprintf(name, sizeof name, ".glyphpak-%lu-%lx-%u.tmp",
+                  static_cast<unsigned long>(getpid()), static_cast<unsigned long>(now.tv_nsec),
+                  attempt);
+    return folder + name;
+}
+
+constexpr unsigned name_attempts = 100;
+
+// The file a symbolic link names, so that the link itself stays; otherwise the path itself.
+std::string replacement_target(const char* path) {
+    struct stat facts {};
+    if (lstat(path, &facts) == 0 && S_ISLNK(facts.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(path, resolved) != nullptr) {
+            return resolved;
+        }
+    }
+    return path;
+}
+
+// Linux creates the new file without a name: a run that is killed leaves nothing behind.
+int open_unnamed(const std::string& folder, mode_t mode) {
+#ifdef O_TMPFILE
+    const std::string where = folder.empty() ? std::string(".") : folder;
+    return open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+#else
+    (void)folder;
+    (void)mode;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+bool unnamed_files_unsupported(int error_number) {
+    return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
+}
+
+int open_named(const std::string& folder, mode_t mode, std::string& name) {
+    for (unsigned attempt = 0; attempt < name_attempts; ++attempt) {
+        name = temporary_name(folder, attempt);
+        const int handle = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (handle >= 0 || errno != EEXIST) {
+            return handle;
+        }
+    }
+    return -1;
+}
+
+// Gives the unnamed file a name in its folder.
+bool link_unnamed(int handle, const std::string& folder, std::string& name) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", handle);
+    for (unsigned attempt = 0; attempt < name_attempts; ++attempt) {
+        name = temporary_name(folder, attempt);
+        if (linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    name.clear();
+    return false;
+}
+
+} // namespace
+
+path_facts look_up_path(const char* path) {
+    struct stat facts {};
+    if (stat(path, &facts) != 0) {
+        struct stat link {};
+        const bool missing = errno == ENOENT && lstat(path, &link) != 0;
+        return path_facts{missing ? path_kind::missing : path_kind::other, {}};
+    }
+    return path_facts{S_ISREG(facts.st_mode) ? path_kind::regular : path_kind::other,
+                      identity_of(facts)};
+}
+
+file_identity identity_of_stream(std::FILE* file) {
+    struct stat facts {};
+    if (file == nullptr || fstat(fileno(file), &facts) != 0) {
+        return {};
+    }
+    return identity_of(facts);
+}
+
+bool can_update(const char* path, int& error_number) {
+    const int handle = open(path, O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (handle < 0) {
+        error_number = errno;
+        return false;
+    }
+    close(handle);
+    error_number = 0;
+    return true;
+}
+
+bool create_replacement(const char* path, replacement_file& replacement, int& error_number) {
+    replacement = replacement_file{};
+    replacement.target = replacement_target(path);
+    const std::string folder = folder_of(replacement.target);
+    struct stat old {};
+    const bool replaces = stat(replacement.target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = replaces ? static_cast<mode_t>(old.st_mode & 07777) : new_file_mode();
+
+    int handle = open_unnamed(folder, mode);
+    if (handle < 0 && unnamed_files_unsupported(errno)) {
+        handle = open_named(folder, mode, replacement.temporary);
+    }
+    // The creation mode passes through the umask; the old file's bits are set as they were.
+    if (handle < 0 || (replaces && fchmod(handle, mode) != 0)) {
+        error_number = errno;
+        if (handle >= 0) {
+            close(handle);
+            if (!replacement.temporary.empty()) {
+                unlink(replacement.temporary.c_str());
+            }
+        }
+        replacement = replacement_file{};
+        return false;
+    }
+    replacement.file = fdopen(handle, "w+b");
+    if (replacement.file == nullptr) {
+        error_number = errno;
+        close(handle);
+        discard_replacement(replacement);
+        return false;
+    }
+    error_number = 0;
+    return true;
+}
+
+bool commit_replacement(replacement_file& replacement, int& error_number, replace_step& failed) {
+    const auto fail = [&](replace_step step) {
+        failed = step;
+        error_number = errno != 0 ? errno : EIO;
+        discard_replacement(replacement);
+        return false;
+    };
+    errno = 0;
+    // Everything is written before the file gets a name; a failed close is a failed write.
+    if (std::fflush(replacement.file) != 0) {
+        return fail(replace_step::close);
+    }
+    if (replacement.temporary.empty() &&
+        !link_unnamed(fileno(replacement.file), folder_of(replacement.target),
+                      replacement.temporary)) {
+        return fail(replace_step::rename);
+    }
+    const int closed = std::fclose(replacement.file);
+    replacement.file = nullptr;
+    if (closed != 0) {
+        return fail(replace_step::close);
+    }
+    if (std::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
+        return fail(replace_step::rename);
+    }
+    error_number = 0;
+    replacement = replacement_file{};
+    return true;
+}
+
+void discard_replacement(replacement_file& replacement) {
+    if (replacement.file != nullptr) {
+        std::fclose(replacement.file);
+    }
+    if (!replacement.temporary.empty()) {
+        unlink(replacement.temporary.c_str());
+    }
+    replacement = replacement_file{};
 }
 
 std::string native_path(std::string_view list_path) {

@@ -1,5 +1,7 @@
 #include "glyphpak/platform/platform.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
@@ -34,8 +36,18 @@ const char* system_error_text(int error_number) {
 int open_append_file(const char* name) {
     // Binary: the records' "\r\n" must not become "\r\r\n", and an existing file's last byte is
     // kept even when it is a Ctrl-Z (a text-mode append would drop it).
-    return _open(name, _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                 _S_IREAD | _S_IWRITE);
+    const int handle = _open(name, _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                             _S_IREAD | _S_IWRITE);
+    if (handle < 0) {
+        return -1;
+    }
+    // Only a regular file is a log.
+    struct _stat64 facts {};
+    if (_fstat64(handle, &facts) != 0 || (facts.st_mode & _S_IFMT) != _S_IFREG) {
+        _close(handle);
+        return -1;
+    }
+    return handle;
 }
 
 void write_append_file(int handle, const char* data, std::size_t size) {
@@ -46,6 +58,155 @@ void write_append_file(int handle, const char* data, std::size_t size) {
 
 void close_append_file(int handle) {
     _close(handle);
+}
+
+// A closed standard handle is never reused for a file the program opens, and there is no signal
+// for a closed pipe (the write fails, which is ignored like any failed message write).
+void open_closed_standard_streams() {}
+void ignore_broken_pipes() {}
+
+namespace {
+
+file_identity identity_of_handle(HANDLE handle, bool& regular) {
+    BY_HANDLE_FILE_INFORMATION facts{};
+    regular = false;
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &facts)) {
+        return {};
+    }
+    regular = GetFileType(handle) == FILE_TYPE_DISK &&
+              (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    const std::uint64_t index =
+        (std::uint64_t{facts.nFileIndexHigh} << 32) | std::uint64_t{facts.nFileIndexLow};
+    return file_identity{facts.dwVolumeSerialNumber, index, true};
+}
+
+// The C runtime's error number for the few system errors a replacement meets.
+int error_number_of(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    default:
+        return EIO;
+    }
+}
+
+// The folder part of a path with its final separator (or drive colon), or "".
+std::string folder_of(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+constexpr unsigned name_attempts = 100;
+
+} // namespace
+
+path_facts look_up_path(const char* path) {
+    const HANDLE handle = CreateFileA(path, FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return path_facts{missing ? path_kind::missing : path_kind::other, {}};
+    }
+    bool regular = false;
+    const file_identity identity = identity_of_handle(handle, regular);
+    CloseHandle(handle);
+    return path_facts{regular ? path_kind::regular : path_kind::other, identity};
+}
+
+file_identity identity_of_stream(std::FILE* file) {
+    if (file == nullptr) {
+        return {};
+    }
+    bool regular = false;
+    return identity_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), regular);
+}
+
+bool can_update(const char* path, int& error_number) {
+    const int handle = _open(path, _O_RDWR | _O_BINARY | _O_NOINHERIT);
+    if (handle < 0) {
+        error_number = errno;
+        return false;
+    }
+    _close(handle);
+    error_number = 0;
+    return true;
+}
+
+// The new file is named from the start: a file opened by the C runtime cannot be renamed.
+// Read-only is the only permission bit, and a read-only package is refused before this.
+bool create_replacement(const char* path, replacement_file& replacement, int& error_number) {
+    replacement = replacement_file{};
+    replacement.target = path;
+    const std::string folder = folder_of(replacement.target);
+    int handle = -1;
+    for (unsigned attempt = 0; attempt < name_attempts && handle < 0; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof name, "glyphpak-%lu-%lu-%u.tmp", GetCurrentProcessId(),
+                      static_cast<unsigned long>(GetTickCount()), attempt);
+        replacement.temporary = folder + name;
+        handle =
+            _open(replacement.temporary.c_str(),
+                  _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (handle < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (handle < 0) {
+        error_number = errno;
+        replacement = replacement_file{};
+        return false;
+    }
+    replacement.file = _fdopen(handle, "w+b");
+    if (replacement.file == nullptr) {
+        error_number = errno;
+        _close(handle);
+        discard_replacement(replacement);
+        return false;
+    }
+    error_number = 0;
+    return true;
+}
+
+bool commit_replacement(replacement_file& replacement, int& error_number, replace_step& failed) {
+    errno = 0;
+    const bool closed = std::fclose(replacement.file) == 0;
+    replacement.file = nullptr;
+    if (!closed) {
+        failed = replace_step::close;
+        error_number = errno != 0 ? errno : EIO;
+        discard_replacement(replacement);
+        return false;
+    }
+    if (!MoveFileExA(replacement.temporary.c_str(), replacement.target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING)) {
+        failed = replace_step::rename;
+        error_number = error_number_of(GetLastError());
+        discard_replacement(replacement);
+        return false;
+    }
+    error_number = 0;
+    replacement = replacement_file{};
+    return true;
+}
+
+void discard_replacement(replacement_file& replacement) {
+    if (replacement.file != nullptr) {
+        std::fclose(replacement.file);
+    }
+    if (!replacement.temporary.empty()) {
+        _unlink(replacement.temporary.c_str());
+    }
+    replacement = replacement_file{};
 }
 
 // "\" is the separator on Windows; list paths are opened as written.

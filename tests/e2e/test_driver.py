@@ -173,7 +173,7 @@ class RunLogFile(GlyphpakTestCase):
         self.write("list.txt", b"")
         cases = [
             (("missing.txt", "pack.mvf"), "log_open_failure(error_number, list_path);"),
-            (("list.txt", "nodir/pack.mvf"), "log_open_failure(error_number, package_path);"),
+            (("list.txt", "nodir/pack.mvf"), "log_package_open_failure(open_error, package_path);"),
         ]
         for args, call in cases:
             with self.subTest(args=args):

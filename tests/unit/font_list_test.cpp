@@ -152,7 +152,8 @@ void run_list(byte_source& source, package_stream& stream, list_outcome& out) {
     ASSERT_TRUE(begin_package(out.writer, stream, package_path));
     line_reader list(source, list_line_limit);
     testing::captured_messages captured;
-    out.finish = process_font_list(list, list_path, out.writer, out.run_result);
+    const package_file no_package_file; // the stream is in memory: no definition can be it
+    out.finish = process_font_list(list, list_path, out.writer, no_package_file, out.run_result);
     out.messages = captured.all();
 }
 
