@@ -6,5 +6,6 @@
 namespace glyphpak::tool {
 
 command_run setup_import(CLI::App& command);
+command_run setup_export_bdf(CLI::App& command);
 
 } // namespace glyphpak::tool

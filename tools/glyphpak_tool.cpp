@@ -14,6 +14,7 @@ const std::vector<tool_command> commands = {
     // {"name", "one line of help", setup_name},
     {"import", "Write a range of codes of a BDF, PCF, FON or TrueType font as a definition file",
      setup_import},
+    {"export-bdf", "Write one font of a package as a BDF font", setup_export_bdf},
 };
 
 } // namespace

@@ -175,33 +175,34 @@ class RealFonts(ImportCase):
         self.assertIn("#", "".join(drawn[0]))
 
 
-class WorkedExamples(ImportCase):
-    # Ascent 3, descent 1. 'A' reaches 5 rows above the baseline, two over the ascent; 'B' has
-    # ink one column left of its pen position and one row below the baseline; 'C' has ink one
-    # column past its advance of 1. Codes 68 to 70 are not in the font.
-    TINY = [
-        (65, 3, 0, 0, [".#.", "#.#", "###", "#.#", "#.#"]),
-        (66, 2, -1, -1, ["#.#", ".#."]),
-        (67, 1, 0, 0, ["##"]),
-    ]
-    TINY_DEFINITION = "\n".join([
-        "; Source: Tiny Regular, 4 px",
-        "; First char: 64",
-        "; Last char: 67",
-        "; Type: proportional",
-        "; Max width: 3",
-        "; Height: 6",
-        "65", ".#.", "#.#", "###", "#.#", "#.#", "...",
-        "66", "...", "...", "...", "...", "#.#", ".#.",
-        "67", "..", "..", "..", "..", "##", "..",
-    ]) + "\n"
+# Ascent 3, descent 1. 'A' reaches 5 rows above the baseline, two over the ascent; 'B' has
+# ink one column left of its pen position and one row below the baseline; 'C' has ink one
+# column past its advance of 1. Codes 68 to 70 are not in the font.
+TINY_GLYPHS = [
+    (65, 3, 0, 0, [".#.", "#.#", "###", "#.#", "#.#"]),
+    (66, 2, -1, -1, ["#.#", ".#."]),
+    (67, 1, 0, 0, ["##"]),
+]
+TINY_DEFINITION = "\n".join([
+    "; Source: Tiny Regular, 4 px",
+    "; First char: 64",
+    "; Last char: 67",
+    "; Type: proportional",
+    "; Max width: 3",
+    "; Height: 6",
+    "65", ".#.", "#.#", "###", "#.#", "#.#", "...",
+    "66", "...", "...", "...", "...", "#.#", ".#.",
+    "67", "..", "..", "..", "..", "##", "..",
+]) + "\n"
 
+
+class WorkedExamples(ImportCase):
     def test_cell_grows_glyphs_widen_and_the_range_is_trimmed(self):
-        self.write("tiny.bdf", bdf_font(self.TINY, 3, 1))
+        self.write("tiny.bdf", bdf_font(TINY_GLYPHS, 3, 1))
         run = self.import_font("tiny.bdf", "--first", 64, "--last", 70, "-o", "tiny.txt")
         self.assertEqual(run.status, 0, run.stderr)
         with open(os.path.join(self.cwd, "tiny.txt"), "rb") as f:
-            self.assertEqual(f.read().decode("latin-1"), self.TINY_DEFINITION)
+            self.assertEqual(f.read().decode("latin-1"), TINY_DEFINITION)
         self.assertEqual(run.error_lines(), [
             "glyphpak-tool import: tiny.bdf: the font has no code after 67 in 64 to 70; "
             "the range ends at 67",
@@ -209,15 +210,15 @@ class WorkedExamples(ImportCase):
             "below the baseline; the cell grows for the whole font to 5 above and 1 below "
             "(height 6)",
         ])
-        header, glyphs = self.compile_definition(self.TINY_DEFINITION)
+        header, glyphs = self.compile_definition(TINY_DEFINITION)
         self.assertEqual(header, (6, 64, 67, 3, 1))
         self.assertEqual(sorted(glyphs), [65, 66, 67])
 
     def test_definition_goes_to_standard_output_without_o(self):
-        self.write("tiny.bdf", bdf_font(self.TINY, 3, 1))
+        self.write("tiny.bdf", bdf_font(TINY_GLYPHS, 3, 1))
         run = self.import_font("tiny.bdf", "--first", 64, "--last", 67)
         self.assertEqual(run.status, 0, run.stderr)
-        self.assertEqual(run.stdout.decode("latin-1"), self.TINY_DEFINITION)
+        self.assertEqual(run.stdout.decode("latin-1"), TINY_DEFINITION)
 
     def test_equal_widths_are_monospaced_and_an_empty_glyph_is_one_pixel_wide(self):
         # A space of advance 0 and no ink gets width 1; the rest are 2 wide, so the widths differ.
@@ -232,7 +233,7 @@ class WorkedExamples(ImportCase):
         self.assertEqual(run.stdout.decode("latin-1").splitlines()[3], "; Type: monospaced")
 
     def test_a_font_without_a_family_is_named_by_its_file(self):
-        self.write("nameless.bdf", bdf_font(self.TINY, 3, 1, family=None))
+        self.write("nameless.bdf", bdf_font(TINY_GLYPHS, 3, 1, family=None))
         run = self.import_font("nameless.bdf", "--first", 65, "--last", 65)
         self.assertEqual(run.status, 0, run.stderr)
         self.assertEqual(run.stdout.decode("latin-1").splitlines()[0],
@@ -290,7 +291,7 @@ class Refusals(ImportCase):
 
     def test_files_freetype_cannot_read_and_sizes_it_does_not_have(self):
         self.write("notafont.txt", "hello\n")
-        self.write("tiny.bdf", bdf_font(WorkedExamples.TINY, 3, 1))
+        self.write("tiny.bdf", bdf_font(TINY_GLYPHS, 3, 1))
         cases = (
             (["missing.bdf"], "missing.bdf: cannot open resource"),
             (["notafont.txt"], "notafont.txt: unknown file format"),
@@ -309,7 +310,7 @@ class Refusals(ImportCase):
                              ["glyphpak-tool import: %s: a scalable font needs --size PX" % dejavu])
 
     def test_a_range_the_font_has_nothing_of(self):
-        self.write("tiny.bdf", bdf_font(WorkedExamples.TINY, 3, 1))
+        self.write("tiny.bdf", bdf_font(TINY_GLYPHS, 3, 1))
         run = self.import_font("tiny.bdf", "--first", 100, "--last", 120)
         self.assertEqual(run.status, 1)
         self.assertEqual(run.error_lines(),
