@@ -45,8 +45,8 @@ void say_violations(const export_options& options, const package_contents& packa
                        options.font));
     for (const violation& fault : package.violations) {
         if (!fault.warning) {
-            say(format_message("%s: offset %zu: %s", options.package.c_str(), fault.offset,
-                               fault.text.c_str()));
+            say(format_message("%s: offset %lu: %s", options.package.c_str(),
+                               static_cast<unsigned long>(fault.offset), fault.text.c_str()));
         }
     }
 }

@@ -76,7 +76,8 @@ std::string header(const font_view& font, const bdf_options& options, const font
         format_message("FONT_ASCENT %u", height - options.descent),
         format_message("FONT_DESCENT %u", options.descent),
     };
-    text += format_message("STARTPROPERTIES %zu\n", std::size(properties));
+    text +=
+        format_message("STARTPROPERTIES %lu\n", static_cast<unsigned long>(std::size(properties)));
     for (const std::string& property : properties) {
         text += property;
         text += '\n';
