@@ -1,7 +1,7 @@
-// Arbitrary definition files through compile_font into an in-memory package stream. Checks:
-//  - the result is 0 or 9 to 65,536; on 0 nothing reached the stream and the last message is
-//    the one fault (every message before it a skip warning); on success only skip warnings were
-//    logged and the stream holds exactly the block;
+// Arbitrary definition files through compile_font into a font block. Checks:
+//  - the result is 0 or 9 to 65,536; on 0 no block is left and the last message is the one fault
+//    (every message before it a skip warning); on success only skip warnings were reported and
+//    the block has the size returned;
 //  - the block decodes consistently: header values in range, one record per non-zero offset
 //    entry, records back to back in code order from the end of the offset table to the end of
 //    the block, widths within the maximum, bits beyond the width zero, the last code drawn;
@@ -10,10 +10,11 @@
 #include "fuzz/fuzz_check.h"
 #include "glyphpak/compiler/compile_font.h"
 #include "glyphpak/format.h"
-#include "glyphpak/io/memory_package_stream.h"
+#include "glyphpak/format/font_block.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ using namespace glyphpak;
 
 std::string definition_path;
 fuzz::message_log messages;
+// One block for every input, as the list loop uses it: each compile must lay out its own.
+std::unique_ptr<font_block> held_block;
 
 constexpr std::string_view skip_warning = "Skipping font characters - File: \"";
 constexpr std::string_view definition_fault = "Invalid font file format (";
@@ -80,9 +83,11 @@ struct outcome {
 outcome compile(std::string_view definition) {
     fuzz::write_file(definition_path, definition);
     messages.texts.clear();
-    memory_package_stream stream;
-    const std::uint32_t size = compile_font(definition_path, stream, "fuzz.pak");
-    return {size, stream.bytes, messages.texts};
+    const std::uint32_t size = compile_font(definition_path, *held_block, messages);
+    FUZZ_CHECK(held_block->size == size);
+    return {size,
+            std::vector<unsigned char>(held_block->bytes, held_block->bytes + held_block->size),
+            messages.texts};
 }
 
 // A failure is reported once, by the last message; skip warnings are the only others.
@@ -103,7 +108,7 @@ void check_messages(const outcome& result) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     definition_path = fuzz::make_scratch_dir() + "/font.txt";
-    fuzz::listen_to_messages(messages);
+    held_block = std::make_unique<font_block>();
     return 0;
 }
 
@@ -112,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const outcome result = compile(definition);
     check_messages(result);
     if (result.size == 0) {
-        FUZZ_CHECK(result.bytes.empty()); // the final write cannot fail on a memory stream
+        FUZZ_CHECK(result.bytes.empty());
     } else {
         FUZZ_CHECK(result.bytes.size() == result.size);
         check_block(result.bytes);

@@ -10,7 +10,7 @@
 #include "glyphpak/format.h"
 #include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/io/streams.h"
-#include "glyphpak/package/font_list.h"
+#include "glyphpak/list/font_list.h"
 #include "glyphpak/package/package_writer.h"
 #include "glyphpak/text/line_reader.h"
 
@@ -113,7 +113,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::write_file("c.txt", font_digits);
     fuzz::write_file("d/a.txt", font_digits);
     fuzz::write_file("b.txt", font_faulty);
-    fuzz::listen_to_messages(messages);
     return 0;
 }
 
@@ -125,17 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     messages.texts.clear();
     memory_package_stream stream;
     package_writer writer;
-    FUZZ_CHECK(begin_package(writer, stream, "fuzz.pak"));
+    FUZZ_CHECK(begin_package(writer, stream, "fuzz.pak", messages));
     FUZZ_CHECK(stream.bytes.size() == package_header_size + slot_table_size);
 
     memory_source source(list.data(), list.size());
     line_reader reader(source, list_line_limit);
-    int run_result = 0;
-    // place_font fails only past 4 GiB and a memory stream never fails: the loop always asks for
-    // the normal ending.
+    // place_font fails only past 4 GiB and a memory stream never fails: only a font can fail.
     const package_file no_package_file; // the stream is in memory: no definition can be it
-    FUZZ_CHECK(process_font_list(reader, "fuzz.lst", writer, no_package_file, run_result));
-    FUZZ_CHECK(run_result == 0 || run_result == exit_failure);
+    const list_outcome outcome =
+        process_font_list(reader, "fuzz.lst", writer, no_package_file, messages);
+    FUZZ_CHECK(outcome == list_outcome::completed || outcome == list_outcome::font_failed);
+    const bool font_failed = outcome == list_outcome::font_failed;
     FUZZ_CHECK(finish_package(writer));
 
     const std::vector<unsigned char>& bytes = stream.bytes;
@@ -143,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(bytes[0] == package_magic_0 && bytes[1] == package_magic_1);
     const std::uint32_t payload = u32_at(bytes, 2);
     FUZZ_CHECK(payload == bytes.size() - package_header_size);
-    FUZZ_CHECK(payload == writer.total);
+    FUZZ_CHECK(payload == writer.payload_length);
 
     // The payload after the slot table: the placed blocks back to back, each padded to even.
     std::set<std::uint32_t> block_starts;
@@ -180,8 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::count_if(messages.texts.begin(), messages.texts.end(), [](const std::string& text) {
             return text.starts_with("Processing font file: \"");
         }));
-    FUZZ_CHECK(processed == writer.fonts_placed + (run_result == exit_failure ? 1u : 0u));
-    if (run_result == exit_failure) {
+    FUZZ_CHECK(processed == writer.fonts_placed + (font_failed ? 1u : 0u));
+    if (font_failed) {
         const std::string& fault = messages.texts.back();
         FUZZ_CHECK(fault.starts_with("Invalid font file format (") ||
                    fault.starts_with("Error \""));

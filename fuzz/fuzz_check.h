@@ -2,6 +2,8 @@
 // and a private scratch directory for the files the compiler and the list loop open.
 #pragma once
 
+#include "glyphpak/log/reporter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,9 +28,10 @@ std::string make_scratch_dir();
 void write_file(const std::string& path, std::string_view bytes);
 
 // Collects the messages of the code under test instead of printing them.
-struct message_log {
+class message_log final : public reporter {
+  public:
+    void report(const report_message& message) override { texts.emplace_back(message.text); }
     std::vector<std::string> texts;
 };
-void listen_to_messages(message_log& log);
 
 } // namespace glyphpak::fuzz

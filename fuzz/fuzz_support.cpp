@@ -1,5 +1,4 @@
 #include "fuzz/fuzz_check.h"
-#include "glyphpak/log/run_log.h"
 
 #include <cstdlib>
 #include <vector>
@@ -21,16 +20,6 @@ void write_file(const std::string& path, std::string_view bytes) {
     FUZZ_CHECK(file != nullptr);
     FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size());
     FUZZ_CHECK(std::fclose(file) == 0);
-}
-
-namespace {
-void record(void* context, std::string_view text) {
-    static_cast<message_log*>(context)->texts.emplace_back(text);
-}
-} // namespace
-
-void listen_to_messages(message_log& log) {
-    set_message_listener(record, &log);
 }
 
 } // namespace glyphpak::fuzz

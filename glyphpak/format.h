@@ -1,4 +1,4 @@
-// The input limits of the text formats, the log and the exit statuses. The binary layout of the
+// The input limits of the text formats. The binary layout of the
 // package and of a font block is in glyphpak/format/layout.h. Every check reads its limit here.
 #pragma once
 
@@ -27,14 +27,5 @@ inline constexpr char directory_separator = '\\';
 // Glyph rows.
 inline constexpr char ink_pixel = '#';
 inline constexpr char background_pixel = '.';
-
-// Log.
-inline constexpr char log_file_name[] = "glyphpak.LOG";
-inline constexpr std::size_t log_record_capacity = 4096;
-
-// Exit statuses.
-inline constexpr int exit_success = 0;
-inline constexpr int exit_usage = 4;
-inline constexpr int exit_failure = 8;
 
 } // namespace glyphpak

@@ -1,32 +1,36 @@
 #include "glyphpak/compiler/compile_font.h"
 
+#include "glyphpak/compiler/compile_state.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/log/run_log.h"
+#include "glyphpak/log/report.h"
 #include "glyphpak/messages.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/scan.h"
 
 #include <cstring>
-#include <memory>
 #include <source_location>
 
 namespace glyphpak {
 
 namespace {
 
+constexpr auto fault = message_severity::error;
+// A file that could not be opened or read is reported at its first line.
+constexpr unsigned long file_failure_line = 1;
+
 const char* path_of(const compile_state& state) {
     return state.path->c_str();
 }
 
-void log_fault(const compile_state& state, const char* format,
-               std::source_location where = std::source_location::current()) {
-    log_message(format_message(format, path_of(state)), where);
+// The file's last line, for the faults found at its end; an empty file has line 1 only.
+unsigned long last_line(const compile_state& state) {
+    return state.lines_read == 0 ? 1 : state.lines_read;
 }
 
-void log_value_fault(const compile_state& state, const char* format, std::uint32_t value,
-                     std::source_location where = std::source_location::current()) {
-    log_message(format_message(format, path_of(state), static_cast<unsigned long>(value)), where);
+// Line `k` (0 to 4) of the five value lines.
+unsigned long value_line(const compile_state& state, std::size_t k) {
+    return static_cast<unsigned long>(state.header_count - header_value_lines + k + 1);
 }
 
 // Header loop: stores the ";" lines; the first other line stays pending for the glyph section.
@@ -35,22 +39,24 @@ bool read_header_block(compile_state& state) {
     while (!reader.at_end()) {
         const bool got_line = reader.read_line(state.line);
         if (reader.has_error()) {
-            log_message(format_message(msg::error_fgets,
-                                       platform::system_error_text(reader.error_number()),
-                                       path_of(state)));
+            report_system_error(*state.out, msg::error_fgets, reader.error_number(), *state.path,
+                                state.at(file_failure_line));
             return false;
         }
         if (!got_line) {
-            log_fault(state, msg::bad_header_2);
+            report(*state.out, fault, format_message(msg::bad_header_2, path_of(state)),
+                   state.at(last_line(state)));
             return false;
         }
+        ++state.lines_read;
         const std::string_view text = state.line.text();
         if (text.empty() || text.front() != header_mark) {
             state.line_pending = true;
             return true;
         }
         if (state.header_count == max_header_lines) {
-            log_fault(state, msg::bad_header_1);
+            report(*state.out, fault, format_message(msg::bad_header_1, path_of(state)),
+                   state.at(state.lines_read));
             return false;
         }
         stored_line& stored = state.header_lines[state.header_count++];
@@ -73,55 +79,65 @@ bool value_text(const stored_line& line, std::string_view& value) {
 }
 
 // The log names the line that reads the field, so each field's faults have their own place.
-bool read_code(const compile_state& state, const stored_line& line, const char* no_colon,
-               const char* invalid, std::uint8_t& code,
-               std::source_location where = std::source_location::current()) {
+bool read_code(const compile_state& state, std::size_t k, const char* no_colon, const char* invalid,
+               std::uint8_t& code, std::source_location where = std::source_location::current()) {
+    const message_place place = state.at(value_line(state, k));
     std::string_view value;
-    if (!value_text(line, value)) {
-        log_fault(state, no_colon, where);
+    if (!value_text(state.header_lines[state.header_count - header_value_lines + k], value)) {
+        report(*state.out, fault, format_message(no_colon, path_of(state)), place, where);
         return false;
     }
     std::uint32_t number = 0;
     if (!scan_colon_number(value, number) || number > max_char_code) {
-        log_value_fault(state, invalid, number, where);
+        report(*state.out, fault,
+               format_message(invalid, path_of(state), static_cast<unsigned long>(number)), place,
+               where);
         return false;
     }
     code = static_cast<std::uint8_t>(number);
     return true;
 }
 
-bool read_kind(compile_state& state, const stored_line& line) {
+bool read_kind(compile_state& state, std::size_t k) {
+    const message_place place = state.at(value_line(state, k));
     std::string_view value;
-    if (!value_text(line, value)) {
-        log_fault(state, msg::bad_header_6a);
+    if (!value_text(state.header_lines[state.header_count - header_value_lines + k], value)) {
+        report(*state.out, fault, format_message(msg::bad_header_6a, path_of(state)), place);
         return false;
     }
     std::string_view word;
     scan_colon_word(value, word);
     if (word != "monospaced" && word != "proportional") {
-        log_message(format_message(msg::bad_header_6b, path_of(state), std::string(word).c_str()));
+        report(*state.out, fault,
+               format_message(msg::bad_header_6b, path_of(state), std::string(word).c_str()),
+               place);
         return false;
     }
     state.proportional = word == "proportional";
     return true;
 }
 
-bool read_dimension(const compile_state& state, const stored_line& line, const char* no_colon,
+bool read_dimension(const compile_state& state, std::size_t k, const char* no_colon,
                     const char* invalid, const char* too_large, std::uint32_t limit,
                     std::uint8_t& dimension,
                     std::source_location where = std::source_location::current()) {
+    const message_place place = state.at(value_line(state, k));
     std::string_view value;
-    if (!value_text(line, value)) {
-        log_fault(state, no_colon, where);
+    if (!value_text(state.header_lines[state.header_count - header_value_lines + k], value)) {
+        report(*state.out, fault, format_message(no_colon, path_of(state)), place, where);
         return false;
     }
     std::uint32_t number = 0;
     if (!scan_colon_number(value, number) || number == 0 || number > max_header_value) {
-        log_value_fault(state, invalid, number, where);
+        report(*state.out, fault,
+               format_message(invalid, path_of(state), static_cast<unsigned long>(number)), place,
+               where);
         return false;
     }
     if (number > limit) {
-        log_value_fault(state, too_large, number, where);
+        report(*state.out, fault,
+               format_message(too_large, path_of(state), static_cast<unsigned long>(number)), place,
+               where);
         return false;
     }
     dimension = static_cast<std::uint8_t>(number);
@@ -131,35 +147,39 @@ bool read_dimension(const compile_state& state, const stored_line& line, const c
 // The five values come from the last five header lines, in order; the first fault ends the call.
 bool read_header_values(compile_state& state) {
     if (state.header_count < header_value_lines) {
-        log_fault(state, msg::bad_header_3);
+        report(*state.out, fault, format_message(msg::bad_header_3, path_of(state)),
+               state.at(last_line(state)));
         return false;
     }
-    const stored_line* values = state.header_lines + (state.header_count - header_value_lines);
-    if (!read_code(state, values[0], msg::bad_header_4a, msg::bad_header_4b, state.first) ||
-        !read_code(state, values[1], msg::bad_header_5a, msg::bad_header_5b, state.last) ||
-        !read_kind(state, values[2]) ||
-        !read_dimension(state, values[3], msg::bad_header_7a, msg::bad_header_7b,
-                        msg::bad_header_7c, max_glyph_width, state.max_width) ||
-        !read_dimension(state, values[4], msg::bad_header_8a, msg::bad_header_8b,
-                        msg::bad_header_8c, max_glyph_height, state.height)) {
+    if (!read_code(state, 0, msg::bad_header_4a, msg::bad_header_4b, state.first) ||
+        !read_code(state, 1, msg::bad_header_5a, msg::bad_header_5b, state.last) ||
+        !read_kind(state, 2) ||
+        !read_dimension(state, 3, msg::bad_header_7a, msg::bad_header_7b, msg::bad_header_7c,
+                        max_glyph_width, state.max_width) ||
+        !read_dimension(state, 4, msg::bad_header_8a, msg::bad_header_8b, msg::bad_header_8c,
+                        max_glyph_height, state.height)) {
         return false;
     }
     if (state.last < state.first) {
-        log_message(format_message(msg::bad_header_9, path_of(state), unsigned{state.last},
-                                   unsigned{state.first}));
+        report(*state.out, fault,
+               format_message(msg::bad_header_9, path_of(state), unsigned{state.last},
+                              unsigned{state.first}),
+               state.at(value_line(state, 1)));
         return false;
     }
     return true;
 }
 
 void lay_out_font_header(compile_state& state) {
-    state.block[0] = state.height;
-    state.block[1] = state.first;
-    state.block[2] = state.last;
-    state.block[3] =
-        static_cast<std::uint8_t>(state.max_width | (state.proportional ? proportional_bit : 0));
-    state.j = glyph_records_start(state.first, state.last);
-    state.glyphs_start = state.j;
+    std::uint8_t* block = state.bytes();
+    state.glyphs_start = glyph_records_start(state.first, state.last);
+    // The offset table starts out all 0: a code left out keeps its 0 entry.
+    std::memset(block, 0, state.glyphs_start);
+    block[height_position] = state.height;
+    block[first_code_position] = state.first;
+    block[last_code_position] = state.last;
+    block[width_byte_position] = width_byte(state.max_width, state.proportional);
+    state.block_size = state.glyphs_start;
     state.line_number = static_cast<unsigned long>(state.header_count); // at most 8
     state.next_code = state.first;
     state.phase = glyph_phase::waiting_for_character;
@@ -167,59 +187,52 @@ void lay_out_font_header(compile_state& state) {
 }
 
 bool check_end(const compile_state& state) {
-    if (state.j == state.glyphs_start) {
-        log_fault(state, msg::bad_end_12);
+    if (state.block_size == state.glyphs_start) {
+        report(*state.out, fault, format_message(msg::bad_end_12, path_of(state)),
+               state.at(last_line(state)));
         return false;
     }
     if (state.next_code != std::uint32_t{state.last} + 1) {
-        log_fault(state, msg::bad_end_13);
+        report(*state.out, fault, format_message(msg::bad_end_13, path_of(state)),
+               state.at(last_line(state)));
         return false;
     }
     return true;
 }
 
-bool write_block(const compile_state& state, package_stream& package,
-                 const std::string& package_path) {
-    if (!write_fully(package, state.block, state.j)) {
-        log_message(format_message(msg::error_fwrite,
-                                   platform::system_error_text(package.error_number()),
-                                   package_path.c_str()));
-        // Reported once, here: the package is still finished with the fonts placed before, and
-        // a stale error indicator would fail that rewrite with a second, misleading message.
-        package.clear_error();
+bool compile_opened(compile_state& state) {
+    if (!read_header_block(state) || !read_header_values(state)) {
         return false;
     }
-    return true;
+    lay_out_font_header(state);
+    return read_glyph_section(state) && check_end(state);
 }
 
 } // namespace
 
-std::uint32_t compile_font(const std::string& definition_path, package_stream& package,
-                           const std::string& package_path) {
-    // One zero-filled record per call: the block is built in place, nothing per line or glyph.
-    auto state = std::make_unique<compile_state>();
+std::uint32_t compile_font(const std::string& definition_path, font_block& block,
+                           reporter& report) {
+    block.size = 0;
+    compile_state state;
+    state.out = &report;
+    state.path = &definition_path;
+    state.file = platform::native_path(definition_path);
+    state.block = &block;
     int open_error = 0;
-    const file_handle file =
-        open_file(platform::native_path(definition_path).c_str(), "rb", open_error);
+    const file_handle file = open_file(state.file.c_str(), "rb", open_error);
     if (!file) {
-        log_message(format_message(msg::error_fopen, platform::system_error_text(open_error),
-                                   definition_path.c_str()));
+        report_system_error(report, msg::error_fopen, open_error, definition_path,
+                            state.at(file_failure_line));
         return 0;
     }
     file_source source(file.get());
     line_reader reader(source, definition_line_limit);
-    state->reader = &reader;
-    state->path = &definition_path;
-
-    if (!read_header_block(*state) || !read_header_values(*state)) {
+    state.reader = &reader;
+    if (!compile_opened(state)) {
         return 0;
     }
-    lay_out_font_header(*state);
-    if (!read_glyph_section(*state) || !check_end(*state) ||
-        !write_block(*state, package, package_path)) {
-        return 0;
-    }
-    return static_cast<std::uint32_t>(state->j);
+    block.size = state.block_size;
+    return static_cast<std::uint32_t>(state.block_size);
 }
 
 } // namespace glyphpak

@@ -70,4 +70,13 @@ bool file_package_stream::set_position(const stream_position& position) {
     return true;
 }
 
+bool file_package_stream::flush() {
+    errno = 0;
+    if (std::fflush(file_) != 0) {
+        error_number_ = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
 } // namespace glyphpak

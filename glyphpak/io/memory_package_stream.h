@@ -32,6 +32,7 @@ class memory_package_stream final : public package_stream {
         position_ = static_cast<std::size_t>(position.offset);
         return true;
     }
+    bool flush() override { return true; }
     int error_number() const override { return 0; }
 
     std::vector<unsigned char> bytes;

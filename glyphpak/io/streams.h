@@ -61,6 +61,8 @@ class package_stream {
     virtual void clear_error() = 0;
     virtual bool get_position(stream_position& position) = 0;
     virtual bool set_position(const stream_position& position) = 0;
+    // Hands every byte written so far to the file; false when that failed.
+    virtual bool flush() = 0;
     // The error number left by the last failed operation.
     virtual int error_number() const = 0;
 };
@@ -76,6 +78,7 @@ class file_package_stream final : public package_stream {
     void clear_error() override;
     bool get_position(stream_position& position) override;
     bool set_position(const stream_position& position) override;
+    bool flush() override;
     int error_number() const override { return error_number_; }
 
   private:

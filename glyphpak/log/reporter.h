@@ -15,6 +15,13 @@ enum class message_severity {
     error,    // a definition fault or a failed file operation
 };
 
+// The file a message is about, as the program opened it ("/" between folders on POSIX), and the
+// line of that file it concerns.
+struct message_place {
+    std::string_view file;  // empty for none
+    unsigned long line = 0; // 0 for none
+};
+
 struct report_message {
     std::string_view text; // the exact message
     message_severity severity = message_severity::progress;

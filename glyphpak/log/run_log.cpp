@@ -1,6 +1,5 @@
 #include "glyphpak/log/run_log.h"
 
-#include "glyphpak/format.h"
 #include "glyphpak/platform/platform.h"
 
 #include <cstdio>
@@ -16,13 +15,7 @@ constexpr const char* month_names[] = {"January",   "February", "March",    "Apr
                                        "May",       "June",     "July",     "August",
                                        "September", "October",  "November", "December"};
 
-constexpr int no_log_file = -1;
 constexpr char line_end[] = "\r\n";
-
-// One log per run, opened at start and closed at exit by the driver.
-int log_file = no_log_file;
-message_listener listener = nullptr;
-void* listener_context = nullptr;
 
 const char* day_name(unsigned weekday) {
     return weekday < 7 ? day_names[weekday] : "???";
@@ -32,38 +25,16 @@ const char* month_name(unsigned month) {
     return month >= 1 && month <= 12 ? month_names[month - 1] : "???";
 }
 
-void print_on_standard_output(std::string_view text) {
-    if (listener != nullptr) {
-        listener(listener_context, text);
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fwrite(line_end, 1, sizeof line_end - 1, stdout);
-}
-
 } // namespace
 
-void open_run_log() {
-    if (log_file == no_log_file) {
-        log_file = platform::open_append_file(log_file_name);
+run_log::run_log(const char* file_name, std::FILE* console, clock now)
+    : log_file_(platform::open_append_file(file_name)), console_(console), now_(now) {}
+
+run_log::~run_log() {
+    if (log_file_ != no_log_file) {
+        platform::close_append_file(log_file_);
     }
-}
-
-void close_run_log() {
-    if (log_file != no_log_file) {
-        platform::close_append_file(log_file);
-        log_file = no_log_file;
-    }
-    std::fflush(stdout);
-}
-
-bool run_log_in_use() {
-    return log_file != no_log_file;
-}
-
-void set_message_listener(message_listener new_listener, void* context) {
-    listener = new_listener;
-    listener_context = context;
+    std::fflush(console_);
 }
 
 std::size_t format_log_record(char* buffer, std::string_view text,
@@ -98,10 +69,11 @@ std::size_t format_log_record(char* buffer, std::string_view text,
     return length;
 }
 
-void log_message(std::string_view text, std::source_location where) {
-    const platform::local_time now = platform::now_local();
-    print_on_standard_output(text);
-    if (log_file == no_log_file) {
+void run_log::report(const report_message& message) {
+    const platform::local_time now = now_();
+    std::fwrite(message.text.data(), 1, message.text.size(), console_);
+    std::fwrite(line_end, 1, sizeof line_end - 1, console_);
+    if (log_file_ == no_log_file) {
         return;
     }
     const log_record_fields fields{platform::process_id(),
@@ -114,11 +86,11 @@ void log_message(std::string_view text, std::source_location where) {
                                    now.minute,
                                    now.second,
                                    now.millisecond,
-                                   where.line(),
-                                   where.file_name()};
+                                   message.where.line(),
+                                   message.where.file_name()};
     char record[log_record_capacity];
-    const std::size_t length = format_log_record(record, text, fields);
-    platform::write_append_file(log_file, record, length);
+    const std::size_t length = format_log_record(record, message.text, fields);
+    platform::write_append_file(log_file_, record, length);
 }
 
 } // namespace glyphpak

@@ -1,9 +1,8 @@
 #include "glyphpak/package/package_writer.h"
 
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/log/run_log.h"
+#include "glyphpak/log/report.h"
 #include "glyphpak/messages.h"
-#include "glyphpak/platform/platform.h"
 
 #include <cstdint>
 #include <limits>
@@ -13,18 +12,21 @@ namespace glyphpak {
 
 namespace {
 
-void log_stream_error(const package_writer& writer, const char* format,
-                      std::source_location where = std::source_location::current()) {
-    log_message(format_message(format, platform::system_error_text(writer.stream->error_number()),
-                               writer.path.c_str()),
-                where);
+message_place package_place(const package_writer& writer) {
+    return {writer.path, 0};
+}
+
+void report_stream_error(const package_writer& writer, const char* format,
+                         std::source_location where = std::source_location::current()) {
+    report_system_error(*writer.out, format, writer.stream->error_number(), writer.path,
+                        package_place(writer), where);
 }
 
 // The log names the caller's line, telling the placeholders from the final rewrite.
 bool write_header(package_writer& writer,
                   std::source_location where = std::source_location::current()) {
     if (!write_fully(*writer.stream, writer.header, sizeof writer.header)) {
-        log_stream_error(writer, msg::error_fwrite, where);
+        report_stream_error(writer, msg::error_fwrite, where);
         return false;
     }
     return true;
@@ -35,83 +37,126 @@ bool write_slot(package_writer& writer, std::size_t slot,
     std::uint8_t bytes[slot_size];
     put_u32(bytes, writer.slots[slot]);
     if (!write_fully(*writer.stream, bytes, sizeof bytes)) {
-        log_stream_error(writer, msg::error_fwrite, where);
+        report_stream_error(writer, msg::error_fwrite, where);
         return false;
     }
     return true;
+}
+
+bool write_slots(package_writer& writer,
+                 std::source_location where = std::source_location::current()) {
+    for (std::size_t slot = 0; slot < slot_count; ++slot) {
+        if (!write_slot(writer, slot, where)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A failed flush is the failed write of the bytes it held.
+bool flush(package_writer& writer, std::source_location where = std::source_location::current()) {
+    if (!writer.stream->flush()) {
+        report_stream_error(writer, msg::error_fwrite, where);
+        return false;
+    }
+    return true;
+}
+
+bool append_block(package_writer& writer, const font_view& block) {
+    package_stream& stream = *writer.stream;
+    if (!write_fully(stream, block.bytes.data(), block.size())) {
+        report_stream_error(writer, msg::error_fwrite);
+        return false;
+    }
+    if (block.size() & 1u) {
+        if (!write_fully(stream, &fill_byte, 1)) {
+            report_stream_error(writer, msg::error_fwrite);
+            return false;
+        }
+    }
+    // A block still in the stream's buffer is not in the file yet; a flush that fails later may
+    // lose it, so it is counted only once the flush succeeded.
+    return flush(writer);
 }
 
 } // namespace
 
-bool begin_package(package_writer& writer, package_stream& stream, const std::string& path) {
+bool block_fits(std::uint32_t payload_length, std::uint64_t block_size) {
+    // Counted in 64 bits so that the fill byte of the largest odd size cannot wrap to 0.
+    return padded_block_size(block_size) <=
+           std::numeric_limits<std::uint32_t>::max() - payload_length;
+}
+
+bool begin_package(package_writer& writer, package_stream& stream, const std::string& path,
+                   reporter& out) {
     writer = package_writer{};
     writer.stream = &stream;
+    writer.out = &out;
     writer.path = path;
     if (!stream.get_position(writer.start)) {
-        log_stream_error(writer, msg::error_fgetpos_1);
+        report_stream_error(writer, msg::error_fgetpos_1);
         return false;
     }
     if (!write_header(writer)) {
         return false;
     }
-    for (std::size_t slot = 0; slot < slot_count; ++slot) {
-        writer.slots[slot] = 0;
-        if (!write_slot(writer, slot)) {
-            return false;
-        }
-        writer.total += slot_size;
+    if (!write_slots(writer)) {
+        return false;
     }
+    if (!flush(writer)) {
+        return false;
+    }
+    writer.payload_length = slot_table_size;
     return true;
 }
 
-bool place_font(package_writer& writer, std::uint32_t index, std::uint32_t size) {
-    // Counted in 64 bits so that the fill byte of the largest odd size cannot wrap to 0.
-    const std::uint64_t padded = std::uint64_t{size} + (size & 1u);
+place_result place_font(package_writer& writer, std::uint32_t index, const font_view& block,
+                        const message_place& listed) {
     // The payload length and offsets are 32-bit: a package that would pass them is refused.
-    if (padded > std::numeric_limits<std::uint32_t>::max() - writer.total) {
-        log_message(format_message(msg::error_package_too_large, index, writer.path.c_str()));
-        return false;
+    if (!block_fits(writer.payload_length, block.size())) {
+        report(*writer.out, message_severity::error,
+               format_message(msg::error_package_too_large, index, writer.path.c_str()),
+               package_place(writer));
+        return place_result::too_large;
     }
     std::uint32_t& slot = writer.slots[index - 1];
     if (slot != 0) {
-        log_message(format_message(msg::warning_index_reused, index));
+        report(*writer.out, message_severity::warning,
+               format_message(msg::warning_index_reused, index), listed);
     }
-    slot = writer.total;
-    if (size & 1u) {
-        constexpr std::uint8_t pad = 0;
-        if (!write_fully(*writer.stream, &pad, 1)) {
-            log_stream_error(writer, msg::error_fwrite);
-            return false;
-        }
+    if (!append_block(writer, block)) {
+        // Reported once, above: the package is still finished with the fonts placed before, and
+        // a stale error indicator would fail that rewrite with a second, misleading message.
+        writer.stream->clear_error();
+        return place_result::write_failed;
     }
-    writer.total += static_cast<std::uint32_t>(padded);
+    slot = writer.payload_length;
+    writer.payload_length += static_cast<std::uint32_t>(padded_block_size(block.size()));
     ++writer.fonts_placed;
-    return true;
+    return place_result::placed;
 }
 
 bool finish_package(package_writer& writer) {
     if (!writer.stream->get_position(writer.end)) {
-        log_stream_error(writer, msg::error_fgetpos_2);
+        report_stream_error(writer, msg::error_fgetpos_2);
         return false;
     }
     if (!writer.stream->set_position(writer.start)) {
-        log_stream_error(writer, msg::error_fsetpos_1);
+        report_stream_error(writer, msg::error_fsetpos_1);
         return false;
     }
-    put_u32(writer.header + payload_length_position, writer.total);
+    put_u32(writer.header + payload_length_position, writer.payload_length);
     if (!write_header(writer)) {
         return false;
     }
-    for (std::size_t slot = 0; slot < slot_count; ++slot) {
-        if (!write_slot(writer, slot)) {
-            return false;
-        }
-    }
-    if (!writer.stream->set_position(writer.end)) {
-        log_stream_error(writer, msg::error_fsetpos_2);
+    if (!write_slots(writer)) {
         return false;
     }
-    return true;
+    if (!writer.stream->set_position(writer.end)) {
+        report_stream_error(writer, msg::error_fsetpos_2);
+        return false;
+    }
+    return flush(writer);
 }
 
 } // namespace glyphpak

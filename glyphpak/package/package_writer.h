@@ -2,10 +2,15 @@
 // (the offset of each index's font block, counted from the start of the table, or 0), then the
 // font blocks, each padded to an even length. The header and slots are written as placeholders
 // first and rewritten with their final values at the end.
+//
+// Nothing is counted before the file has it: the placeholders and each block are flushed before
+// they count, so that after any failed write the header claims only bytes the file holds.
 #pragma once
 
-#include "glyphpak/format.h"
+#include "glyphpak/format/font_view.h"
+#include "glyphpak/format/layout.h"
 #include "glyphpak/io/streams.h"
+#include "glyphpak/log/reporter.h"
 
 #include <cstdint>
 #include <string>
@@ -14,18 +19,34 @@ namespace glyphpak {
 
 struct package_writer {
     package_stream* stream = nullptr;
-    std::string path; // for messages only
+    reporter* out = nullptr;
+    std::string path; // the package path as given, for messages
     std::uint8_t header[package_header_size] = {package_magic_0, package_magic_1, 0, 0, 0, 0};
     std::uint32_t slots[slot_count] = {};
-    std::uint32_t total = 0; // payload bytes written so far: the stream position minus 6
+    std::uint32_t payload_length = 0; // payload bytes the file holds: its size minus 6
     std::uint32_t fonts_placed = 0;
     stream_position start{};
     stream_position end{};
 };
 
-bool begin_package(package_writer& writer, package_stream& stream, const std::string& path);
-// Records a block of `size` bytes, just appended at 6 + total, in the slot of `index` (1 to 128).
-bool place_font(package_writer& writer, std::uint32_t index, std::uint32_t size);
+enum class place_result {
+    placed,
+    write_failed, // reported; the block is not counted and the package can still be finished
+    too_large,    // reported; the payload would pass 4 GiB, nothing was written
+};
+
+// Whether a block of `block_size` bytes and its fill byte keep the payload length, and so every
+// offset, within 32 bits.
+bool block_fits(std::uint32_t payload_length, std::uint64_t block_size);
+
+// Writes the placeholders at the stream's position. False after reporting a failure.
+bool begin_package(package_writer& writer, package_stream& stream, const std::string& path,
+                   reporter& out);
+// Appends `block`, its fill byte when its size is odd, and records it in the slot of `index`
+// (1 to 128). `listed` is where the font was named, for the warning when the index is reused.
+place_result place_font(package_writer& writer, std::uint32_t index, const font_view& block,
+                        const message_place& listed = {});
+// Rewrites the header and the slots with their final values. False after reporting a failure.
 bool finish_package(package_writer& writer);
 
 } // namespace glyphpak

@@ -92,15 +92,14 @@ class OpeningFiles(GlyphpakTestCase):
     def test_full_device_reports_the_system_text(self):
         # /dev/full accepts the open and every seek, and fails every write with ENOSPC. The
         # package stream is buffered (st_blksize of /dev/full is 4096), so the 518 placeholder
-        # bytes of begin_package stay in the buffer and every fwrite succeeds. fgetpos (2) only
-        # computes the position (glibc does not flush for a plain tell), so it succeeds too. The
-        # fsetpos back to the start must first flush the pending bytes; that write fails with
-        # ENOSPC, so fsetpos (1) is the operation that reports it.
+        # bytes of begin_package stay in the buffer and every fwrite succeeds; the flush that
+        # makes sure they are in the file before they are counted fails, and is reported as the
+        # failed write it is.
         self.write("list.txt", b"")
         run = self.run_program("list.txt", "/dev/full")
         self.assertEqual(run.status, 8)
         self.assertMessages(
-            run, [b'Error "No space left on device" occurred executing fsetpos (1) for /dev/full']
+            run, [b'Error "No space left on device" occurred executing fwrite for /dev/full']
         )
         # Reported where it was detected, by the package writer.
         self.assertEqual(run.log_records()[1].group(13), b"glyphpak/package/package_writer.cpp")
@@ -147,12 +146,12 @@ class RunLogFile(GlyphpakTestCase):
             self.assertLessEqual(int(r.group(9)), 60)
         self.assertEqual(
             int(records[0].group(12)),
-            source_line("glyphpak/glyphpak.cpp", "log_message(entry_banner());"),
+            source_line("glyphpak/glyphpak.cpp", "report(log, progress, entry_banner());"),
         )
         self.assertEqual(records[-1].group(11), EXIT_BANNER)
         self.assertEqual(
             int(records[-1].group(12)),
-            source_line("glyphpak/glyphpak.cpp", "log_message(msg::exit_banner);"),
+            source_line("glyphpak/glyphpak.cpp", "report(log, progress, msg::exit_banner);"),
         )
 
     def test_a_failure_is_recorded_where_it_was_detected(self):
@@ -168,12 +167,12 @@ class RunLogFile(GlyphpakTestCase):
             self.assertTrue(path.startswith("glyphpak/"), path)
 
     def test_each_open_failure_names_its_own_call(self):
-        # The list and the package fail through one helper; each record still names the line
-        # of the open that failed.
+        # The list and the package fail through one reporting helper; each record still names
+        # the line of the open that failed.
         self.write("list.txt", b"")
         cases = [
-            (("missing.txt", "pack.mvf"), "log_open_failure(error_number, list_path);"),
-            (("list.txt", "nodir/pack.mvf"), "log_package_open_failure(open_error, package_path);"),
+            (("missing.txt", "pack.mvf"), "msg::error_fopen, error_number, list_path,"),
+            (("list.txt", "nodir/pack.mvf"), "report_package_open_failure(log, open_error, package_path);"),
         ]
         for args, call in cases:
             with self.subTest(args=args):

@@ -300,6 +300,69 @@ class ListFaults(GlyphpakTestCase):
         finished = package({2: 512}, EVEN_BLOCK)
         self.assertEqual(data[: len(finished)], finished)
 
+    @unittest.skipIf(PLATFORM == "windows", "no file-size resource limit on Windows")
+    def test_header_never_claims_bytes_the_file_lacks(self):
+        # Each block is in the file before it is counted. A block that does not arrive whole is
+        # charged to its font: the package is finished with the fonts before it, whose bytes are
+        # all in the file, and the header claims no more than those.
+        big = tall_font(33, 72, 127, 100)  # 4 + 80 + 40 * (2 + 100 * 16) = 64,164 bytes
+        mid = tall_font(32, 126, 9, 12)  # 4 + 190 + 95 * (2 + 12 * 2) = 2,664 bytes
+        small = tall_font(65, 90, 8, 20)  # 4 + 52 + 26 * (2 + 20) = 628 bytes, buffered whole
+        cases = [
+            # The large block's own write reaches the limit (60 KiB) part-way.
+            ("large block", 61440, "1 big.txt\n2 mid.txt\n", ["big.txt"], {}, b""),
+            # The placeholders fill the file exactly; the first block's flush fails.
+            ("first flush", 518, "1 even.txt\n", ["even.txt"], {}, b""),
+            # A block held in the stream's buffer fails at its flush, after a font that arrived.
+            (
+                "held block",
+                1024,
+                "1 even.txt\n2 small.txt\n3 mid.txt\n",
+                ["even.txt", "small.txt"],
+                {1: 512},
+                EVEN_BLOCK,
+            ),
+        ]
+        for name, limit, listing, processed, slots, blocks in cases:
+            with self.subTest(name):
+                self.write("big.txt", big)
+                self.write("mid.txt", mid)
+                self.write("small.txt", small)
+                self.write("even.txt", EVEN)
+                self.write("limit.lst", listing)
+
+                def limit_file_size(limit=limit):
+                    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                    resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+                completed = subprocess.run(
+                    [PROGRAM, "limit.lst", "limit.pak"],
+                    cwd=self.cwd,
+                    stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE,
+                    preexec_fn=limit_file_size,
+                    timeout=120,
+                )
+                messages = completed.stdout.split(b"\r\n")
+                self.assertEqual(
+                    messages[1:],
+                    [processing(path, n) for n, path in enumerate(processed, start=1)]
+                    + [
+                        b'Error "File too large" occurred executing fwrite for limit.pak',
+                        summary(len(slots), 512 + len(blocks)),
+                        b"***** EXIT glyphpak",
+                        b"",
+                    ],
+                )
+                self.assertEqual(completed.returncode, 8)
+                with open(os.path.join(self.cwd, "limit.pak"), "rb") as f:
+                    data = f.read()
+                self.assertEqual(len(data), limit)
+                finished = package(slots, blocks)
+                self.assertEqual(data[: len(finished)], finished)
+                claimed = int.from_bytes(data[2:6], "little")
+                self.assertLessEqual(6 + claimed, len(data))
+
     def test_reused_index(self):
         self.write("fonts/even.txt", EVEN)
         self.write("fonts/odd.txt", ODD)

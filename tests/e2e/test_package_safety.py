@@ -280,11 +280,12 @@ class Replacement(SafetyTestCase):
     @unittest.skipIf(WINDOWS or not os.path.exists("/dev/full"), "needs Linux's /dev/full")
     def test_a_device_or_a_fifo_is_written_in_place(self):
         # Neither can be renamed over: the package is opened on the path itself, which gives the
-        # same failures as before: /dev/full fails the first flush, a FIFO the first position.
+        # same failures as before: /dev/full fails the first flush (of the placeholders, which
+        # are in the file before they are counted), a FIFO the first position.
         self.write("empty.lst", b"")
         os.mkfifo(os.path.join(self.cwd, "pipe.pak"))
         cases = [
-            ("/dev/full", b'Error "No space left on device" occurred executing fsetpos (1) for '
+            ("/dev/full", b'Error "No space left on device" occurred executing fwrite for '
                           b"/dev/full"),
             ("pipe.pak", b'Error "Illegal seek" occurred executing fgetpos (1) for pipe.pak'),
         ]

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/io/memory_package_stream.h"
+#include "glyphpak/format/font_block.h"
+#include "glyphpak/log/collecting_reporter.h"
 #include "support/test_support.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,26 +65,55 @@ inline std::string with_path(std::string_view message, const std::string& path) 
     return out;
 }
 
+// The number N of a message that names its line as ", line N", or 0.
+inline unsigned long line_in_text(std::string_view text) {
+    const std::string_view marker = ", line ";
+    const std::size_t at = text.find(marker);
+    return at == std::string_view::npos ? 0
+                                        : std::stoul(std::string(text.substr(at + marker.size())));
+}
+
 struct compile_outcome {
     std::string path;
     std::uint32_t size = 0;
     std::vector<std::string> messages;
-    byte_vector package;
+    std::vector<collected_message> reports;
+    byte_vector block; // the block's bytes: empty after a failure
 };
 
-inline compile_outcome compile_text(std::string_view definition) {
-    scratch_dir dir;
+inline compile_outcome compile_path(const std::string& path) {
     compile_outcome out;
-    out.path = dir.write("font.txt", definition);
-    memory_package_stream package;
-    captured_messages messages;
-    out.size = compile_font(out.path, package, "pkg");
-    out.messages = messages.all();
-    out.package = package.bytes;
+    out.path = path;
+    const auto block = std::make_unique<font_block>();
+    collecting_reporter messages;
+    out.size = compile_font(out.path, *block, messages);
+    out.messages = messages.texts();
+    out.reports = messages.messages;
+    out.block.assign(block->bytes, block->bytes + block->size);
     return out;
 }
 
-// A block of nullptr means the call must fail and write nothing.
+inline compile_outcome compile_text(std::string_view definition) {
+    scratch_dir dir;
+    return compile_path(dir.write("font.txt", definition));
+}
+
+// Every message of a compile is about the definition file, as opened; one that quotes its line
+// is placed at that line.
+inline void expect_places(const compile_outcome& out) {
+    for (const collected_message& message : out.reports) {
+        SCOPED_TRACE(message.text);
+        EXPECT_EQ(message.file, out.path);
+        if (const unsigned long line = line_in_text(message.text); line != 0) {
+            EXPECT_EQ(message.line, line);
+        }
+        EXPECT_NE(message.line, 0u);
+        const bool skip = message.text.starts_with("Skipping font characters");
+        EXPECT_EQ(message.severity, skip ? message_severity::warning : message_severity::error);
+    }
+}
+
+// A block of nullptr means the call must fail and leave no block.
 inline void expect_compile(std::string_view definition,
                            std::initializer_list<std::string_view> messages, const char* block) {
     const compile_outcome out = compile_text(definition);
@@ -91,13 +122,14 @@ inline void expect_compile(std::string_view definition,
         expected_messages.push_back(with_path(message, out.path));
     }
     EXPECT_EQ(out.messages, expected_messages);
+    expect_places(out);
     if (block == nullptr) {
         EXPECT_EQ(out.size, 0u);
-        EXPECT_TRUE(out.package.empty()) << out.package.size() << " bytes written";
+        EXPECT_TRUE(out.block.empty()) << out.block.size() << " bytes left";
     } else {
         const byte_vector expected = hex(block);
         EXPECT_EQ(out.size, expected.size());
-        EXPECT_EQ(out.package, expected);
+        EXPECT_EQ(out.block, expected);
     }
 }
 

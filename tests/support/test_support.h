@@ -1,7 +1,6 @@
-// Helpers shared by the unit tests: messages captured from the run log, and scratch files.
+// Helpers shared by the unit tests: scratch files. Messages are collected with
+// glyphpak/log/collecting_reporter.h.
 #pragma once
-
-#include "glyphpak/log/run_log.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -12,24 +11,6 @@
 #include <vector>
 
 namespace glyphpak::testing {
-
-// Captures every message logged while it lives (instead of printing it).
-class captured_messages {
-  public:
-    captured_messages() { set_message_listener(&captured_messages::add, this); }
-    ~captured_messages() { set_message_listener(nullptr, nullptr); }
-    captured_messages(const captured_messages&) = delete;
-    captured_messages& operator=(const captured_messages&) = delete;
-
-    const std::vector<std::string>& all() const { return messages_; }
-    void clear() { messages_.clear(); }
-
-  private:
-    static void add(void* self, std::string_view text) {
-        static_cast<captured_messages*>(self)->messages_.emplace_back(text);
-    }
-    std::vector<std::string> messages_;
-};
 
 // A fresh directory under the system's temporary folder, removed with everything in it.
 class scratch_dir {

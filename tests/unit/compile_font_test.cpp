@@ -1,15 +1,17 @@
 // compile_font as a whole: the worked examples byte for byte, every header fault with its exact
 // message, the end checks, the final write and the failures around the definition file.
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/io/memory_package_stream.h"
+#include "glyphpak/platform/platform.h"
 #include "support/compile_support.h"
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,19 +56,18 @@ TEST(CompileFontExamples, CarriageReturnLineFeedFilesCompileIdentically) {
     expect_compile(with_crlf(odd_font), {odd_font_warning}, odd_font_block);
 }
 
-TEST(CompileFontExamples, BlockIsAppendedAtTheStreamsPosition) {
+TEST(CompileFontExamples, BlockIsLaidOutOverWhatTheBufferHeld) {
+    // The same buffer serves font after font: nothing from the bytes it held shows in the block.
     testing::scratch_dir dir;
     const std::string path = dir.write("font.txt", two_letters);
-    memory_package_stream package;
-    const byte_vector before = hex("1B 45 00 00 00 00 AA BB");
-    package.write(before.data(), before.size());
-    testing::captured_messages messages;
-    EXPECT_EQ(compile_font(path, package, "pkg"), 18u);
-    byte_vector expected = before;
-    const byte_vector block = hex(two_letters_block);
-    expected.insert(expected.end(), block.begin(), block.end());
-    EXPECT_EQ(package.bytes, expected);
-    EXPECT_TRUE(messages.all().empty());
+    font_block block;
+    std::fill(std::begin(block.bytes), std::end(block.bytes), std::uint8_t{0xEE});
+    block.size = 77;
+    collecting_reporter messages;
+    EXPECT_EQ(compile_font(path, block, messages), 18u);
+    EXPECT_EQ(block.size, 18u);
+    EXPECT_EQ(byte_vector(block.bytes, block.bytes + block.size), hex(two_letters_block));
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 // ---- Header block ----------------------------------------------------------------------------
@@ -308,6 +309,58 @@ TEST(CompileFontHeader, TallestHeightCompiles) {
     expect_compile(definition, {}, expected.c_str());
 }
 
+// ---- Where each fault is placed --------------------------------------------------------------
+//
+// glyphpak-tool points at "path:line" from the message's place: a header value's fault at the
+// line the value was read from, a fault found at the end at the file's last line.
+
+struct place_case {
+    const char* name;
+    std::string definition;
+    unsigned long line;
+};
+
+TEST(CompileFontPlaces, HeaderAndEndFaultsNameTheirLine) {
+    const std::string comments = lines({"; free", "; free"}); // the values move to lines 3 to 7
+    const std::string header_66 = lines({first_65, "; Last char: 66", mono, width_1, height_1});
+    const place_case cases[] = {
+        {"1 the ninth header line", lines({";", ";", ";", ";", ";", ";", ";", ";", ";"}), 9},
+        {"2 the last header line", lines({first_65, last_65, mono, width_1, height_1}), 5},
+        {"2 an empty file has line 1", "", 1},
+        // Found where the header ends: the line that ended it (the file's last line when the
+        // file ends there).
+        {"3 the line that ends the header", lines({first_65, last_65, mono, height_1}) + one_pixel,
+         5},
+        {"3 a file that ends in the header", ";\n;\n;", 3},
+        {"4a", font({"; First char 65", last_65, mono, width_1, height_1}), 1},
+        {"4b after two comments",
+         comments + font({"; First char: 256", last_65, mono, width_1, height_1}), 3},
+        {"5b", font({first_65, "; Last char: 300", mono, width_1, height_1}), 2},
+        {"6a", font({first_65, last_65, "; Type monospaced", width_1, height_1}), 3},
+        {"6b after two comments",
+         comments + font({first_65, last_65, "; Type: mono", width_1, height_1}), 5},
+        {"7c", font({first_65, last_65, mono, "; Max width: 128", height_1}), 4},
+        {"8b", font({first_65, last_65, mono, width_1, "; Height: 0"}), 5},
+        {"8c after two comments",
+         comments + font({first_65, last_65, mono, width_1, "; Height: 101"}), 7},
+        {"9 the last char line", font({"; First char: 66", last_65, mono, width_1, height_1}), 2},
+        {"12 after empty lines", header_66 + "\n\n\n", 8},
+        {"12 a last line without line end", header_66 + "65", 6},
+        {"13 the last row", header_66 + "65\n#\n", 7},
+        {"13 a last row without line end", header_66 + "65\n#\n66\n#", 9},
+    };
+    for (const place_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const compile_outcome out = compile_text(c.definition);
+        EXPECT_EQ(out.size, 0u);
+        ASSERT_FALSE(out.reports.empty());
+        const collected_message& fault = out.reports.back();
+        EXPECT_TRUE(fault.text.starts_with("Invalid font file format (")) << fault.text;
+        EXPECT_EQ(fault.line, c.line) << fault.text;
+        expect_places(out);
+    }
+}
+
 // ---- End checks, files and the final write ---------------------------------------------------
 
 TEST(CompileFontEnd, MissingCharactersAndEmptySections) {
@@ -332,14 +385,17 @@ TEST(CompileFontEnd, MissingCharactersAndEmptySections) {
 TEST(CompileFontEnd, MissingDefinitionFileIsReported) {
     testing::scratch_dir dir;
     const std::string path = (dir.path() / "absent.txt").string();
-    memory_package_stream package;
-    testing::captured_messages messages;
-    EXPECT_EQ(compile_font(path, package, "pkg"), 0u);
-    EXPECT_EQ(messages.all(),
+    const compile_outcome out = compile_path(path);
+    EXPECT_EQ(out.size, 0u);
+    EXPECT_EQ(out.messages,
               std::vector<std::string>{"Error \"No such file or directory\" occurred executing "
                                        "fopen for " +
                                        path});
-    EXPECT_TRUE(package.bytes.empty());
+    EXPECT_TRUE(out.block.empty());
+    // A file that cannot be opened is placed at its first line.
+    ASSERT_EQ(out.reports.size(), 1u);
+    EXPECT_EQ(out.reports[0].line, 1u);
+    expect_places(out);
 }
 
 TEST(CompileFontEnd, UnreadableDefinitionFileIsReported) {
@@ -347,55 +403,17 @@ TEST(CompileFontEnd, UnreadableDefinitionFileIsReported) {
     // the open. Either way one system failure message, and nothing written.
     testing::scratch_dir dir;
     const std::string path = dir.path().string();
-    memory_package_stream package;
-    testing::captured_messages messages;
-    EXPECT_EQ(compile_font(path, package, "pkg"), 0u);
+    const compile_outcome out = compile_path(path);
+    EXPECT_EQ(out.size, 0u);
     const std::string read_failed = "Error \"Is a directory\" occurred executing fgets for " + path;
     const std::string open_failed =
         "Error \"Permission denied\" occurred executing fopen for " + path;
-    ASSERT_EQ(messages.all().size(), 1u);
-    EXPECT_TRUE(messages.all()[0] == read_failed || messages.all()[0] == open_failed)
-        << messages.all()[0];
-    EXPECT_TRUE(package.bytes.empty());
-}
-
-// A package stream whose writes fall short or raise the error indicator.
-class failing_package_stream final : public package_stream {
-  public:
-    explicit failing_package_stream(bool short_write) : short_write_(short_write) {}
-    std::size_t write(const void*, std::size_t size) override {
-        attempts.push_back(size);
-        return short_write_ ? size - 1 : size;
-    }
-    bool has_error() const override { return !short_write_ && !cleared; }
-    void clear_error() override { cleared = true; }
-    bool get_position(stream_position&) override { return true; }
-    bool set_position(const stream_position&) override { return true; }
-    int error_number() const override { return ENOSPC; }
-
-    std::vector<std::size_t> attempts;
-    bool cleared = false;
-
-  private:
-    bool short_write_;
-};
-
-TEST(CompileFontEnd, FailedFinalWriteIsReportedWithThePackagePath) {
-    for (const bool short_write : {true, false}) {
-        SCOPED_TRACE(short_write ? "short write" : "error indicator");
-        testing::scratch_dir dir;
-        const std::string path = dir.write("font.txt", two_letters);
-        failing_package_stream package(short_write);
-        testing::captured_messages messages;
-        EXPECT_EQ(compile_font(path, package, "out/fonts.pak"), 0u);
-        EXPECT_EQ(messages.all(),
-                  std::vector<std::string>{"Error \"No space left on device\" occurred executing "
-                                           "fwrite for out/fonts.pak"});
-        // The whole block goes in one write.
-        EXPECT_EQ(package.attempts, std::vector<std::size_t>{18});
-        // The failure is reported once: the package can still be finished afterwards.
-        EXPECT_TRUE(package.cleared);
-    }
+    ASSERT_EQ(out.messages.size(), 1u);
+    EXPECT_TRUE(out.messages[0] == read_failed || out.messages[0] == open_failed)
+        << out.messages[0];
+    EXPECT_TRUE(out.block.empty());
+    EXPECT_EQ(out.reports[0].line, 1u);
+    expect_places(out);
 }
 
 TEST(CompileFontEnd, EachCallStartsFromAZeroBlock) {
@@ -407,13 +425,13 @@ TEST(CompileFontEnd, EachCallStartsFromAZeroBlock) {
                                      "65", "#", "66", "#"}));
     const std::string skipping = dir.write("skip.txt", lines({"; First char: 65", "; Last char: 66",
                                                               mono, width_1, height_1, "66", "#"}));
-    memory_package_stream first_package;
-    memory_package_stream second_package;
-    testing::captured_messages messages;
-    EXPECT_EQ(compile_font(full, first_package, "pkg"), 14u);
-    EXPECT_EQ(compile_font(skipping, second_package, "pkg"), 11u);
-    EXPECT_EQ(second_package.bytes, hex("01 41 42 01 00 00 08 00 01 01 01"));
-    EXPECT_EQ(messages.all(),
+    font_block block;
+    collecting_reporter messages;
+    EXPECT_EQ(compile_font(full, block, messages), 14u);
+    EXPECT_EQ(compile_font(skipping, block, messages), 11u);
+    EXPECT_EQ(byte_vector(block.bytes, block.bytes + block.size),
+              hex("01 41 42 01 00 00 08 00 01 01 01"));
+    EXPECT_EQ(messages.texts(),
               std::vector<std::string>{"Skipping font characters - File: \"" + skipping +
                                        "\", line 6, char index 65 through 65"});
 }
@@ -424,11 +442,13 @@ TEST(CompileFontEnd, PathWithBackslashOpensTheFileAndIsQuotedAsPassed) {
     testing::scratch_dir dir;
     dir.write("font.txt", lines({first_65, last_65, mono, width_1, height_1}));
     const std::string path = dir.path().string() + "\\font.txt";
-    memory_package_stream package;
-    testing::captured_messages messages;
-    EXPECT_EQ(compile_font(path, package, "pkg"), 0u);
-    EXPECT_EQ(messages.all(),
+    const compile_outcome out = compile_path(path);
+    EXPECT_EQ(out.size, 0u);
+    EXPECT_EQ(out.messages,
               std::vector<std::string>{"Invalid font file format (2) - File: \"" + path + "\""});
+    // The message quotes the path as given; its place is the file as opened.
+    ASSERT_EQ(out.reports.size(), 1u);
+    EXPECT_EQ(out.reports[0].file, platform::native_path(path));
 }
 
 TEST(CompileFontEnd, LongPathIsQuotedWhole) {
@@ -436,10 +456,9 @@ TEST(CompileFontEnd, LongPathIsQuotedWhole) {
     testing::scratch_dir dir;
     const std::string name(200, 'n');
     const std::string path = dir.write(name + ".txt", "");
-    memory_package_stream package;
-    testing::captured_messages messages;
-    EXPECT_EQ(compile_font(path, package, "pkg"), 0u);
-    EXPECT_EQ(messages.all(),
+    const compile_outcome out = compile_path(path);
+    EXPECT_EQ(out.size, 0u);
+    EXPECT_EQ(out.messages,
               std::vector<std::string>{"Invalid font file format (2) - File: \"" + path + "\""});
 }
 

@@ -2,7 +2,9 @@
 #include "glyphpak/format.h"
 #include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/io/streams.h"
-#include "glyphpak/package/font_list.h"
+#include "glyphpak/list/font_list.h"
+#include "glyphpak/list/list_walker.h"
+#include "glyphpak/log/collecting_reporter.h"
 #include "glyphpak/package/package_writer.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +112,7 @@ class limited_package_stream final : public package_stream {
     bool set_position(const stream_position& position) override {
         return bytes_.set_position(position);
     }
+    bool flush() override { return !failed_; }
     int error_number() const override { return failed_ ? ENOSPC : 0; }
 
   private:
@@ -138,23 +142,24 @@ class failing_source final : public byte_source {
     bool delivered_ = false;
 };
 
-struct list_outcome {
-    bool finish = false;
-    int run_result = exit_success;
+struct list_run {
+    list_outcome outcome = list_outcome::completed;
     std::vector<std::string> messages;
+    std::vector<collected_message> reports;
     package_writer writer;
 };
 
 constexpr char list_path[] = "fonts.lst";
 constexpr char package_path[] = "fonts.pak";
 
-void run_list(byte_source& source, package_stream& stream, list_outcome& out) {
-    ASSERT_TRUE(begin_package(out.writer, stream, package_path));
+void run_list(byte_source& source, package_stream& stream, list_run& out) {
+    collecting_reporter captured;
+    ASSERT_TRUE(begin_package(out.writer, stream, package_path, captured));
     line_reader list(source, list_line_limit);
-    testing::captured_messages captured;
     const package_file no_package_file; // the stream is in memory: no definition can be it
-    out.finish = process_font_list(list, list_path, out.writer, no_package_file, out.run_result);
-    out.messages = captured.all();
+    out.outcome = process_font_list(list, list_path, out.writer, no_package_file, captured);
+    out.messages = captured.texts();
+    out.reports = captured.messages;
 }
 
 // Fonts on disk for the entries: dir/a.txt (even), dir/odd.txt, dir/bad.txt, and one font in
@@ -184,67 +189,70 @@ struct list_case {
     const char* name;
     std::string_view list; // "{dir}" stands for the fonts' directory
     std::vector<std::string_view> messages;
-    int run_result;
+    list_outcome outcome;
     std::map<std::uint32_t, std::uint32_t> slots; // index -> offset
 };
 
 const std::string x259(259, 'x');
 
+constexpr auto ok = list_outcome::completed;
+constexpr auto failed = list_outcome::font_failed;
+
 const list_case list_cases[] = {
-    {"IndexZero", "0 a.txt\n", {"Invalid line (1): \"0 a.txt\n\""}, 0, {}},
-    {"Index129", "129 a.txt\n", {"Invalid line (1): \"129 a.txt\n\""}, 0, {}},
+    {"IndexZero", "0 a.txt\n", {"Invalid line (1): \"0 a.txt\n\""}, ok, {}},
+    {"Index129", "129 a.txt\n", {"Invalid line (1): \"129 a.txt\n\""}, ok, {}},
     // -1 scans as 4294967295.
-    {"IndexMinusOne", "-1 a.txt\n", {"Invalid line (1): \"-1 a.txt\n\""}, 0, {}},
-    {"NoName", "7\n", {"Invalid line (1): \"7\n\""}, 0, {}},
-    {"NoIndex", "a.txt\n", {"Invalid line (1): \"a.txt\n\""}, 0, {}},
-    {"SmallLetterDirectoryLine", "fonts: x\n", {"Invalid line (1): \"fonts: x\n\""}, 0, {}},
-    {"NoSpaceAfterColon", "FONTS:x\n", {"Invalid line (1): \"FONTS:x\n\""}, 0, {}},
-    {"EmptyLine", "\n", {"Invalid line (1): \"\n\""}, 0, {}},
+    {"IndexMinusOne", "-1 a.txt\n", {"Invalid line (1): \"-1 a.txt\n\""}, ok, {}},
+    {"NoName", "7\n", {"Invalid line (1): \"7\n\""}, ok, {}},
+    {"NoIndex", "a.txt\n", {"Invalid line (1): \"a.txt\n\""}, ok, {}},
+    {"SmallLetterDirectoryLine", "fonts: x\n", {"Invalid line (1): \"fonts: x\n\""}, ok, {}},
+    {"NoSpaceAfterColon", "FONTS:x\n", {"Invalid line (1): \"FONTS:x\n\""}, ok, {}},
+    {"EmptyLine", "\n", {"Invalid line (1): \"\n\""}, ok, {}},
     {"CommentsAndDirectoriesAreCounted",
      "; a comment\nFONTS: x\n;\n\n",
      {"Invalid line (4): \"\n\""},
-     0,
+     ok,
      {}},
-    {"CarriageReturnLineFeed", "0 a.txt\r\n", {"Invalid line (1): \"0 a.txt\n\""}, 0, {}},
-    {"LoneCarriageReturnStays", "0 a.txt\r", {"Invalid line (1): \"0 a.txt\r\""}, 0, {}},
-    {"NulEndsTheText", "ab\0cd\n"sv, {"Invalid line (1): \"ab\""}, 0, {}},
+    {"CarriageReturnLineFeed", "0 a.txt\r\n", {"Invalid line (1): \"0 a.txt\n\""}, ok, {}},
+    {"LoneCarriageReturnStays", "0 a.txt\r", {"Invalid line (1): \"0 a.txt\r\""}, ok, {}},
+    {"NulEndsTheText", "ab\0cd\n"sv, {"Invalid line (1): \"ab\""}, ok, {}},
     {"LastLineWithoutLineEnd",
      "\n0 a.txt",
      {"Invalid line (1): \"\n\"", "Invalid line (2): \"0 a.txt\""},
-     0,
+     ok,
      {}},
     {"CtrlZEndsTheList",
      "0 a.txt\n\x1A"
      "129 b.txt\n",
      {"Invalid line (1): \"0 a.txt\n\""},
-     0,
+     ok,
      {}},
     {"NoWhiteSpaceBetweenIndexAndName",
      "FONTS: {dir}\n7a.txt\n",
      {"Processing font file: \"{dir}\\a.txt\"  index: 7"},
-     0,
+     ok,
      {{7, 512}}},
     {"TrailingWordsIgnored",
      "FONTS: {dir}\n  7   a.txt   trailing words\n",
      {"Processing font file: \"{dir}\\a.txt\"  index: 7"},
-     0,
+     ok,
      {{7, 512}}},
     {"ValueTrimmed",
      "FONTS:   {dir}  \n128 a.txt\n",
      {"Processing font file: \"{dir}\\a.txt\"  index: 128"},
-     0,
+     ok,
      {{128, 512}}},
     {"SeparatorDoubled",
      "FONTS: {dir}\\\n1 a.txt\n",
      {"Processing font file: \"{dir}\\\\a.txt\"  index: 1"},
-     0,
+     ok,
      {{1, 512}}},
     {"SecondDirectoryLineWins",
      "FONTS: {dir}\\one\n1 a.txt\nFONTS: {dir}\\two\n2 a.txt\n",
      {"Processing font file: \"{dir}\\one\\a.txt\"  index: 1",
       "Processing font file: \"{dir}\\two\\a.txt\"  index: 2",
       "Skipping font characters - File: \"{dir}\\two\\a.txt\", line 10, char index 49 through 49"},
-     0,
+     ok,
      {{1, 512}, {2, 530}}},
     // 18 bytes, then 23 and a fill byte: the third block starts at 512 + 18 + 24.
     {"AnyIndexOrder",
@@ -253,20 +261,20 @@ const list_case list_cases[] = {
       "Processing font file: \"{dir}\\odd.txt\"  index: 5",
       "Skipping font characters - File: \"{dir}\\odd.txt\", line 10, char index 49 through 49",
       "Processing font file: \"{dir}\\a.txt\"  index: 1"},
-     0,
+     ok,
      {{9, 512}, {5, 530}, {1, 554}}},
     {"FailingFontStopsTheList",
      "FONTS: {dir}\n1 a.txt\n2 bad.txt\n0 never.txt\n3 a.txt\n",
      {"Processing font file: \"{dir}\\a.txt\"  index: 1",
       "Processing font file: \"{dir}\\bad.txt\"  index: 2",
       "Invalid font file format (6b) - File: \"{dir}\\bad.txt\", font type invalid: "},
-     8,
+     failed,
      {{1, 512}}},
     {"MissingFile",
      "FONTS: {dir}\n4 nothere.txt\n",
      {"Processing font file: \"{dir}\\nothere.txt\"  index: 4",
       "Error \"No such file or directory\" occurred executing fopen for {dir}\\nothere.txt"},
-     8,
+     failed,
      {}},
 };
 
@@ -277,16 +285,15 @@ TEST_P(ListLines, GiveTheirMessagesAndSlots) {
     const std::string list = with_dir(c.list);
     memory_source source(list.data(), list.size());
     memory_package_stream stream;
-    list_outcome out;
+    list_run out;
     run_list(source, stream, out);
 
     std::vector<std::string> expected;
     for (std::string_view message : c.messages) {
         expected.push_back(with_dir(message));
     }
-    EXPECT_TRUE(out.finish);
     EXPECT_EQ(out.messages, expected);
-    EXPECT_EQ(out.run_result, c.run_result);
+    EXPECT_EQ(out.outcome, c.outcome);
     std::map<std::uint32_t, std::uint32_t> slots;
     for (std::uint32_t index = 1; index <= max_font_index; ++index) {
         if (out.writer.slots[index - 1] != 0) {
@@ -295,7 +302,7 @@ TEST_P(ListLines, GiveTheirMessagesAndSlots) {
     }
     EXPECT_EQ(slots, c.slots);
     EXPECT_EQ(out.writer.fonts_placed, c.slots.size());
-    EXPECT_EQ(stream.bytes.size(), package_header_size + out.writer.total);
+    EXPECT_EQ(stream.bytes.size(), package_header_size + out.writer.payload_length);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ListLines, ::testing::ValuesIn(list_cases),
@@ -308,14 +315,14 @@ TEST_F(FontList, OverLongLineArrivesInPiecesWithTheirOwnNumbers) {
     const std::string list = std::string(299, 'x') + "\n\n";
     memory_source source(list.data(), list.size());
     memory_package_stream stream;
-    list_outcome out;
+    list_run out;
     run_list(source, stream, out);
     EXPECT_EQ(out.messages, (std::vector<std::string>{
                                 "Invalid line (1): \"" + x259 + "\"",
                                 "Invalid line (2): \"" + std::string(40, 'x') + "\n\"",
                                 "Invalid line (3): \"\n\"",
                             }));
-    EXPECT_EQ(out.run_result, exit_success);
+    EXPECT_EQ(out.outcome, list_outcome::completed);
 }
 
 TEST_F(FontList, SecondPieceOfALongLineCanBeAnEntry) {
@@ -323,7 +330,7 @@ TEST_F(FontList, SecondPieceOfALongLineCanBeAnEntry) {
         with_dir("FONTS: {dir}\n") + x259 + "3 a.txt" + std::string(33, ' ') + "\n\n";
     memory_source source(list.data(), list.size());
     memory_package_stream stream;
-    list_outcome out;
+    list_run out;
     run_list(source, stream, out);
     EXPECT_EQ(out.messages, (std::vector<std::string>{
                                 "Invalid line (2): \"" + x259 + "\"",
@@ -340,21 +347,21 @@ TEST_F(FontList, LongestNameIsCarriedWhole) {
     const std::string list = "1 " + name + "\n";
     memory_source source(list.data(), list.size());
     memory_package_stream stream;
-    list_outcome out;
+    list_run out;
     run_list(source, stream, out);
     ASSERT_EQ(out.messages.size(), 2u);
     EXPECT_EQ(out.messages[0], "Processing font file: \"" + name + "\"  index: 1");
     EXPECT_TRUE(out.messages[1].starts_with("Error \"")) << out.messages[1];
     EXPECT_TRUE(out.messages[1].ends_with("\" occurred executing fopen for " + name))
         << out.messages[1];
-    EXPECT_EQ(out.run_result, exit_failure);
+    EXPECT_EQ(out.outcome, list_outcome::font_failed);
 }
 
 TEST_F(FontList, ReusedIndexPointsAtTheSecondBlock) {
     const std::string list = with_dir("FONTS: {dir}\n6 a.txt\n6 odd.txt\n");
     memory_source source(list.data(), list.size());
     memory_package_stream stream;
-    list_outcome out;
+    list_run out;
     run_list(source, stream, out);
     EXPECT_EQ(out.messages,
               (std::vector<std::string>{
@@ -366,7 +373,92 @@ TEST_F(FontList, ReusedIndexPointsAtTheSecondBlock) {
               }));
     EXPECT_EQ(out.writer.slots[5], 530u);
     EXPECT_EQ(out.writer.fonts_placed, 2u);
-    EXPECT_EQ(out.writer.total, 512u + 18u + 24u);
+    // Placed where they are about: the entries at their list lines, the skip at its definition
+    // line in the file as opened.
+    ASSERT_EQ(out.reports.size(), 4u);
+    EXPECT_EQ(out.reports[0].file, list_path);
+    EXPECT_EQ(out.reports[0].line, 2u);
+    EXPECT_EQ(out.reports[1].line, 3u);
+    EXPECT_EQ(out.reports[2].file, platform::native_path(with_dir("{dir}\\odd.txt")));
+    EXPECT_EQ(out.reports[2].line, 10u);
+    EXPECT_EQ(out.reports[3].severity, message_severity::warning);
+    EXPECT_EQ(out.reports[3].file, list_path);
+    EXPECT_EQ(out.reports[3].line, 3u);
+    EXPECT_EQ(out.writer.payload_length, 512u + 18u + 24u);
+}
+
+// ---- The walker on its own, as lint and the editor use it ------------------------------------
+
+struct walked_entry {
+    std::uint32_t index;
+    std::string path;
+    std::string native_path;
+    unsigned long line;
+    bool operator==(const walked_entry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const walked_entry& e) {
+    return out << e.index << " " << e.path << " (" << e.native_path << ") line " << e.line;
+}
+
+struct walk_result {
+    walk_end end;
+    std::vector<walked_entry> entries;
+    collecting_reporter messages;
+};
+
+void walk(byte_source& source, walk_step step, walk_result& out) {
+    line_reader list(source, list_line_limit);
+    out.end = walk_font_list(list, list_path, out.messages, [&](const list_entry& entry) {
+        out.entries.push_back(
+            {entry.index, std::string(entry.path), std::string(entry.native_path), entry.line});
+        return step;
+    });
+}
+
+constexpr std::string_view walked_list = "; fonts\nFONTS: a\\b\n7 x.txt\n\n9 y.txt\n";
+
+TEST(ListWalker, HandsEachEntryWithItsPathsAndLine) {
+    memory_source source(walked_list.data(), walked_list.size());
+    walk_result out;
+    walk(source, walk_step::go_on, out);
+    EXPECT_EQ(out.end, walk_end::end_of_list);
+    EXPECT_EQ(out.entries, (std::vector<walked_entry>{
+                               {7, "a\\b\\x.txt", platform::native_path("a\\b\\x.txt"), 3},
+                               {9, "a\\b\\y.txt", platform::native_path("a\\b\\y.txt"), 5},
+                           }));
+    // The empty line 4 is reported as a warning at its place in the list.
+    ASSERT_EQ(out.messages.messages.size(), 1u);
+    const collected_message& invalid = out.messages.messages[0];
+    EXPECT_EQ(invalid.text, "Invalid line (4): \"\n\"");
+    EXPECT_EQ(invalid.severity, message_severity::warning);
+    EXPECT_EQ(invalid.file, list_path);
+    EXPECT_EQ(invalid.line, 4u);
+}
+
+TEST(ListWalker, StopsWhenTheCallerSays) {
+    memory_source source(walked_list.data(), walked_list.size());
+    walk_result out;
+    walk(source, walk_step::stop, out);
+    EXPECT_EQ(out.end, walk_end::stopped);
+    ASSERT_EQ(out.entries.size(), 1u);
+    EXPECT_EQ(out.entries[0].line, 3u);
+    EXPECT_TRUE(out.messages.messages.empty()); // line 4 is never read
+}
+
+TEST(ListWalker, ReadErrorIsPlacedAtTheLineItFailedOn) {
+    failing_source source("; c\nFONTS: x\n7 a.txt\n");
+    walk_result out;
+    walk(source, walk_step::go_on, out);
+    EXPECT_EQ(out.end, walk_end::read_failed);
+    EXPECT_EQ(out.entries.size(), 1u);
+    ASSERT_EQ(out.messages.messages.size(), 1u);
+    const collected_message& failure = out.messages.messages[0];
+    EXPECT_EQ(failure.text, std::string("Error \"") + platform::system_error_text(EIO) +
+                                "\" occurred executing fgets for fonts.lst");
+    EXPECT_EQ(failure.severity, message_severity::error);
+    EXPECT_EQ(failure.file, list_path);
+    EXPECT_EQ(failure.line, 4u);
 }
 
 struct read_error_case {
@@ -381,14 +473,13 @@ TEST_P(ListReadError, IsReportedOnceAndStopsTheList) {
     const read_error_case& c = GetParam();
     failing_source source(c.list);
     memory_package_stream stream;
-    list_outcome out;
+    list_run out;
     run_list(source, stream, out);
     std::vector<std::string> expected(c.messages_before.begin(), c.messages_before.end());
     expected.push_back(std::string("Error \"") + platform::system_error_text(EIO) +
                        "\" occurred executing fgets for fonts.lst");
     EXPECT_EQ(out.messages, expected);
-    EXPECT_TRUE(out.finish);
-    EXPECT_EQ(out.run_result, exit_failure);
+    EXPECT_EQ(out.outcome, list_outcome::list_read_failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -401,14 +492,15 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
-TEST_F(FontList, FailedFillByteAsksForTheEndingAfterAFailure) {
+TEST_F(FontList, FailedFillByteIsChargedToTheFont) {
     // Room for the placeholders and the 23-byte block, not for its fill byte.
     limited_package_stream stream(package_header_size + slot_table_size + 23);
     const std::string list = with_dir("FONTS: {dir}\n1 odd.txt\n0 never.txt\n");
     memory_source source(list.data(), list.size());
-    list_outcome out;
+    list_run out;
     run_list(source, stream, out);
-    EXPECT_FALSE(out.finish);
+    // The list stops there (line 3 is never read) and the package is still to be finished.
+    EXPECT_EQ(out.outcome, list_outcome::font_failed);
     EXPECT_EQ(out.messages,
               (std::vector<std::string>{
                   with_dir("Processing font file: \"{dir}\\odd.txt\"  index: 1"),

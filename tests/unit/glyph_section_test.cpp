@@ -2,7 +2,6 @@
 // warning, the line rules (CR LF, NUL, the last character taken as the line end) and the 65,536-
 // byte limit with fonts generated here.
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/io/memory_package_stream.h"
 #include "support/compile_support.h"
 #include "support/test_support.h"
 
@@ -21,7 +20,8 @@ using namespace glyphpak::testing;
 void expect_failure(const compile_outcome& out, std::string_view message) {
     EXPECT_EQ(out.messages, std::vector<std::string>{with_path(message, out.path)});
     EXPECT_EQ(out.size, 0u);
-    EXPECT_TRUE(out.package.empty()) << out.package.size() << " bytes written";
+    EXPECT_TRUE(out.block.empty()) << out.block.size() << " bytes left";
+    expect_places(out);
 }
 
 // Five header lines, so the glyph section starts at line 6: codes 65 and 66, monospaced,
@@ -33,7 +33,7 @@ const std::string glyph_66 = lines({"66", "##..", "#.##", "###."});
 // Glyphs from offset 8: 65 (3 wide: 02 05 07), then 66 at 13 (4 wide: 03 0D 07).
 constexpr char both_block[] = "03 41 42 05 08 00 0D 00 03 01 02 05 07 04 01 03 0D 07";
 
-TEST(GlyphRows, FaultsReportTheirLine) {
+TEST(GlyphSection, FaultsReportTheirLine) {
     run_cases({
         // Lines 6 to 9 hold 65; the extra row at 10 arrives while an index is due.
         {"one row too many",
@@ -137,7 +137,7 @@ TEST(GlyphRows, FaultsReportTheirLine) {
     });
 }
 
-TEST(GlyphRows, AcceptedLayouts) {
+TEST(GlyphSection, AcceptedLayouts) {
     run_cases({
         {"index directly after the header", header + glyph_65 + glyph_66, {}, both_block},
         {"empty lines between and after characters",
@@ -155,7 +155,7 @@ TEST(GlyphRows, AcceptedLayouts) {
     });
 }
 
-TEST(GlyphRows, LineEndRules) {
+TEST(GlyphSection, LineEndRules) {
     run_cases({
         {"CR LF", with_crlf(header + glyph_65 + glyph_66), {}, both_block},
         {"CR LF fault quotes the line with its line feed",
@@ -192,7 +192,7 @@ TEST(GlyphRows, LineEndRules) {
     });
 }
 
-TEST(GlyphRows, SkippedCodesLeaveZeroEntries) {
+TEST(GlyphSection, SkippedCodesLeaveZeroEntries) {
     const auto range_header = [](std::string_view first, std::string_view last) {
         return lines({std::string("; First char: ").append(first),
                       std::string("; Last char: ").append(last), "; Type: proportional",
@@ -239,7 +239,7 @@ TEST(GlyphRows, SkippedCodesLeaveZeroEntries) {
     });
 }
 
-TEST(GlyphRows, FullRangeWithOnlyTheLastCode) {
+TEST(GlyphSection, FullRangeWithOnlyTheLastCode) {
     // 256 entries (512 bytes) from offset 4; the only glyph, 255, starts at 516 = 0x0204.
     const std::string definition =
         lines({"; First char: 0", "; Last char: 255", "; Type: monospaced", "; Max width: 1",
@@ -257,7 +257,7 @@ TEST(GlyphRows, FullRangeWithOnlyTheLastCode) {
                   R"(Skipping font characters - File: "{path}", line 6, char index 0 through 254)",
                   out.path)});
     EXPECT_EQ(out.size, 519u);
-    EXPECT_EQ(out.package, expected);
+    EXPECT_EQ(out.block, expected);
 }
 
 // ---- The 65,536-byte limit -------------------------------------------------------------------
@@ -295,7 +295,7 @@ std::string filled_to_code_126(unsigned last) {
     return text;
 }
 
-TEST(GlyphRowsLimit, BlockOfExactly65536BytesIsWrittenWhole) {
+TEST(GlyphSectionLimit, BlockOfExactly65536BytesIsWrittenWhole) {
     // Codes 0 to 126, height 32, all 127 wide: 4 + 254 + 127 * 514 = 258 + 65278 = 65536.
     std::string text = limit_header(126, 32);
     for (unsigned code = 0; code <= 126; ++code) {
@@ -332,11 +332,11 @@ TEST(GlyphRowsLimit, BlockOfExactly65536BytesIsWrittenWhole) {
     const compile_outcome out = compile_text(text);
     EXPECT_TRUE(out.messages.empty());
     EXPECT_EQ(out.size, 65536u);
-    ASSERT_EQ(out.package.size(), 65536u);
-    EXPECT_TRUE(out.package == expected);
+    ASSERT_EQ(out.block.size(), 65536u);
+    EXPECT_TRUE(out.block == expected);
 }
 
-TEST(GlyphRowsLimit, IndexAcceptedAtTheEndThenAnotherRowGives11c) {
+TEST(GlyphSectionLimit, IndexAcceptedAtTheEndThenAnotherRowGives11c) {
     // Range 0 to 142: j after code 126 = 286 + 65250 = 65536. Index 127 (line 4197) is still
     // accepted; its first row at line 4198 has no room for the record's two header bytes.
     std::string text = filled_to_code_126(142);
@@ -345,7 +345,7 @@ TEST(GlyphRowsLimit, IndexAcceptedAtTheEndThenAnotherRowGives11c) {
                    R"(Invalid font file format (11c) - File: "{path}", line 4198, font too large)");
 }
 
-TEST(GlyphRowsLimit, IndexAcceptedAtTheEndThenEndOfFileGives13) {
+TEST(GlyphSectionLimit, IndexAcceptedAtTheEndThenEndOfFileGives13) {
     std::string text = filled_to_code_126(142);
     text += "127\n";
     expect_failure(
@@ -353,7 +353,7 @@ TEST(GlyphRowsLimit, IndexAcceptedAtTheEndThenEndOfFileGives13) {
         R"(Invalid font file format (13) - File: "{path}", not all font chars supplied)");
 }
 
-TEST(GlyphRowsLimit, OneByteShortOfTheEndGives11c) {
+TEST(GlyphSectionLimit, OneByteShortOfTheEndGives11c) {
     // Height 33: a glyph 127 wide takes 2 + 33 * 16 = 530 bytes, one 8 wide 2 + 33 = 35. Range
     // 0 to 152 starts the records at 4 + 306 = 310; codes 0 to 122 at width 127 bring j to
     // 310 + 123 * 530 = 65500, code 123 at width 8 to 65535. Each character takes 34 lines, so
@@ -369,7 +369,7 @@ TEST(GlyphRowsLimit, OneByteShortOfTheEndGives11c) {
                    R"(Invalid font file format (11c) - File: "{path}", line 4223, font too large)");
 }
 
-TEST(GlyphRowsLimit, HeaderBytesFitButTheRowDoesNot) {
+TEST(GlyphSectionLimit, HeaderBytesFitButTheRowDoesNot) {
     // Range 0 to 141: j after code 126 = 284 + 65250 = 65534. The record of 127 takes offsets
     // 65534 and 65535; its first row (line 4198) then needs offset 65536. Nine pixels wide, the
     // row's first full byte fails (11g); eight wide, its only and last byte fails (11h).
@@ -384,7 +384,7 @@ TEST(GlyphRowsLimit, HeaderBytesFitButTheRowDoesNot) {
                    R"(Invalid font file format (11h) - File: "{path}", line 4198, font too large)");
 }
 
-TEST(GlyphRowsLimit, FullByteInsideARowCrossesTheEnd) {
+TEST(GlyphSectionLimit, FullByteInsideARowCrossesTheEnd) {
     // Range 0 to 127 (records from 260), codes 0 to 126 all 127 wide: code 126's record starts
     // at 260 + 126 * 514 = 65024 and its rows at 65026 + 16r. Row 31 (line 6 + 33 * 126 + 32 =
     // 4196) starts at 65522: bytes 0 to 13 fit, byte 14 would lie at 65536.
@@ -396,7 +396,7 @@ TEST(GlyphRowsLimit, FullByteInsideARowCrossesTheEnd) {
                    R"(Invalid font file format (11g) - File: "{path}", line 4196, font too large)");
 }
 
-TEST(GlyphRowsLimit, LastByteOfALaterRowCrossesTheEnd) {
+TEST(GlyphSectionLimit, LastByteOfALaterRowCrossesTheEnd) {
     // Range 0 to 127: j after code 126 = 256 + 65250 = 65506. Code 127, 8 wide, takes 65506 and
     // 65507 for its header and one byte per row from 65508: row 28 (the 29th, line 4198 + 28 =
     // 4226) would lie at 65536.

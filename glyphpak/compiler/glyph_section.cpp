@@ -1,13 +1,12 @@
 // The glyph section: index lines introduce characters in ascending order, each followed by
 // exactly `height` rows of "." and "#". Every check happens on the line that triggers it, so the
 // first fault in file order is the one reported.
-#include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/format/layout.h"
+#include "glyphpak/compiler/compile_state.h"
 #include "glyphpak/compiler/row_packer.h"
+#include "glyphpak/format/layout.h"
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/log/run_log.h"
+#include "glyphpak/log/report.h"
 #include "glyphpak/messages.h"
-#include "glyphpak/platform/platform.h"
 #include "glyphpak/text/scan.h"
 
 #include <source_location>
@@ -19,16 +18,20 @@ namespace {
 
 constexpr char line_feed = '\n';
 
-void log_line_fault(const compile_state& state, const char* format,
-                    std::source_location where = std::source_location::current()) {
-    log_message(format_message(format, state.path->c_str(), state.line_number), where);
+// A fault on the line being handled, quoting the line where the message shows it.
+void report_line_fault(const compile_state& state, const char* format,
+                       std::source_location where = std::source_location::current()) {
+    report(*state.out, message_severity::error,
+           format_message(format, state.path->c_str(), state.line_number),
+           state.at(state.line_number), where);
 }
 
-void log_quoted_line_fault(const compile_state& state, const char* format, std::string_view text,
-                           std::source_location where = std::source_location::current()) {
-    log_message(
+void report_quoted_line_fault(const compile_state& state, const char* format, std::string_view text,
+                              std::source_location where = std::source_location::current()) {
+    report(
+        *state.out, message_severity::error,
         format_message(format, state.path->c_str(), state.line_number, std::string(text).c_str()),
-        where);
+        state.at(state.line_number), where);
 }
 
 enum class next_line_result { line, end_of_section, read_failed };
@@ -38,13 +41,13 @@ next_line_result next_line(compile_state& state) {
     line_reader& reader = *state.reader;
     if (state.line_pending) {
         state.line_pending = false;
-    } else {
-        reader.read_line(state.line);
+    } else if (reader.read_line(state.line)) {
+        ++state.lines_read;
     }
     if (reader.has_error()) {
-        log_message(format_message(msg::error_fgets,
-                                   platform::system_error_text(reader.error_number()),
-                                   state.path->c_str()));
+        // A file that could not be read is reported at its first line.
+        report_system_error(*state.out, msg::error_fgets, reader.error_number(), *state.path,
+                            state.at(1));
         return next_line_result::read_failed;
     }
     // A last line without a line end arrives with end of file set; it is not handled.
@@ -57,35 +60,38 @@ bool start_character(compile_state& state, std::string_view text) {
     }
     std::uint32_t code = 0;
     if (!scan_number(text, code) || code > state.last || code < state.next_code) {
-        log_line_fault(state, msg::bad_glyph_11a);
+        report_line_fault(state, msg::bad_glyph_11a);
         return false;
     }
     if (code > state.next_code) {
-        log_message(format_message(msg::warning_skipping, state.path->c_str(), state.line_number,
-                                   static_cast<unsigned long>(state.next_code),
-                                   static_cast<unsigned long>(code - 1)));
+        report(*state.out, message_severity::warning,
+               format_message(msg::warning_skipping, state.path->c_str(), state.line_number,
+                              static_cast<unsigned long>(state.next_code),
+                              static_cast<unsigned long>(code - 1)),
+               state.at(state.line_number));
         state.next_code = code;
     }
-    // An entry stored at j = 65,536 wraps to 0; the next row then fails, so it is never written.
-    put_u16(state.block + offset_entry_position(state.first, state.next_code), state.j & 0xFFFF);
+    // An entry stored at 65,536 wraps to 0; the next row then fails, so it is never written.
+    put_u16(state.bytes() + offset_entry_position(state.first, state.next_code),
+            state.block_size & 0xFFFF);
     state.rows = 0;
     state.phase = glyph_phase::first_row;
     return true;
 }
 
 bool start_glyph_record(compile_state& state, std::size_t width) {
-    if (state.j + 1 >= block_capacity) {
-        log_line_fault(state, msg::bad_glyph_11c);
+    if (state.block_size + 1 >= block_capacity) {
+        report_line_fault(state, msg::bad_glyph_11c);
         return false;
     }
     if (width > state.max_width) {
-        log_line_fault(state, msg::bad_glyph_11d);
+        report_line_fault(state, msg::bad_glyph_11d);
         return false;
     }
     state.width = width;
-    state.block[state.j] = static_cast<std::uint8_t>(width);
-    state.block[state.j + 1] = static_cast<std::uint8_t>(bytes_per_row(width));
-    state.j += glyph_header_size;
+    state.bytes()[state.block_size] = static_cast<std::uint8_t>(width);
+    state.bytes()[state.block_size + 1] = static_cast<std::uint8_t>(bytes_per_row(width));
+    state.block_size += glyph_header_size;
     state.phase = glyph_phase::further_rows;
     return true;
 }
@@ -93,7 +99,7 @@ bool start_glyph_record(compile_state& state, std::size_t width) {
 // The line's last character is taken to be its line end; the pattern is what comes before it.
 bool draw_row(compile_state& state, std::string_view text) {
     if (text.size() < 2) {
-        log_quoted_line_fault(state, msg::bad_glyph_11b, text);
+        report_quoted_line_fault(state, msg::bad_glyph_11b, text);
         return false;
     }
     const std::size_t width = text.size() - 1;
@@ -101,20 +107,20 @@ bool draw_row(compile_state& state, std::string_view text) {
         return false;
     }
     if (width != state.width) {
-        log_line_fault(state, msg::bad_glyph_11e);
+        report_line_fault(state, msg::bad_glyph_11e);
         return false;
     }
-    switch (pack_row(text.data(), width, state.block, state.j)) {
+    switch (pack_row(text.data(), width, state.bytes(), state.block_size)) {
     case row_fault::none:
         break;
     case row_fault::bad_pixel:
-        log_quoted_line_fault(state, msg::bad_glyph_11f, text);
+        report_quoted_line_fault(state, msg::bad_glyph_11f, text);
         return false;
     case row_fault::full_byte_past_end:
-        log_line_fault(state, msg::bad_glyph_11g);
+        report_line_fault(state, msg::bad_glyph_11g);
         return false;
     case row_fault::last_byte_past_end:
-        log_line_fault(state, msg::bad_glyph_11h);
+        report_line_fault(state, msg::bad_glyph_11h);
         return false;
     }
     if (++state.rows == state.height) {
