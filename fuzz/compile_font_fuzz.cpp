@@ -11,6 +11,7 @@
 #include "glyphpak/compiler/compile_font.h"
 #include "glyphpak/format.h"
 #include "glyphpak/format/font_block.h"
+#include "glyphpak/format/layout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,37 +33,33 @@ constexpr std::string_view skip_warning = "Skipping font characters - File: \"";
 constexpr std::string_view definition_fault = "Invalid font file format (";
 constexpr std::string_view system_failure = "Error \"";
 
-std::size_t u16_at(const std::vector<unsigned char>& block, std::size_t at) {
-    return block[at] | static_cast<std::size_t>(block[at + 1]) << 8;
-}
-
 void check_block(const std::vector<unsigned char>& block) {
     const std::size_t size = block.size();
     FUZZ_CHECK(size >= 9 && size <= block_capacity);
-    const std::size_t height = block[0];
-    const std::size_t first = block[1];
-    const std::size_t last = block[2];
-    const std::size_t max_width = block[3] & 0x7Fu;
+    const std::size_t height = block[height_position];
+    const std::uint32_t first = block[first_code_position];
+    const std::uint32_t last = block[last_code_position];
+    const std::size_t max_width = block[width_byte_position] & max_width_mask;
     FUZZ_CHECK(height >= 1 && height <= max_glyph_height);
     FUZZ_CHECK(first <= last);
     FUZZ_CHECK(max_width >= 1 && max_width <= max_glyph_width);
 
-    const std::size_t records_start = 4 + 2 * (last - first + 1);
+    const std::size_t records_start = glyph_records_start(first, last);
     FUZZ_CHECK(records_start < size);
     std::size_t next_record = records_start;
-    for (std::size_t code = first; code <= last; ++code) {
-        const std::size_t offset = u16_at(block, 4 + 2 * (code - first));
+    for (std::uint32_t code = first; code <= last; ++code) {
+        const std::size_t offset = get_u16(block.data() + offset_entry_position(first, code));
         if (offset == 0) {
             FUZZ_CHECK(code != last); // the last code must be drawn
             continue;
         }
         FUZZ_CHECK(offset == next_record);
-        FUZZ_CHECK(offset + 2 <= size);
+        FUZZ_CHECK(offset + glyph_header_size <= size);
         const std::size_t width = block[offset];
         const std::size_t row_bytes = block[offset + 1];
         FUZZ_CHECK(width >= 1 && width <= max_width);
-        FUZZ_CHECK(row_bytes == ((width - 1) >> 3) + 1);
-        const std::size_t rows_start = offset + 2;
+        FUZZ_CHECK(row_bytes == bytes_per_row(width));
+        const std::size_t rows_start = offset + glyph_header_size;
         FUZZ_CHECK(rows_start + height * row_bytes <= size);
         const unsigned used_bits = static_cast<unsigned>((width - 1) % 8 + 1);
         const unsigned unused_mask = 0xFFu & ~((1u << used_bits) - 1u);

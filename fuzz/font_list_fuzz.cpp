@@ -8,6 +8,7 @@
 // logged per placed font plus one for a font that failed.
 #include "fuzz/fuzz_check.h"
 #include "glyphpak/format.h"
+#include "glyphpak/format/layout.h"
 #include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/list/font_list.h"
@@ -72,11 +73,6 @@ constexpr char font_faulty[] =
 
 fuzz::message_log messages;
 
-std::uint32_t u32_at(const std::vector<unsigned char>& bytes, std::size_t at) {
-    return bytes[at] | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
-           std::uint32_t{bytes[at + 3]} << 24;
-}
-
 bool block_at(const std::vector<unsigned char>& bytes, std::size_t at,
               const std::vector<unsigned char>& block) {
     return at + block.size() <= bytes.size() &&
@@ -140,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<unsigned char>& bytes = stream.bytes;
     FUZZ_CHECK(bytes.size() >= package_header_size + slot_table_size);
     FUZZ_CHECK(bytes[0] == package_magic_0 && bytes[1] == package_magic_1);
-    const std::uint32_t payload = u32_at(bytes, 2);
+    const std::uint32_t payload = get_u32(bytes.data() + payload_length_position);
     FUZZ_CHECK(payload == bytes.size() - package_header_size);
     FUZZ_CHECK(payload == writer.payload_length);
 
@@ -167,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(block_starts.size() == writer.fonts_placed);
 
     for (std::size_t slot = 0; slot < slot_count; ++slot) {
-        const std::uint32_t offset = u32_at(bytes, package_header_size + slot * slot_size);
+        const std::uint32_t offset = get_u32(bytes.data() + package_header_size + slot * slot_size);
         FUZZ_CHECK(offset == writer.slots[slot]);
         if (offset != 0) {
             FUZZ_CHECK(offset % 2 == 0 && offset >= slot_table_size && offset < payload);

@@ -89,7 +89,7 @@ inline bool pack_tail(const char* pixels, std::size_t width, std::size_t tail, s
 } // namespace
 
 row_fault pack_row_reference(const char* pixels, std::size_t width, std::uint8_t* block,
-                             std::size_t& j) {
+                             std::size_t& block_size) {
     unsigned bits = 0;
     for (std::size_t k = 0; k < width; ++k) {
         const char c = pixels[k];
@@ -100,42 +100,43 @@ row_fault pack_row_reference(const char* pixels, std::size_t width, std::uint8_t
             bits |= 1u << (k % 8);
         }
         if ((k + 1) % 8 == 0 && k + 1 != width) {
-            if (j >= block_capacity) {
+            if (block_size >= block_capacity) {
                 return row_fault::full_byte_past_end;
             }
-            block[j++] = static_cast<std::uint8_t>(bits);
+            block[block_size++] = static_cast<std::uint8_t>(bits);
             bits = 0;
         }
     }
-    if (j >= block_capacity) {
+    if (block_size >= block_capacity) {
         return row_fault::last_byte_past_end;
     }
-    block[j++] = static_cast<std::uint8_t>(bits);
+    block[block_size++] = static_cast<std::uint8_t>(bits);
     return row_fault::none;
 }
 
-row_fault pack_row(const char* pixels, std::size_t width, std::uint8_t* block, std::size_t& j) {
+row_fault pack_row(const char* pixels, std::size_t width, std::uint8_t* block,
+                   std::size_t& block_size) {
     const std::size_t bytes = bytes_per_row(width);
-    if (std::endian::native != std::endian::little || j + bytes > block_capacity) {
-        return pack_row_reference(pixels, width, block, j);
+    if (std::endian::native != std::endian::little || block_size + bytes > block_capacity) {
+        return pack_row_reference(pixels, width, block, block_size);
     }
     // Any fault leaves the fast path; the reference then finds it at its exact place.
-    std::uint8_t* out = block + j;
+    std::uint8_t* out = block + block_size;
     std::size_t k = 0;
     for (; k + 16 <= width; k += 16, out += 2) {
         if (!pack_sixteen(pixels + k, out)) {
-            return pack_row_reference(pixels, width, block, j);
+            return pack_row_reference(pixels, width, block, block_size);
         }
     }
     for (; k + 8 <= width; k += 8, ++out) {
         if (!pack_eight(pixels + k, *out)) {
-            return pack_row_reference(pixels, width, block, j);
+            return pack_row_reference(pixels, width, block, block_size);
         }
     }
     if (k < width && !pack_tail(pixels, width, width - k, *out)) {
-        return pack_row_reference(pixels, width, block, j);
+        return pack_row_reference(pixels, width, block, block_size);
     }
-    j += bytes;
+    block_size += bytes;
     return row_fault::none;
 }
 

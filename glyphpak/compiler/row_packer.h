@@ -1,6 +1,7 @@
-// Packs one pattern row ("." background, "#" ink) into the block buffer at j, with the size
-// checks made at each byte. `pack_row` is the fast path (eight pixels a step); it gives exactly
-// the bytes and the fault of `pack_row_reference`, which follows the rules pixel by pixel.
+// Packs one pattern row ("." background, "#" ink) into the block buffer after its first
+// `block_size` bytes (the bytes laid out so far), with the size checks made at each byte.
+// `pack_row` is the fast path (eight pixels a step); it gives exactly the bytes and the fault of
+// `pack_row_reference`, which follows the rules pixel by pixel.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +16,9 @@ enum class row_fault {
     last_byte_past_end, // the row's last byte would lie at or past the block's end
 };
 
-row_fault pack_row(const char* pixels, std::size_t width, std::uint8_t* block, std::size_t& j);
+row_fault pack_row(const char* pixels, std::size_t width, std::uint8_t* block,
+                   std::size_t& block_size);
 row_fault pack_row_reference(const char* pixels, std::size_t width, std::uint8_t* block,
-                             std::size_t& j);
+                             std::size_t& block_size);
 
 } // namespace glyphpak

@@ -284,8 +284,8 @@ const std::string ink_127(127, '#');
 const std::string ink_120(120, '#');
 
 // Codes 0 to 125 at width 127 and code 126 at width 120, height 32, range 0 to last.
-// Glyph records start at 4 + 2N; after code 125 j = 4 + 2N + 126 * 514 = 2N + 64768 and after
-// code 126 j = 2N + 65250. Code i's index line is 6 + 33i, so code 127's is 4197.
+// Glyph records start at 4 + 2N; after code 125 the block size = 4 + 2N + 126 * 514 = 2N + 64768 and after
+// code 126 the block size = 2N + 65250. Code i's index line is 6 + 33i, so code 127's is 4197.
 std::string filled_to_code_126(unsigned last) {
     std::string text = limit_header(last, 32);
     for (unsigned code = 0; code <= 125; ++code) {
@@ -337,7 +337,7 @@ TEST(GlyphSectionLimit, BlockOfExactly65536BytesIsWrittenWhole) {
 }
 
 TEST(GlyphSectionLimit, IndexAcceptedAtTheEndThenAnotherRowGives11c) {
-    // Range 0 to 142: j after code 126 = 286 + 65250 = 65536. Index 127 (line 4197) is still
+    // Range 0 to 142: the block size after code 126 = 286 + 65250 = 65536. Index 127 (line 4197) is still
     // accepted; its first row at line 4198 has no room for the record's two header bytes.
     std::string text = filled_to_code_126(142);
     text += "127\n#\n";
@@ -355,7 +355,7 @@ TEST(GlyphSectionLimit, IndexAcceptedAtTheEndThenEndOfFileGives13) {
 
 TEST(GlyphSectionLimit, OneByteShortOfTheEndGives11c) {
     // Height 33: a glyph 127 wide takes 2 + 33 * 16 = 530 bytes, one 8 wide 2 + 33 = 35. Range
-    // 0 to 152 starts the records at 4 + 306 = 310; codes 0 to 122 at width 127 bring j to
+    // 0 to 152 starts the records at 4 + 306 = 310; codes 0 to 122 at width 127 bring the block size to
     // 310 + 123 * 530 = 65500, code 123 at width 8 to 65535. Each character takes 34 lines, so
     // index 124 is line 6 + 34 * 124 = 4222 and its first row, line 4223, cannot place the
     // record's second header byte.
@@ -370,7 +370,7 @@ TEST(GlyphSectionLimit, OneByteShortOfTheEndGives11c) {
 }
 
 TEST(GlyphSectionLimit, HeaderBytesFitButTheRowDoesNot) {
-    // Range 0 to 141: j after code 126 = 284 + 65250 = 65534. The record of 127 takes offsets
+    // Range 0 to 141: the block size after code 126 = 284 + 65250 = 65534. The record of 127 takes offsets
     // 65534 and 65535; its first row (line 4198) then needs offset 65536. Nine pixels wide, the
     // row's first full byte fails (11g); eight wide, its only and last byte fails (11h).
     std::string nine = filled_to_code_126(141);
@@ -397,7 +397,7 @@ TEST(GlyphSectionLimit, FullByteInsideARowCrossesTheEnd) {
 }
 
 TEST(GlyphSectionLimit, LastByteOfALaterRowCrossesTheEnd) {
-    // Range 0 to 127: j after code 126 = 256 + 65250 = 65506. Code 127, 8 wide, takes 65506 and
+    // Range 0 to 127: the block size after code 126 = 256 + 65250 = 65506. Code 127, 8 wide, takes 65506 and
     // 65507 for its header and one byte per row from 65508: row 28 (the 29th, line 4198 + 28 =
     // 4226) would lie at 65536.
     std::string text = filled_to_code_126(127);

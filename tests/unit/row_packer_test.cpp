@@ -84,9 +84,10 @@ TEST(RowPacker, PacksPixelsLeastSignificantBitFirst) {
             // the width clear) and nothing beyond them is touched.
             std::vector<std::uint8_t> block(capacity, 0xAA);
             const std::vector<char> pixels = pixels_of(c.pattern);
-            std::size_t j = 100;
-            EXPECT_EQ(p.pack(pixels.data(), pixels.size(), block.data(), j), row_fault::none);
-            EXPECT_EQ(j, 100 + expected.size());
+            std::size_t block_size = 100;
+            EXPECT_EQ(p.pack(pixels.data(), pixels.size(), block.data(), block_size),
+                      row_fault::none);
+            EXPECT_EQ(block_size, 100 + expected.size());
             EXPECT_EQ(bytes_at(block, 100, expected.size()), expected);
             EXPECT_EQ(block[99], 0xAA);
             EXPECT_EQ(block[100 + expected.size()], 0xAA);
@@ -97,10 +98,10 @@ TEST(RowPacker, PacksPixelsLeastSignificantBitFirst) {
 struct fault_case {
     const char* name;
     std::string pattern;
-    std::size_t j;
+    std::size_t block_size;
     row_fault fault;
     std::size_t j_after;
-    const char* stored; // bytes stored from the starting j before the fault
+    const char* stored; // bytes stored from the starting block_size before the fault
 };
 
 TEST(RowPacker, FaultsInPixelOrder) {
@@ -145,12 +146,12 @@ TEST(RowPacker, FaultsInPixelOrder) {
             SCOPED_TRACE(std::string(p.name) + ": " + c.name);
             std::vector<std::uint8_t> block(capacity, 0xAA);
             const std::vector<char> pixels = pixels_of(c.pattern);
-            std::size_t j = c.j;
-            EXPECT_EQ(p.pack(pixels.data(), pixels.size(), block.data(), j), c.fault);
-            EXPECT_EQ(j, c.j_after);
+            std::size_t block_size = c.block_size;
+            EXPECT_EQ(p.pack(pixels.data(), pixels.size(), block.data(), block_size), c.fault);
+            EXPECT_EQ(block_size, c.j_after);
             const std::vector<std::uint8_t> stored = hex(c.stored);
-            ASSERT_LE(c.j + stored.size(), capacity);
-            EXPECT_EQ(bytes_at(block, c.j, stored.size()), stored);
+            ASSERT_LE(c.block_size + stored.size(), capacity);
+            EXPECT_EQ(bytes_at(block, c.block_size, stored.size()), stored);
         }
     }
 }
