@@ -7,5 +7,7 @@ namespace glyphpak::tool {
 
 command_run setup_import(CLI::App& command);
 command_run setup_export_bdf(CLI::App& command);
+command_run setup_render(CLI::App& command);
+command_run setup_specimen(CLI::App& command);
 
 } // namespace glyphpak::tool

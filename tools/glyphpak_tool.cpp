@@ -15,6 +15,10 @@ const std::vector<tool_command> commands = {
     {"import", "Write a range of codes of a BDF, PCF, FON or TrueType font as a definition file",
      setup_import},
     {"export-bdf", "Write one font of a package as a BDF font", setup_export_bdf},
+    {"render", "Draw a text in one font: in the terminal, or as a PNG or PBM picture",
+     setup_render},
+    {"specimen", "Draw every code of a package's fonts on one sheet, as a PNG or PBM picture",
+     setup_specimen},
 };
 
 } // namespace

@@ -148,25 +148,43 @@ void draw_line(bitmap& picture, const font_view& font, std::span<const std::uint
     }
 }
 
+text_size measure_text(const font_view& font, std::span<const std::uint32_t> codes,
+                       const text_options& options) {
+    const std::uint64_t spacing = options.spacing.value_or(default_spacing(font));
+    text_size size{0, font.height()};
+    std::uint64_t width = 0;
+    bool line_empty = true;
+    for (const std::uint32_t code : codes) {
+        if (code == line_break) {
+            size.height += options.line_gap + font.height();
+            width = 0;
+            line_empty = true;
+            continue;
+        }
+        width += (line_empty ? 0 : spacing) + advance_width(font, code);
+        line_empty = false;
+        size.width = std::max(size.width, width);
+    }
+    return size;
+}
+
 text_rendering render_text(const font_view& font, std::span<const std::uint32_t> codes,
                            const text_options& options) {
     const std::uint32_t spacing = options.spacing.value_or(default_spacing(font));
-    const std::vector<line_span> lines = split_lines(codes);
-    std::uint32_t width = 0;
-    for (const line_span& line : lines) {
-        width = std::max(
-            width, line_width(font, codes.subspan(line.begin, line.end - line.begin), spacing));
-    }
-    const auto count = static_cast<std::uint32_t>(lines.size());
+    const text_size size = measure_text(font, codes, options);
+    text_rendering rendering{make_bitmap(static_cast<std::uint32_t>(size.width),
+                                         static_cast<std::uint32_t>(size.height)),
+                             {}};
     const std::uint32_t pitch = font.height() + options.line_gap;
-    text_rendering rendering{make_bitmap(width, count * pitch - options.line_gap), {}};
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::span<const std::uint32_t> line =
-            codes.subspan(lines[i].begin, lines[i].end - lines[i].begin);
-        draw_line(rendering.picture, font, line, spacing, 0, i * pitch);
-        for (const std::uint32_t code : line) {
+    std::uint32_t top = 0;
+    for (const line_span& line : split_lines(codes)) {
+        const std::span<const std::uint32_t> line_codes =
+            codes.subspan(line.begin, line.end - line.begin);
+        draw_line(rendering.picture, font, line_codes, spacing, 0, top);
+        for (const std::uint32_t code : line_codes) {
             note_missing(font, code, rendering.missing_codes);
         }
+        top += pitch;
     }
     return rendering;
 }

@@ -48,8 +48,16 @@ struct text_rendering {
     std::vector<std::uint32_t> missing_codes; // each code drawn as a box, once, first use first
 };
 
-// The picture is as wide as the widest line (its last glyph's spacing not included) and holds
-// every line, the gaps between them included.
+// The size render_text draws, counted wide enough for any text, so that a caller can refuse a
+// picture too large before drawing it. The picture is as wide as the widest line (its last
+// glyph's spacing not included) and holds every line, the gaps between them included.
+struct text_size {
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+};
+text_size measure_text(const font_view& font, std::span<const std::uint32_t> codes,
+                       const text_options& options);
+
 text_rendering render_text(const font_view& font, std::span<const std::uint32_t> codes,
                            const text_options& options);
 

@@ -99,6 +99,15 @@ TEST(missing_code, each_code_named_once_in_order_of_first_use) {
     EXPECT_EQ(rendering.missing_codes, (std::vector<std::uint32_t>{90, 74}));
 }
 
+TEST(measure_text, counts_beyond_32_bits) {
+    // 1 + 4,294,967,295 + 1 pixels: a caller can refuse it before anything is drawn.
+    const decoded_text text = decode_text("II\nI", text_encoding::latin1);
+    const text_size size =
+        measure_text(view_of(test::proportional_block), text.codes, {0xFFFFFFFFu, 0xFFFFFFFFu});
+    EXPECT_EQ(size.width, 4294967297u);
+    EXPECT_EQ(size.height, 2u + 4294967295u + 2u);
+}
+
 TEST(terminal, rows_of_hash_and_dot_one_line_each) {
     const text_rendering rendering = render(test::two_glyph_block, "AB");
     EXPECT_EQ(terminal_rows(rendering.picture), ".#.##..\n#.##.##\n######.\n");

@@ -1,0 +1,388 @@
+"""glyphpak-tool render and specimen over a package compiled by glyphpak from small fonts drawn
+here: the terminal forms, the PBM and PNG files read back pixel by pixel (picture_files.py), the
+specimen sheet's layout worked out from its geometry, and the faults."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+from glyphpak_run import PLATFORM, SOURCE_DIR, program_path, run_glyphpak
+from picture_files import Png, read_pbm
+from tool_run import run_tool
+
+# The build says whether its PNG writer has libpng (the Windows build has not).
+HAVE_PNG = os.environ.get("GLYPHPAK_HAVE_PNG", "").upper() in ("1", "ON", "TRUE", "YES")
+NO_PNG = (b"glyphpak-tool %s: PNG output is not available: this glyphpak-tool was built without "
+          b"libpng")
+
+FONTS = {
+    # index: (definition file, {code: rows})
+    1: ("; First char: 65\n; Last char: 66\n; Type: monospaced\n; Max width: 5\n; Height: 3\n",
+        {65: [".#.", "#.#", "###"], 66: ["##..", "#.##", "###."]}),
+    2: ("; First char: 73\n; Last char: 76\n; Type: proportional\n; Max width: 2\n; Height: 2\n",
+        {73: ["#", "#"], 76: ["#.", "##"]}),
+}
+
+BLACK, WHITE = (0, 0, 0), (255, 255, 255)
+NAVY, CREAM = (0x1E, 0x3A, 0x8A), (0xFF, 0xF8, 0xE7)
+
+
+def definition_text(header, glyphs):
+    lines = [header.rstrip("\n")]
+    for code, rows in sorted(glyphs.items()):
+        lines.append(str(code))
+        lines += rows
+    return "\n".join(lines) + "\n"
+
+
+def scaled(rows, scale, margin):
+    """Each pixel a scale x scale square, `margin` background pixels around."""
+    width = len(rows[0]) * scale + 2 * margin
+    blank = "." * width
+    out = [blank] * margin
+    for row in rows:
+        line = "." * margin + "".join(pixel * scale for pixel in row) + "." * margin
+        out += [line] * scale
+    return out + [blank] * margin
+
+
+def text_output(stdout):
+    """Standard output with the platform's line ends turned into line feeds."""
+    return stdout.replace(b"\r\n", b"\n") if PLATFORM == "windows" else stdout
+
+
+class PackageTestCase(unittest.TestCase):
+    """A package of FONTS, compiled once for the class, and a fresh directory per test."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls._package_dir = tempfile.TemporaryDirectory(prefix="glyphpak-render-")
+        folder = cls._package_dir.name
+        entries = []
+        for index, (header, glyphs) in FONTS.items():
+            name = "font%d.txt" % index
+            with open(os.path.join(folder, name), "w", newline="\n") as out:
+                out.write(definition_text(header, glyphs))
+            entries.append("%d %s\n" % (index, name))
+        with open(os.path.join(folder, "fonts.lst"), "w", newline="\n") as out:
+            out.writelines(entries)
+        run = run_glyphpak(["fonts.lst", "fonts.pak"], folder)
+        assert run.status == 0, run.stdout
+        cls.package = program_path(os.path.join(folder, "fonts.pak"))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._package_dir.cleanup()
+
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory(prefix="glyphpak-render-")
+        self.cwd = self._tmp.name
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def tool(self, *args):
+        return run_tool(list(args), self.cwd)
+
+    def read(self, name):
+        with open(os.path.join(self.cwd, name), "rb") as f:
+            return f.read()
+
+
+class RenderTerminalTest(PackageTestCase):
+    def render(self, *args):
+        run = self.tool("render", self.package, *args)
+        self.assertEqual(run.status, 0, run.stderr)
+        return run
+
+    def test_rows_written_by_hand(self):
+        cases = (
+            (["--font", "1", "--text", "AB"], ".#.##..\n#.##.##\n######.\n"),
+            (["--font", "1", "--text", "AB", "--spacing", "2"],
+             ".#...##..\n#.#..#.##\n###..###.\n"),
+            (["--font", "2", "--text", "IL"], "#.#.\n#.##\n"),
+            (["--font", "2", "--text", "IL", "--spacing", "0"], "##.\n###\n"),
+            # A typed \n starts a new line one height and the gap lower.
+            (["--font", "1", "--text", "A\\nB"], ".#..\n#.#.\n###.\n....\n##..\n#.##\n###.\n"),
+            (["--font", "2", "--text", "L\\nI", "--line-gap", "3"],
+             "#.\n##\n..\n..\n..\n#.\n#.\n"),
+            (["--font", "2", "--text", "I", "--margin", "1"], "...\n.#.\n.#.\n...\n"),
+            (["--font", "2", "--text", "L", "--scale", "2"], "##..\n##..\n####\n####\n"),
+        )
+        for args, expected in cases:
+            with self.subTest(args=args):
+                run = self.render(*args)
+                self.assertEqual(text_output(run.stdout).decode(), expected)
+                self.assertEqual(run.stderr, b"")
+
+    def test_half_blocks_of_a_three_row_glyph(self):
+        run = self.render("--font", "1", "--text", "A", "--blocks")
+        self.assertEqual(text_output(run.stdout).decode("utf-8"), "\u2584\u2580\u2584\n\u2580\u2580\u2580\n")
+
+    def test_missing_code_is_a_box_named_once(self):
+        run = self.render("--font", "1", "--text", "ACAC")
+        self.assertEqual(text_output(run.stdout).decode(),
+                         ".#.#####.#.#####\n#.##...##.##...#\n################\n")
+        self.assertEqual(text_output(run.stderr),
+                         b"glyphpak-tool render: font 1 has no glyph for code 67, drawn as a box\n")
+
+    @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
+    def test_utf8_decoding(self):
+        run = self.render("--font", "2", "--text", "I\u00e9I\u20ac", "--utf8")
+        self.assertEqual(text_output(run.stdout).decode(), "#.##.#.##\n#.##.#.##\n")
+        self.assertEqual(text_output(run.stderr).decode().splitlines(), [
+            "glyphpak-tool render: font 2 has no glyph for code 233, drawn as a box",
+            "glyphpak-tool render: U+20AC lies beyond code 255, drawn as a box",
+        ])
+        # Without --utf8 the two bytes of "é" are two codes.
+        run = self.render("--font", "2", "--text", "\u00e9")
+        self.assertEqual(text_output(run.stderr).decode().splitlines(), [
+            "glyphpak-tool render: font 2 has no glyph for code 195, drawn as a box",
+            "glyphpak-tool render: font 2 has no glyph for code 169, drawn as a box",
+        ])
+
+
+class RenderFileTest(PackageTestCase):
+    AB = [".#.##..", "#.##.##", "######."]
+
+    def test_pbm_at_scales_and_margins(self):
+        for scale, margin in ((1, 0), (3, 0), (2, 5)):
+            with self.subTest(scale=scale, margin=margin):
+                run = self.tool("render", self.package, "--font", "1", "--text", "AB", "--pbm",
+                                "ab.pbm", "--scale", str(scale), "--margin", str(margin))
+                self.assertEqual(run.status, 0, run.stderr)
+                width, height, rows = read_pbm(self.read("ab.pbm"))
+                self.assertEqual((width, height), (7 * scale + 2 * margin, 3 * scale + 2 * margin))
+                self.assertEqual(rows, scaled(self.AB, scale, margin))
+
+    @unittest.skipUnless(HAVE_PNG, "this build has no PNG writer")
+    def test_png_read_back_pixel_by_pixel(self):
+        cases = ((1, "000000", "FFFFFF", BLACK, WHITE, 0),
+                 (3, "000000", "FFFFFF", BLACK, WHITE, 0),
+                 (1, "1E3A8A", "FFF8E7", NAVY, CREAM, 3),
+                 (3, "1e3a8a", "fff8e7", NAVY, CREAM, 3),
+                 (2, "FFFFFF", "000000", WHITE, BLACK, 0))
+        for scale, fg, bg, ink, background, colour_type in cases:
+            with self.subTest(scale=scale, fg=fg, bg=bg):
+                run = self.tool("render", self.package, "--font", "1", "--text", "AB", "--png",
+                                "ab.png", "--scale", str(scale), "--fg", fg, "--bg", bg)
+                self.assertEqual(run.status, 0, run.stderr)
+                png = Png(self.read("ab.png"))
+                self.assertEqual(png.colour_type, colour_type)
+                self.assertEqual((png.width, png.height), (7 * scale, 3 * scale))
+                self.assertEqual(png.rows(ink), scaled(self.AB, scale, 0))
+                self.assertEqual(png.colours(), {ink, background})
+
+    @unittest.skipUnless(HAVE_PNG, "this build has no PNG writer")
+    def test_png_and_pbm_at_once_with_a_margin(self):
+        run = self.tool("render", self.package, "--font", "2", "--text", "LI", "--png", "li.png",
+                        "--pbm", "li.pbm", "--margin", "2")
+        self.assertEqual(run.status, 0, run.stderr)
+        expected = scaled(["#..#", "##.#"], 1, 2)
+        self.assertEqual(Png(self.read("li.png")).rows(BLACK), expected)
+        self.assertEqual(read_pbm(self.read("li.pbm"))[2], expected)
+
+    @unittest.skipIf(HAVE_PNG, "this build has a PNG writer")
+    def test_png_refused_where_the_build_has_no_libpng(self):
+        for args in (["render", self.package, "--font", "1", "--text", "A", "--png", "a.png"],
+                     ["specimen", self.package, "--png", "a.png"]):
+            with self.subTest(command=args[0]):
+                run = self.tool(*args)
+                self.assertEqual(run.status, 2)
+                self.assertEqual(text_output(run.stderr), NO_PNG % args[0].encode() + b"\n")
+                self.assertFalse(os.path.exists(os.path.join(self.cwd, "a.png")))
+
+
+class FaultTest(PackageTestCase):
+    def test_faults_exit_2_with_one_line(self):
+        missing = "none.pak"
+        not_package = "text.pak"
+        with open(os.path.join(self.cwd, not_package), "wb") as out:
+            out.write(b"not a package at all, but long enough to be read as one" * 20)
+        cases = (
+            (["render", missing, "--font", "1", "--text", "A"],
+             "glyphpak-tool render: cannot read %s: " % missing),
+            (["specimen", missing, "--pbm", "s.pbm"],
+             "glyphpak-tool specimen: cannot read %s: " % missing),
+            (["render", self.package, "--font", "5", "--text", "A"],
+             "glyphpak-tool render: %s has no font 5" % self.package),
+            (["specimen", self.package, "--font", "9", "--pbm", "s.pbm"],
+             "glyphpak-tool specimen: %s has no font 9" % self.package),
+            (["render", not_package, "--font", "1", "--text", "A"],
+             "glyphpak-tool render: %s is not a valid font package: " % not_package),
+            (["specimen", self.package],
+             "glyphpak-tool specimen: name the picture file with --png FILE or --pbm FILE"),
+            (["render", self.package, "--font", "1", "--text", "", "--pbm", "e.pbm"],
+             "glyphpak-tool render: the picture would be 0 x 3 pixels; a PNG or PBM file needs "
+             "at least one pixel"),
+            (["render", self.package, "--font", "1", "--text", "A" * 200, "--spacing", "1000",
+              "--scale", "100", "--pbm", "big.pbm"],
+             "glyphpak-tool render: the picture would be 19960000 x 300 pixels, more than the "
+             "1073741824 that glyphpak-tool draws"),
+        )
+        for args, start in cases:
+            with self.subTest(args=args[0:1] + args[2:]):
+                run = self.tool(*args)
+                self.assertEqual(run.status, 2, run.stderr)
+                lines = text_output(run.stderr).decode("latin-1").splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                if start is not None:
+                    self.assertTrue(lines[0].startswith(start), lines[0])
+                self.assertEqual(run.stdout, b"")
+        for name in ("s.pbm", "e.pbm", "big.pbm"):
+            self.assertFalse(os.path.exists(os.path.join(self.cwd, name)), name)
+
+    @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
+    def test_malformed_utf8(self):
+        run = self.tool("render", self.package, "--font", "1", "--text", b"AB\xc3", "--utf8")
+        self.assertEqual(run.status, 2)
+        self.assertEqual(run.stderr, b"glyphpak-tool render: the text is not valid UTF-8 at byte 2\n")
+        self.assertEqual(run.stdout, b"")
+
+    def test_usage_errors_exit_2(self):
+        for args in (["--font", "0", "--text", "A"], ["--font", "129", "--text", "A"],
+                     ["--text", "A"], ["--font", "1"],
+                     ["--font", "1", "--text", "A", "--png", "a.png", "--fg", "12345"],
+                     ["--font", "1", "--text", "A", "--png", "a.png", "--bg", "GG0000"],
+                     ["--font", "1", "--text", "A", "--fg", "000000"],
+                     ["--font", "1", "--text", "A", "--blocks", "--pbm", "a.pbm"],
+                     ["--font", "1", "--text", "A", "--scale", "0"]):
+            with self.subTest(args=args):
+                run = self.tool("render", self.package, *args)
+                self.assertEqual(run.status, 2)
+                self.assertNotEqual(run.stderr, b"")
+
+    def test_unwritable_picture_file(self):
+        target = os.path.join("no-such-folder", "a.pbm")
+        run = self.tool("render", self.package, "--font", "1", "--text", "A", "--pbm", target)
+        self.assertEqual(run.status, 2)
+        self.assertTrue(text_output(run.stderr).decode("latin-1").startswith(
+            "glyphpak-tool render: cannot create %s: " % target), run.stderr)
+
+
+# The sheet's geometry, restated: margin 4; the title 5 rows high, 3 rows of gap; cells padded by
+# 2, a label 5 rows high, 1 row of gap, then the glyph; a cell at least as wide as the label "255"
+# (11); 16 columns; 8 rows between fonts. The label font is 3 x 5 and spaced 1.
+def label_width(text):
+    return 4 * len(text) - 1
+
+
+
+class SpecimenTest(PackageTestCase):
+    # (index, first, last, kind, maximum width, height)
+    HEADERS = ((1, 65, 66, "MONOSPACED", 5, 3), (2, 73, 76, "PROPORTIONAL", 2, 2))
+
+    def geometry(self, scale):
+        """Per font: its top, cell size and the cell origin of each code; and the sheet size."""
+        fonts, top, sheet_width = [], 4, 0
+        for index, first, last, kind, width, height in self.HEADERS:
+            title = "FONT %d  %s  HEIGHT %d  MAX WIDTH %d  CODES %d-%d" % (
+                index, kind, height, width, first, last)
+            cell_w = max(width * scale, 11) + 4
+            cell_h = 2 + 5 + 1 + height * scale + 2
+            count = last - first + 1
+            columns, rows = min(count, 16), (count + 15) // 16
+            cells = {code: (4 + (code - first) % 16 * cell_w,
+                            top + 8 + (code - first) // 16 * cell_h) for code in range(first, last + 1)}
+            fonts.append({"index": index, "top": top, "cell": (cell_w, cell_h), "cells": cells,
+                          "height": height})
+            sheet_width = max(sheet_width, label_width(title), columns * cell_w)
+            top += 8 + rows * cell_h + 8
+        return fonts, (sheet_width + 8, top - 8 + 4)
+
+    def check_sheet(self, rows, scale):
+        fonts, (width, height) = self.geometry(scale)
+        self.assertEqual((len(rows[0]), len(rows)), (width, height))
+        for font in fonts:
+            glyphs = FONTS[font["index"]][1]
+            cell_w, cell_h = font["cell"]
+            for code, (x, y) in font["cells"].items():
+                inside = [row[x + 2:x + cell_w - 2] for row in rows[y + 8:y + cell_h - 2]]
+                if code in glyphs:
+                    drawn = scaled(glyphs[code], scale, 0)
+                    glyph_w = len(drawn[0])
+                    self.assertEqual([row[:glyph_w] for row in inside], drawn, code)
+                    self.assertEqual({row[glyph_w:] for row in inside}, {"." * (cell_w - 4 - glyph_w)})
+                    # No frame around a drawn cell.
+                    self.assertEqual(rows[y][x:x + cell_w], "." * cell_w, code)
+                else:
+                    # An empty cell in a dotted frame: dots where x + y is even.
+                    self.assertEqual(set("".join(inside)), {"."}, code)
+                    top = rows[y][x:x + cell_w]
+                    self.assertEqual(top, "".join("#" if (x + i + y) % 2 == 0 else "."
+                                                  for i in range(cell_w)), code)
+                    left = "".join(rows[y + j][x] for j in range(cell_h))
+                    self.assertEqual(left, "".join("#" if (x + y + j) % 2 == 0 else "."
+                                                   for j in range(cell_h)), code)
+                # The label: ink somewhere in the 5 rows above the glyph, none to its right.
+                label = [row[x + 2:x + 2 + label_width(str(code))] for row in rows[y + 2:y + 7]]
+                self.assertIn("#", "".join(label), code)
+
+    def test_pbm_layout(self):
+        for scale in (1, 3):
+            with self.subTest(scale=scale):
+                run = self.tool("specimen", self.package, "--pbm", "sheet.pbm", "--scale",
+                                str(scale))
+                self.assertEqual(run.status, 0, run.stderr)
+                self.check_sheet(read_pbm(self.read("sheet.pbm"))[2], scale)
+
+    @unittest.skipUnless(HAVE_PNG, "this build has no PNG writer")
+    def test_png_layout(self):
+        run = self.tool("specimen", self.package, "--png", "sheet.png")
+        self.assertEqual(run.status, 0, run.stderr)
+        png = Png(self.read("sheet.png"))
+        self.assertEqual(png.colour_type, 0)
+        self.check_sheet(png.rows(BLACK), 1)
+
+    def test_one_font(self):
+        run = self.tool("specimen", self.package, "--font", "2", "--pbm", "two.pbm")
+        self.assertEqual(run.status, 0, run.stderr)
+        width, height, rows = read_pbm(self.read("two.pbm"))
+        # Only font 2: its title (56 characters) is wider than its 4 cells of 15.
+        self.assertEqual((width, height), (4 + label_width("x" * 56) + 4, 4 + 8 + 12 + 4))
+        self.assertEqual([row[6:8] for row in rows[20:22]], ["#.", "#."])
+
+
+class CommittedPicturesTest(unittest.TestCase):
+    """The README's pictures in docs/ are what the tool makes of the bundled example now."""
+
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory(prefix="glyphpak-docs-")
+        self.cwd = self._tmp.name
+        shutil.copytree(os.path.join(SOURCE_DIR, "examples"), os.path.join(self.cwd, "examples"))
+        run = run_glyphpak(["fonts.lst", "example.pak"], os.path.join(self.cwd, "examples"))
+        self.assertEqual(run.status, 0)
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def made_now(self, args, name):
+        run = run_tool(args + ["--png", name], self.cwd)
+        self.assertEqual(run.status, 0, run.stderr)
+        return Png(open(os.path.join(self.cwd, name), "rb").read())
+
+    @unittest.skipUnless(HAVE_PNG, "this build has no PNG writer")
+    def test_pictures_match(self):
+        # The commands of the README, run from the top of the tree.
+        for name, args in DOC_PICTURES:
+            with self.subTest(picture=name):
+                committed = Png(open(os.path.join(SOURCE_DIR, "docs", name), "rb").read())
+                now = self.made_now(args, name)
+                self.assertEqual((now.width, now.height, now.colour_type, now.palette),
+                                 (committed.width, committed.height, committed.colour_type,
+                                  committed.palette))
+                self.assertEqual(now.rows(now.colour(0, 0)), committed.rows(committed.colour(0, 0)))
+
+
+# The commands of the README that made docs/*.png (without their --png argument).
+DOC_PICTURES = (
+    ("specimen.png", ["specimen", "examples/example.pak", "--scale", "2"]),
+    ("render.png", ["render", "examples/example.pak", "--font", "2", "--text",
+                    "hello, world? quiet jazz", "--scale", "3", "--margin", "6", "--fg", "1E3A8A",
+                    "--bg", "FFF8E7"]),
+)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,184 @@
+#include "tools/picture_output.h"
+
+#include "glyphpak/log/message_format.h"
+#include "glyphpak/render/pbm_writer.h"
+#include "glyphpak/render/png_writer.h"
+#include "tools/output_file.h"
+#include "tools/render_messages.h"
+#include "tools/tool_command.h"
+
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+namespace glyphpak::tool {
+namespace {
+
+namespace messages = render_messages;
+
+constexpr std::uint32_t max_scale = 100;
+constexpr std::uint32_t max_margin = 1000;
+
+CLI::Validator colour_validator() {
+    return CLI::Validator(
+        [](std::string& text) {
+            return parse_colour(text) ? std::string() : "not a colour RRGGBB: " + text;
+        },
+        "RRGGBB");
+}
+
+bool write_picture_file(const char* command, const std::string& path,
+                        std::span<const std::uint8_t> bytes) {
+    std::string error;
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!write_output(path, data, error)) {
+        report_line(format_message(messages::write_failed, command, error.c_str()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const violation* package_fault(const package_contents& contents) {
+    for (const violation& fault : contents.violations) {
+        if (fault.code == violation_code::header_cut_off ||
+            fault.code == violation_code::bad_magic ||
+            fault.code == violation_code::slot_table_cut_off) {
+            return &fault;
+        }
+    }
+    return nullptr;
+}
+
+picture_option_handles add_picture_options(CLI::App& command, picture_options& options,
+                                           bool with_looks) {
+    picture_option_handles handles;
+    handles.png = command.add_option("--png", options.png_path, "Write the picture as a PNG file");
+    handles.pbm =
+        command.add_option("--pbm", options.pbm_path, "Write the picture as a binary PBM file");
+    command.add_option("--scale", options.scale, "Draw each pixel as K x K pixels (default 1)")
+        ->check(CLI::Range(std::uint32_t{1}, max_scale));
+    if (!with_looks) {
+        return handles;
+    }
+    command
+        .add_option("--margin", options.margin,
+                    "Background pixels around the picture in a file (default 0)")
+        ->check(CLI::Range(std::uint32_t{0}, max_margin));
+    command
+        .add_option_function<std::string>(
+            "--fg", [&options](const std::string& text) { options.ink = *parse_colour(text); },
+            "Ink colour of the PNG, RRGGBB (default 000000)")
+        ->check(colour_validator())
+        ->needs(handles.png);
+    command
+        .add_option_function<std::string>(
+            "--bg",
+            [&options](const std::string& text) { options.background = *parse_colour(text); },
+            "Background colour of the PNG, RRGGBB (default FFFFFF)")
+        ->check(colour_validator())
+        ->needs(handles.png);
+    return handles;
+}
+
+void report_line(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+std::unique_ptr<loaded_package> load_package(const char* command, const std::string& path) {
+    auto package = std::make_unique<loaded_package>();
+    package->file = read_file_bytes(path);
+    if (!package->file.ok) {
+        report_line(format_message(messages::cannot_read, command, path.c_str(),
+                                   package->file.error.c_str()));
+        return nullptr;
+    }
+    package->contents = read_package(package->file.bytes);
+    return package;
+}
+
+std::string first_fault_of(const loaded_package& package, const package_font& font) {
+    const violation* first_error = nullptr;
+    for (const violation& fault : package.contents.violations) {
+        if (fault.warning) {
+            continue;
+        }
+        if (fault.offset >= font.position) {
+            return fault.text;
+        }
+        if (first_error == nullptr) {
+            first_error = &fault;
+        }
+    }
+    return first_error ? first_error->text : std::string();
+}
+
+const package_font* find_valid_font(const char* command, const loaded_package& package,
+                                    const std::string& path, std::uint32_t index) {
+    if (const violation* fault = package_fault(package.contents)) {
+        report_line(
+            format_message(messages::not_a_package, command, path.c_str(), fault->text.c_str()));
+        return nullptr;
+    }
+    const package_font* font = package.contents.font(index);
+    if (font == nullptr) {
+        report_line(format_message(messages::no_such_font, command, path.c_str(), index));
+        return nullptr;
+    }
+    if (!font->valid) {
+        report_line(format_message(messages::font_not_valid, command, index, path.c_str(),
+                                   first_fault_of(package, *font).c_str()));
+        return nullptr;
+    }
+    return font;
+}
+
+bool png_possible(const char* command, const picture_options& options) {
+    if (options.png_path.empty() || png_supported()) {
+        return true;
+    }
+    report_line(format_message(messages::no_png, command, encode_png({}, {}).error.c_str()));
+    return false;
+}
+
+bool picture_size_acceptable(const char* command, std::uint64_t width, std::uint64_t height,
+                             bool for_file) {
+    // The sides are tested first, so the product of two sides below 2^30 cannot overflow.
+    if (width > max_picture_pixels || height > max_picture_pixels ||
+        width * height > max_picture_pixels) {
+        report_line(format_message(messages::picture_too_large, command,
+                                   static_cast<unsigned long long>(width),
+                                   static_cast<unsigned long long>(height),
+                                   static_cast<unsigned long long>(max_picture_pixels)));
+        return false;
+    }
+    if (for_file && (width == 0 || height == 0)) {
+        report_line(format_message(messages::picture_empty, command,
+                                   static_cast<unsigned long long>(width),
+                                   static_cast<unsigned long long>(height)));
+        return false;
+    }
+    return true;
+}
+
+int write_pictures(const char* command, const bitmap& picture, const picture_options& options) {
+    if (!options.png_path.empty()) {
+        const png_result png = encode_png(picture, {options.ink, options.background});
+        if (!png.ok()) {
+            report_line(format_message(messages::png_failed, command, options.png_path.c_str(),
+                                       png.error.c_str()));
+            return exit_usage;
+        }
+        if (!write_picture_file(command, options.png_path, png.bytes)) {
+            return exit_usage;
+        }
+    }
+    if (!options.pbm_path.empty() &&
+        !write_picture_file(command, options.pbm_path, encode_pbm(picture))) {
+        return exit_usage;
+    }
+    return exit_ok;
+}
+
+} // namespace glyphpak::tool

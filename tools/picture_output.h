@@ -1,0 +1,73 @@
+// What glyphpak-tool render and specimen share: loading the package, the picture file options
+// (--png, --pbm, --scale, --margin, --fg, --bg) and writing the picture in the forms asked for.
+#pragma once
+
+#include "glyphpak/reader/file_bytes.h"
+#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/render/bitmap.h"
+#include "glyphpak/render/colour.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace glyphpak::tool {
+
+// Pictures of more pixels are refused before they are drawn (128 MiB of bits).
+inline constexpr std::uint64_t max_picture_pixels = std::uint64_t{1} << 30;
+
+struct picture_options {
+    std::string png_path;
+    std::string pbm_path;
+    std::uint32_t scale = 1;
+    std::uint32_t margin = 0;
+    rgb_colour ink = black;
+    rgb_colour background = white;
+
+    bool wants_file() const { return !png_path.empty() || !pbm_path.empty(); }
+};
+
+// Declares --png, --pbm and --scale; with `with_looks` also --margin, --fg and --bg.
+struct picture_option_handles {
+    CLI::Option* png = nullptr;
+    CLI::Option* pbm = nullptr;
+};
+picture_option_handles add_picture_options(CLI::App& command, picture_options& options,
+                                           bool with_looks);
+
+// A package file read and checked; `contents` refers into `file.bytes`.
+struct loaded_package {
+    file_bytes file;
+    package_contents contents;
+};
+
+// One line on standard error (a message formatted from render_messages).
+void report_line(const std::string& message);
+
+// Reads and checks the package; on failure reports it and returns nullptr.
+std::unique_ptr<loaded_package> load_package(const char* command, const std::string& path);
+
+// The fault that makes the file no font package at all (a wrong or cut-off header or slot
+// table), or nullptr; faults inside blocks leave the other fonts usable.
+const violation* package_fault(const package_contents& contents);
+
+// The font of `index` when its block is valid; otherwise reports why and returns nullptr.
+const package_font* find_valid_font(const char* command, const loaded_package& package,
+                                    const std::string& path, std::uint32_t index);
+
+// The first error the reader found at or after the block's position, for the message.
+std::string first_fault_of(const loaded_package& package, const package_font& font);
+
+// Says so and returns false when PNG output was asked of a build without it.
+bool png_possible(const char* command, const picture_options& options);
+
+// Refuses (with a message) a picture of more than max_picture_pixels, and one of no pixels when
+// it is for a file.
+bool picture_size_acceptable(const char* command, std::uint64_t width, std::uint64_t height,
+                             bool for_file);
+
+// Writes the picture, as it is, to the PNG and PBM files asked for. Returns the exit status.
+int write_pictures(const char* command, const bitmap& picture, const picture_options& options);
+
+} // namespace glyphpak::tool

@@ -1,0 +1,116 @@
+// glyphpak-tool render PACKAGE --font N --text TEXT: draws a text in one font of a package, in
+// the terminal as rows of "#" and "." (or half blocks with --blocks), or into PNG and PBM files.
+#include "glyphpak/log/message_format.h"
+#include "glyphpak/render/terminal.h"
+#include "glyphpak/render/text_layout.h"
+#include "tools/commands.h"
+#include "tools/output_file.h"
+#include "tools/picture_output.h"
+#include "tools/render_messages.h"
+
+#include <memory>
+#include <optional>
+
+namespace glyphpak::tool {
+namespace {
+
+constexpr const char* command_name = "render";
+constexpr std::uint32_t max_spacing = 1000;
+
+struct render_request {
+    std::string package_path;
+    std::uint32_t font_index = 0;
+    std::string text;
+    bool blocks = false;
+    std::optional<std::uint32_t> spacing;
+    std::uint32_t line_gap = 1;
+    bool utf8 = false;
+    picture_options picture;
+};
+
+void name_missing_codes(const std::vector<std::uint32_t>& codes, std::uint32_t font_index) {
+    for (const std::uint32_t code : codes) {
+        if (code > max_char_code) {
+            report_line(format_message(render_messages::code_beyond_255, command_name, code));
+        } else {
+            report_line(
+                format_message(render_messages::missing_code, command_name, font_index, code));
+        }
+    }
+}
+
+int write_to_terminal(const bitmap& picture, bool blocks) {
+    const std::string text = blocks ? terminal_half_blocks(picture) : terminal_rows(picture);
+    std::string error;
+    if (!write_output("", text, error)) {
+        report_line(format_message(render_messages::write_failed, command_name, error.c_str()));
+        return exit_usage;
+    }
+    return exit_ok;
+}
+
+int run_render(const render_request& request) {
+    if (!png_possible(command_name, request.picture)) {
+        return exit_usage;
+    }
+    const decoded_text text =
+        decode_text(request.text, request.utf8 ? text_encoding::utf8 : text_encoding::latin1);
+    if (!text.valid) {
+        report_line(format_message(render_messages::not_utf8, command_name,
+                                   static_cast<unsigned long>(text.error_offset)));
+        return exit_usage;
+    }
+    const std::unique_ptr<loaded_package> package =
+        load_package(command_name, request.package_path);
+    const package_font* font =
+        package ? find_valid_font(command_name, *package, request.package_path, request.font_index)
+                : nullptr;
+    if (font == nullptr) {
+        return exit_usage;
+    }
+    const text_options options{request.spacing, request.line_gap};
+    const text_size size = measure_text(font->view(), text.codes, options);
+    const picture_options& looks = request.picture;
+    if (!picture_size_acceptable(command_name, size.width * looks.scale + 2 * looks.margin,
+                                 size.height * looks.scale + 2 * looks.margin,
+                                 looks.wants_file())) {
+        return exit_usage;
+    }
+    const text_rendering rendering = render_text(font->view(), text.codes, options);
+    name_missing_codes(rendering.missing_codes, request.font_index);
+    const bitmap picture = scaled_with_margin(rendering.picture, looks.scale, looks.margin);
+    if (!looks.wants_file()) {
+        return write_to_terminal(picture, request.blocks);
+    }
+    return write_pictures(command_name, picture, looks);
+}
+
+} // namespace
+
+command_run setup_render(CLI::App& command) {
+    auto request = std::make_shared<render_request>();
+    command.add_option("PACKAGE", request->package_path, "The font package")->required();
+    command.add_option("--font", request->font_index, "The font's index, 1 to 128")
+        ->required()
+        ->check(CLI::Range(min_font_index, max_font_index));
+    command
+        .add_option("--text", request->text,
+                    "The text: bytes as codes 0 to 255; a line feed or \\n starts a new line, "
+                    "\\\\ is a backslash")
+        ->required();
+    const picture_option_handles files = add_picture_options(command, request->picture, true);
+    command.add_flag("--blocks", request->blocks, "Draw with half blocks, two rows a line")
+        ->excludes(files.png)
+        ->excludes(files.pbm);
+    command
+        .add_option("--spacing", request->spacing,
+                    "Pixels after each glyph (default 1 proportional, 0 monospaced)")
+        ->check(CLI::Range(std::uint32_t{0}, max_spacing));
+    command.add_option("--line-gap", request->line_gap, "Pixels between lines (default 1)")
+        ->check(CLI::Range(std::uint32_t{0}, max_spacing));
+    command.add_flag("--utf8", request->utf8,
+                     "Decode the text as UTF-8; U+0000 to U+00FF are the codes 0 to 255");
+    return [request] { return run_render(*request); };
+}
+
+} // namespace glyphpak::tool

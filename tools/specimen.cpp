@@ -1,0 +1,94 @@
+// glyphpak-tool specimen PACKAGE [--font N] --png FILE | --pbm FILE: every font of a package (or
+// one) on one sheet: a title per font, then every code of its range in a grid of 16 columns,
+// each with its number above its glyph.
+#include "glyphpak/render/specimen.h"
+
+#include "glyphpak/log/message_format.h"
+#include "tools/commands.h"
+#include "tools/picture_output.h"
+#include "tools/render_messages.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace glyphpak::tool {
+namespace {
+
+constexpr const char* command_name = "specimen";
+
+struct specimen_request {
+    std::string package_path;
+    std::optional<std::uint32_t> font_index;
+    picture_options picture;
+};
+
+// Every valid font in index order; a font whose block is broken is named and left out.
+std::vector<specimen_font> sheet_fonts(const loaded_package& package, const std::string& path) {
+    std::vector<specimen_font> fonts;
+    for (const package_font& font : package.contents.fonts) {
+        if (font.valid) {
+            fonts.push_back({font.index, font.view()});
+        } else {
+            report_line(format_message(render_messages::font_left_out, command_name, font.index,
+                                       path.c_str(), first_fault_of(package, font).c_str()));
+        }
+    }
+    if (fonts.empty()) {
+        report_line(format_message(render_messages::no_valid_font, command_name, path.c_str()));
+    }
+    return fonts;
+}
+
+int run_specimen(const specimen_request& request) {
+    if (!request.picture.wants_file()) {
+        report_line(format_message(render_messages::no_picture_file, command_name));
+        return exit_usage;
+    }
+    if (!png_possible(command_name, request.picture)) {
+        return exit_usage;
+    }
+    const std::unique_ptr<loaded_package> package =
+        load_package(command_name, request.package_path);
+    if (!package) {
+        return exit_usage;
+    }
+    if (const violation* fault = package_fault(package->contents); fault && !request.font_index) {
+        report_line(format_message(render_messages::not_a_package, command_name,
+                                   request.package_path.c_str(), fault->text.c_str()));
+        return exit_usage;
+    }
+    std::vector<specimen_font> fonts;
+    if (request.font_index) {
+        const package_font* font =
+            find_valid_font(command_name, *package, request.package_path, *request.font_index);
+        if (font == nullptr) {
+            return exit_usage;
+        }
+        fonts.push_back({font->index, font->view()});
+    } else {
+        fonts = sheet_fonts(*package, request.package_path);
+        if (fonts.empty()) {
+            return exit_usage;
+        }
+    }
+    const specimen_size size = specimen_size_of(fonts, request.picture.scale);
+    if (!picture_size_acceptable(command_name, size.width, size.height, true)) {
+        return exit_usage;
+    }
+    return write_pictures(command_name, render_specimen(fonts, request.picture.scale),
+                          request.picture);
+}
+
+} // namespace
+
+command_run setup_specimen(CLI::App& command) {
+    auto request = std::make_shared<specimen_request>();
+    command.add_option("PACKAGE", request->package_path, "The font package")->required();
+    command.add_option("--font", request->font_index, "Only the font of this index, 1 to 128")
+        ->check(CLI::Range(min_font_index, max_font_index));
+    add_picture_options(command, request->picture, false);
+    return [request] { return run_specimen(*request); };
+}
+
+} // namespace glyphpak::tool
