@@ -26,16 +26,20 @@ local_time now_local() {
         static_cast<unsigned>(parts.tm_sec),         static_cast<unsigned>(now.tv_nsec / 1000000)};
 }
 
+// Asked once (per thread): every log record carries them, and each question is a system call.
+// The program never forks.
 unsigned long process_id() {
-    return static_cast<unsigned long>(getpid());
+    static const unsigned long id = static_cast<unsigned long>(getpid());
+    return id;
 }
 
 unsigned long thread_id() {
 #ifdef SYS_gettid
-    return static_cast<unsigned long>(syscall(SYS_gettid));
+    static thread_local const unsigned long id = static_cast<unsigned long>(syscall(SYS_gettid));
 #else
-    return static_cast<unsigned long>(getpid());
+    static thread_local const unsigned long id = static_cast<unsigned long>(getpid());
 #endif
+    return id;
 }
 
 const char* system_error_text(int error_number) {
