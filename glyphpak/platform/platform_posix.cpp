@@ -178,6 +178,17 @@ bool link_unnamed(int handle, const std::string& folder, std::string& name) {
     return false;
 }
 
+// The creation mode passed through the umask: the old file's bits are set as they were. Its owner
+// and group are kept where the system allows it (always for root, the group for its members);
+// that is done first, since a change of owner clears the set-user-ID bits.
+bool take_over_owner_and_bits(int handle, const struct stat& old) {
+    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+        [[maybe_unused]] const int kept = fchown(handle, old.st_uid, old.st_gid) == 0 ||
+                                          fchown(handle, static_cast<uid_t>(-1), old.st_gid) == 0;
+    }
+    return fchmod(handle, static_cast<mode_t>(old.st_mode & 07777)) == 0;
+}
+
 } // namespace
 
 path_facts look_up_path(const char* path) {
@@ -222,8 +233,7 @@ bool create_replacement(const char* path, replacement_file& replacement, int& er
     if (handle < 0 && unnamed_files_unsupported(errno)) {
         handle = open_named(folder, mode, replacement.temporary);
     }
-    // The creation mode passes through the umask; the old file's bits are set as they were.
-    if (handle < 0 || (replaces && fchmod(handle, mode) != 0)) {
+    if (handle < 0 || (replaces && !take_over_owner_and_bits(handle, old))) {
         error_number = errno;
         if (handle >= 0) {
             close(handle);

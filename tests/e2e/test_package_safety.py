@@ -245,6 +245,19 @@ class Replacement(SafetyTestCase):
                 facts = os.stat(os.path.join(self.cwd, "two.pak"))
                 self.assertEqual(stat.S_IMODE(facts.st_mode), mode)
 
+    @unittest.skipIf(WINDOWS or os.geteuid() != 0, "POSIX, as root: a file of another owner")
+    def test_the_owner_of_an_existing_package_is_kept(self):
+        self.write_two_fonts()
+        self.write("two.pak", OLD_PACKAGE)
+        os.chown(self.path("two.pak"), 1234, 5678)
+        os.chmod(self.path("two.pak"), 0o4750)
+        run = self.run_program("two.lst", "two.pak")
+        self.assertEqual(run.status, 0)
+        self.assertEqual(self.read_file("two.pak"), TWO_FONT_PACKAGE)
+        facts = os.stat(self.path("two.pak"))
+        self.assertEqual((facts.st_uid, facts.st_gid), (1234, 5678))
+        self.assertEqual(stat.S_IMODE(facts.st_mode), 0o4750)
+
     @unittest.skipIf(WINDOWS, POSIX_ONLY)
     def test_a_new_package_gets_the_bits_of_a_newly_created_file(self):
         # 0666 less the umask, as any file the program creates.
