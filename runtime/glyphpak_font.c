@@ -28,11 +28,11 @@ int glyphpak_open(glyphpak_package* package, const uint8_t* data, size_t size) {
 
     package->data = data;
     package->size = 0; /* an unopened package has no fonts */
+    if (size >= 2 && (data[0] != 0x1Bu || data[1] != 0x45u)) {
+        return GLYPHPAK_E_BAD_MAGIC;
+    }
     if (size < HEADER_SIZE) {
         return GLYPHPAK_E_TRUNCATED;
-    }
-    if (data[0] != 0x1Bu || data[1] != 0x45u) {
-        return GLYPHPAK_E_BAD_MAGIC;
     }
     payload = size - HEADER_SIZE;
     if (get_u32(data + 2) != payload) {
@@ -100,6 +100,9 @@ static int check_glyphs(const uint8_t* block, size_t available, uint32_t* end) {
         }
         if (offset != at) {
             return GLYPHPAK_E_BAD_GLYPH_OFFSET;
+        }
+        if (at + GLYPH_HEADER_SIZE > MAX_BLOCK_SIZE) {
+            return GLYPHPAK_E_BLOCK_TOO_LARGE;
         }
         if (at + GLYPH_HEADER_SIZE > available) {
             return GLYPHPAK_E_BLOCK_TRUNCATED;

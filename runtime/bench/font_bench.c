@@ -16,6 +16,7 @@
 
 #define ROUNDS 7
 #define TEXT_LENGTH 10000u
+#define DISPLAY_WIDTH 1024u
 
 static double now(void) {
     struct timespec t;
@@ -60,11 +61,14 @@ typedef struct framebuffer {
     unsigned long plotted;
 } framebuffer;
 
+/* A display-sized framebuffer (1,024 pixels wide); the text runs on past its right edge and
+ * wraps to its left one, as on a scrolling display. */
 static void plot(void* context, int x, int y) {
     framebuffer* fb = (framebuffer*)context;
+    unsigned column = (unsigned)x % fb->width;
     ++fb->plotted;
-    if (x >= 0 && y >= 0 && (unsigned)x < fb->width && (unsigned)y < fb->height) {
-        fb->bits[(unsigned)y * fb->stride + (unsigned)x / 8] |= (unsigned char)(0x80u >> (x % 8));
+    if (y >= 0 && (unsigned)y < fb->height) {
+        fb->bits[(unsigned)y * fb->stride + column / 8] |= (unsigned char)(0x80u >> (column % 8));
     }
 }
 
@@ -117,7 +121,7 @@ int main(int argc, char** argv) {
     char* text;
     unsigned char* data;
     size_t size, i, drawn_codes = 0;
-    unsigned code, round;
+    unsigned code, round, text_width;
     int status;
 
     if (argc != 2) {
@@ -151,7 +155,8 @@ int main(int argc, char** argv) {
     for (i = drawn_codes; i < TEXT_LENGTH; ++i) {
         text[i] = text[i % drawn_codes];
     }
-    fb.width = glyphpak_text_width(&fonts[0], text, TEXT_LENGTH, 1);
+    text_width = glyphpak_text_width(&fonts[0], text, TEXT_LENGTH, 1);
+    fb.width = DISPLAY_WIDTH;
     fb.height = fonts[0].height;
     fb.stride = (fb.width + 7) / 8;
     fb.bits = (unsigned char*)calloc(fb.stride, fb.height);
@@ -185,7 +190,7 @@ int main(int argc, char** argv) {
         printf("draw %u characters (font 1, %ux%u): %8.3f ms  %8.0f characters/s  "
                "%8.1f Mpixels/s of cells, %8.1f M ink pixels/s plotted\n",
                TEXT_LENGTH, fonts[0].max_width, fonts[0].height, draw * 1e3, TEXT_LENGTH / draw,
-               (double)fb.width * fb.height / draw / 1e6, (double)fb.plotted / draw / 1e6);
+               (double)text_width * fb.height / draw / 1e6, (double)fb.plotted / draw / 1e6);
     }
     free(fb.bits);
     free(text);

@@ -386,6 +386,32 @@ static void test_truncations(void) {
     }
 }
 
+/* Files too short for a header: the magic is judged as soon as its two bytes are there. */
+static void test_short_files(void) {
+    static const struct {
+        uint8_t bytes[5];
+        size_t size;
+        int expected;
+    } cases[] = {
+        {{0x1B}, 1, GLYPHPAK_E_TRUNCATED},
+        {{0x1B, 0x45}, 2, GLYPHPAK_E_TRUNCATED},
+        {{0x1B, 0x45, 0x00, 0x00, 0x00}, 5, GLYPHPAK_E_TRUNCATED},
+        {{0x1B, 0x46}, 2, GLYPHPAK_E_BAD_MAGIC},
+        {{0x45, 0x1B, 0x00}, 3, GLYPHPAK_E_BAD_MAGIC},
+    };
+    size_t i;
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        glyphpak_package package;
+        uint8_t* data = exact_copy(cases[i].bytes, cases[i].size);
+        int status = glyphpak_open(&package, data, cases[i].size);
+        if (status != cases[i].expected) {
+            printf("%s:%d: short file %zu: open gives %d\n", __FILE__, __LINE__, i, status);
+            ++failures;
+        }
+        free(data);
+    }
+}
+
 /* ---- Blocks at the size limit. ---- */
 
 /* A package holding one block at index 1: height 100, codes 0 to last, the first `wide` codes
@@ -484,6 +510,7 @@ int main(void) {
     test_text();
     test_damaged_packages();
     test_truncations();
+    test_short_files();
     test_size_limit();
     test_error_texts();
     if (failures != 0) {
