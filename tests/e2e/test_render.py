@@ -345,7 +345,7 @@ class SpecimenTest(PackageTestCase):
 
 
 class CommittedPicturesTest(unittest.TestCase):
-    """The README's pictures in docs/ are what the tool makes of the bundled example now."""
+    """The README's pictures in doc/ are what the tool makes of the bundled example now."""
 
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory(prefix="glyphpak-docs-")
@@ -367,7 +367,7 @@ class CommittedPicturesTest(unittest.TestCase):
         # The commands of the README, run from the top of the tree.
         for name, args in DOC_PICTURES:
             with self.subTest(picture=name):
-                committed = Png(open(os.path.join(SOURCE_DIR, "docs", name), "rb").read())
+                committed = Png(open(os.path.join(SOURCE_DIR, "doc", name), "rb").read())
                 now = self.made_now(args, name)
                 self.assertEqual((now.width, now.height, now.colour_type, now.palette),
                                  (committed.width, committed.height, committed.colour_type,
@@ -375,7 +375,7 @@ class CommittedPicturesTest(unittest.TestCase):
                 self.assertEqual(now.rows(now.colour(0, 0)), committed.rows(committed.colour(0, 0)))
 
 
-# The commands of the README that made docs/*.png (without their --png argument).
+# The commands of the README that made doc/*.png (without their --png argument).
 DOC_PICTURES = (
     ("specimen.png", ["specimen", "examples/example.pak", "--scale", "2"]),
     ("render.png", ["render", "examples/example.pak", "--font", "2", "--text",
