@@ -14,6 +14,7 @@
 #include "glyphpak/list/font_list.h"
 #include "glyphpak/package/package_writer.h"
 #include "glyphpak/text/line_reader.h"
+#include "tests/support/worked_examples.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,42 +30,10 @@ namespace {
 
 using namespace glyphpak;
 
-// Two characters, 65 drawn 3 wide and 66 drawn 4 wide, 3 rows: an 18-byte block.
-constexpr char font_ab[] = "; Example font\n"
-                           "; First char: 65\n"
-                           "; Last char: 66\n"
-                           "; Type: monospaced\n"
-                           "; Max width: 5\n"
-                           "; Height: 3\n"
-                           "\n"
-                           "65\n"
-                           ".#.\n"
-                           "#.#\n"
-                           "###\n"
-                           "66\n"
-                           "##..\n"
-                           "#.##\n"
-                           "###.\n";
-const std::vector<unsigned char> block_ab = {0x03, 0x41, 0x42, 0x05, 0x08, 0x00, 0x0D, 0x00, 0x03,
-                                             0x01, 0x02, 0x05, 0x07, 0x04, 0x01, 0x03, 0x0D, 0x07};
-
-// Codes 48 to 50, proportional, 49 skipped, 50 drawn 9 wide: a 23-byte block (odd, so padded).
-constexpr char font_digits[] = "; First char: 48\r\n"
-                               "; Last char: 50\r\n"
-                               "; Type: proportional\r\n"
-                               "; Width (pixels, 1:127): 9\r\n"
-                               "; Height: 3\r\n"
-                               "48\r\n"
-                               ".#.\r\n"
-                               "#.#\r\n"
-                               ".#.\r\n"
-                               "50\r\n"
-                               "########.\r\n"
-                               "#.......#\r\n"
-                               ".########\r\n";
-const std::vector<unsigned char> block_digits = {0x03, 0x30, 0x32, 0x89, 0x0A, 0x00, 0x00, 0x00,
-                                                 0x0F, 0x00, 0x03, 0x01, 0x02, 0x05, 0x02, 0x09,
-                                                 0x02, 0xFF, 0x00, 0x01, 0x01, 0xFE, 0x01};
+// The worked examples: two characters (an 18-byte block), and codes 48 to 50 with CR LF line
+// ends (a 23-byte block, odd, so padded).
+using glyphpak::testing::odd_digits_block;
+using glyphpak::testing::two_letters_block;
 
 // Four header lines only.
 constexpr char font_faulty[] =
@@ -105,6 +74,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string dir = fuzz::make_scratch_dir();
     FUZZ_CHECK(chdir(dir.c_str()) == 0);
     FUZZ_CHECK(mkdir("d", 0700) == 0);
+    const std::string font_ab = testing::fixture_text(testing::two_letters_file);
+    const std::string font_digits = testing::fixture_text(testing::odd_digits_crlf_file);
+    FUZZ_CHECK(!font_ab.empty() && !font_digits.empty());
     fuzz::write_file("a.txt", font_ab);
     fuzz::write_file("c.txt", font_digits);
     fuzz::write_file("d/a.txt", font_digits);
@@ -146,10 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (at < payload) {
         const std::size_t file_at = package_header_size + at;
         std::size_t length = 0;
-        if (block_at(bytes, file_at, block_ab)) {
-            length = block_ab.size();
-        } else if (block_at(bytes, file_at, block_digits)) {
-            length = block_digits.size();
+        if (block_at(bytes, file_at, two_letters_block)) {
+            length = two_letters_block.size();
+        } else if (block_at(bytes, file_at, odd_digits_block)) {
+            length = odd_digits_block.size();
         }
         FUZZ_CHECK(length != 0);
         if (length % 2 == 1) {

@@ -113,6 +113,20 @@ inline void expect_places(const compile_outcome& out) {
     }
 }
 
+inline void expect_compile(std::string_view definition,
+                           std::initializer_list<std::string_view> messages,
+                           const byte_vector& block) {
+    const compile_outcome out = compile_text(definition);
+    std::vector<std::string> expected_messages;
+    for (const std::string_view message : messages) {
+        expected_messages.push_back(with_path(message, out.path));
+    }
+    EXPECT_EQ(out.messages, expected_messages);
+    expect_places(out);
+    EXPECT_EQ(out.size, block.size());
+    EXPECT_EQ(out.block, block);
+}
+
 // A block of nullptr means the call must fail and leave no block.
 inline void expect_compile(std::string_view definition,
                            std::initializer_list<std::string_view> messages, const char* block) {

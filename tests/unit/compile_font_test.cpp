@@ -4,6 +4,7 @@
 #include "glyphpak/platform/platform.h"
 #include "support/compile_support.h"
 #include "support/test_support.h"
+#include "support/worked_examples.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,37 +24,24 @@ using namespace glyphpak::testing;
 
 // ---- Worked examples -------------------------------------------------------------------------
 
-// Codes 65 and 66, monospaced, maximum width 5, height 3, an empty line before the first code.
-const std::string two_letters = lines({"; Example font", "; First char: 65", "; Last char: 66",
-                                       "; Type: monospaced", "; Max width: 5", "; Height: 3", "",
-                                       "65", ".#.", "#.#", "###", "66", "##..", "#.##", "###."});
-// Header 03 41 42 05, offsets 8 and 13; glyph 65 is 3 wide (rows 02 05 07), glyph 66 is 4 wide
-// (rows "##.." = 03, "#.##" = 01+04+08 = 0D, "###." = 07).
-constexpr char two_letters_block[] = "03 41 42 05 08 00 0D 00 03 01 02 05 07 04 01 03 0D 07";
-
-// Codes 48 to 50, proportional, width 9, height 3; 49 is skipped.
-const std::string odd_font = lines({"; First char: 48", "; Last char: 50", "; Type: proportional",
-                                    "; Width (pixels, 1:127): 9", "; Height: 3", "48", ".#.", "#.#",
-                                    ".#.", "50", "########.", "#.......#", ".########"});
-// 03 30 32 and 9 | 0x80; three entries from offset 4, so glyphs start at 10: glyph 48 at 10
-// (5 bytes), the entry of 49 is 0, glyph 50 at 15 with two bytes per row: "########." is FF 00,
-// "#.......#" is 01 01 (pixel 8 is bit 0 of the second byte), ".########" is FE 01.
-constexpr char odd_font_block[] = "03 30 32 89 0A 00 00 00 0F 00 03 01 02 05 02 "
-                                  "09 02 FF 00 01 01 FE 01";
+const std::string two_letters = fixture_text(two_letters_file);
+const std::string odd_font = fixture_text(odd_digits_file);
 constexpr char odd_font_warning[] =
     R"(Skipping font characters - File: "{path}", line 10, char index 49 through 49)";
 
 TEST(CompileFontExamples, TwoLettersGiveThe18ByteBlock) {
+    ASSERT_FALSE(two_letters.empty()) << "missing " << fixture_path(two_letters_file);
     expect_compile(two_letters, {}, two_letters_block);
 }
 
 TEST(CompileFontExamples, OddFontGivesThe23ByteBlockAndOneSkipWarning) {
-    expect_compile(odd_font, {odd_font_warning}, odd_font_block);
+    ASSERT_FALSE(odd_font.empty()) << "missing " << fixture_path(odd_digits_file);
+    expect_compile(odd_font, {odd_font_warning}, odd_digits_block);
 }
 
 TEST(CompileFontExamples, CarriageReturnLineFeedFilesCompileIdentically) {
     expect_compile(with_crlf(two_letters), {}, two_letters_block);
-    expect_compile(with_crlf(odd_font), {odd_font_warning}, odd_font_block);
+    expect_compile(fixture_text(odd_digits_crlf_file), {odd_font_warning}, odd_digits_block);
 }
 
 TEST(CompileFontExamples, BlockIsLaidOutOverWhatTheBufferHeld) {
@@ -66,7 +54,7 @@ TEST(CompileFontExamples, BlockIsLaidOutOverWhatTheBufferHeld) {
     collecting_reporter messages;
     EXPECT_EQ(compile_font(path, block, messages), 18u);
     EXPECT_EQ(block.size, 18u);
-    EXPECT_EQ(byte_vector(block.bytes, block.bytes + block.size), hex(two_letters_block));
+    EXPECT_EQ(byte_vector(block.bytes, block.bytes + block.size), two_letters_block);
     EXPECT_TRUE(messages.messages.empty());
 }
 
@@ -298,6 +286,22 @@ TEST(CompileFontHeader, ValueTextStartsAtTheLastColon) {
     });
 }
 
+TEST(CompileFontHeader, DefinitionLinesAreReadInPiecesOf500Characters) {
+    // A 499-character comment and its line end fill one read; a 500-character one arrives as a
+    // piece without line end and then a line of its own, which ends the header after one line.
+    const std::string values = lines({first_65, last_65, mono, width_1, height_1});
+    run_cases({
+        {"499-character comment",
+         ";" + std::string(498, 'c') + "\n" + values + one_pixel,
+         {},
+         one_pixel_block},
+        {"500-character comment",
+         ";" + std::string(499, 'c') + "\n" + values + one_pixel,
+         {R"(Invalid font file format (3) - File: "{path}", insufficient header lines)"},
+         nullptr},
+    });
+}
+
 TEST(CompileFontHeader, TallestHeightCompiles) {
     // Height 100, one glyph of width 1: 4 + 2 + 2 + 100 bytes.
     std::string definition = lines({first_65, last_65, mono, width_1, "; Height: 100", "65"});
@@ -375,6 +379,17 @@ TEST(CompileFontEnd, MissingCharactersAndEmptySections) {
         {"one glyph line without line end", header + "65", {fault_12}, nullptr},
         {"stops after a character below the last", header + "65\n#\n", {fault_13}, nullptr},
         {"last row has no line end", header + "65\n#\n66\n#", {fault_13}, nullptr},
+        // (12) and (13) differ: a character introduced but no row drawn is no glyph at all; a
+        // glyph with fewer rows than the height is an unfinished one.
+        {"skip, then an index line and nothing more",
+         header + "66\n",
+         {R"(Skipping font characters - File: "{path}", line 6, char index 65 through 65)",
+          fault_12},
+         nullptr},
+        {"one row of three, then the end",
+         lines({first_65, "; Last char: 66", mono, width_1, "; Height: 3"}) + "65\n#\n",
+         {fault_13},
+         nullptr},
         {"both drawn",
          header + "65\n#\n66\n.\n\n",
          {},

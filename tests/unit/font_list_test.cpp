@@ -9,6 +9,7 @@
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
 #include "support/test_support.h"
+#include "support/worked_examples.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -24,15 +25,20 @@
 namespace glyphpak {
 namespace {
 
-using namespace std::string_view_literals;
+using namespace std::string_literals;
 
 // ---------------------------------------------------------------------------------------------
 // directory_prefix
 
 struct prefix_case {
+    const char* name;
     std::string_view line;
     std::string_view prefix;
 };
+
+void PrintTo(const prefix_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DirectoryPrefix : public ::testing::TestWithParam<prefix_case> {};
 
@@ -43,39 +49,26 @@ TEST_P(DirectoryPrefix, TrimsTheValueAndAppendsTheSeparator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DirectoryPrefix,
-    ::testing::Values(prefix_case{"FONTS: D:\\work\\fonts\n", "D:\\work\\fonts\\"},
-                      prefix_case{"FONTS:   D:\\f  \n", "D:\\f\\"},
-                      // The separator is appended even after one.
-                      prefix_case{"FONTS: D:\\f\\\n", "D:\\f\\\\"}, prefix_case{"FONTS: \n", "\\"},
-                      prefix_case{"FONTS: ", "\\"},
-                      prefix_case{"FONTS: \t\v\f .\\fonts \t\r\n", ".\\fonts\\"},
-                      prefix_case{"FONTS: ..\\shared\\fonts", "..\\shared\\fonts\\"},
-                      // Inner white space stays; only the first colon starts the value.
-                      prefix_case{"FONTS: my fonts\n", "my fonts\\"},
-                      prefix_case{"FONTS: a:b:\n", "a:b:\\"}));
+    ::testing::Values(
+        prefix_case{"DriveAndFolders", "FONTS: D:\\work\\fonts\n", "D:\\work\\fonts\\"},
+        prefix_case{"ValueTrimmed", "FONTS:   D:\\f  \n", "D:\\f\\"},
+        // The separator is appended even after one.
+        prefix_case{"SeparatorAppendedAfterOne", "FONTS: D:\\f\\\n", "D:\\f\\\\"},
+        prefix_case{"EmptyValue", "FONTS: \n", "\\"}, prefix_case{"NoLineEnd", "FONTS: ", "\\"},
+        prefix_case{"EveryWhiteSpaceTrimmed", "FONTS: \t\v\f .\\fonts \t\r\n", ".\\fonts\\"},
+        prefix_case{"RelativeFolders", "FONTS: ..\\shared\\fonts", "..\\shared\\fonts\\"},
+        // Inner white space stays; only the first colon starts the value.
+        prefix_case{"InnerWhiteSpaceStays", "FONTS: my fonts\n", "my fonts\\"},
+        prefix_case{"OnlyTheFirstColonStartsTheValue", "FONTS: a:b:\n", "a:b:\\"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // process_font_list
 
-// Two capitals, monospaced, 3 rows: an 18-byte block.
-constexpr std::string_view even_font = "; Two capitals\n"
-                                       "; First char: 65\n"
-                                       "; Last char: 66\n"
-                                       "; Type: monospaced\n"
-                                       "; Max width: 5\n"
-                                       "; Height: 3\n"
-                                       "\n"
-                                       "65\n.#.\n#.#\n###\n"
-                                       "66\n##..\n#.##\n###.\n";
-
-// Codes 48 to 50 with 49 left out: a 23-byte block, and a skip warning on line 10.
-constexpr std::string_view odd_font = "; First char: 48\n"
-                                      "; Last char: 50\n"
-                                      "; Type: proportional\n"
-                                      "; Width (pixels, 1:127): 9\n"
-                                      "; Height: 3\n"
-                                      "48\n.#.\n#.#\n.#.\n"
-                                      "50\n########.\n#.......#\n.########\n";
+// The worked examples: two capitals (an 18-byte block) and codes 48 to 50 with 49 left out (a
+// 23-byte block, and a skip warning on line 10).
+const std::string even_font = testing::fixture_text(testing::two_letters_file);
+const std::string odd_font = testing::fixture_text(testing::odd_digits_file);
 
 // Header values out of order: the kind line has no word after its colon.
 constexpr std::string_view bad_font = "; First char: 65\n"
@@ -187,16 +180,20 @@ class FontList : public ::testing::Test {
 
 struct list_case {
     const char* name;
-    std::string_view list; // "{dir}" stands for the fonts' directory
-    std::vector<std::string_view> messages;
+    std::string list; // "{dir}" stands for the fonts' directory
+    std::vector<std::string> messages;
     list_outcome outcome;
     std::map<std::uint32_t, std::uint32_t> slots; // index -> offset
 };
 
-const std::string x259(259, 'x');
+void PrintTo(const list_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 constexpr auto ok = list_outcome::completed;
 constexpr auto failed = list_outcome::font_failed;
+
+const std::string x259(259, 'x');
 
 const list_case list_cases[] = {
     {"IndexZero", "0 a.txt\n", {"Invalid line (1): \"0 a.txt\n\""}, ok, {}},
@@ -215,7 +212,7 @@ const list_case list_cases[] = {
      {}},
     {"CarriageReturnLineFeed", "0 a.txt\r\n", {"Invalid line (1): \"0 a.txt\n\""}, ok, {}},
     {"LoneCarriageReturnStays", "0 a.txt\r", {"Invalid line (1): \"0 a.txt\r\""}, ok, {}},
-    {"NulEndsTheText", "ab\0cd\n"sv, {"Invalid line (1): \"ab\""}, ok, {}},
+    {"NulEndsTheText", "ab\0cd\n"s, {"Invalid line (1): \"ab\""}, ok, {}},
     {"LastLineWithoutLineEnd",
      "\n0 a.txt",
      {"Invalid line (1): \"\n\"", "Invalid line (2): \"0 a.txt\""},
@@ -276,6 +273,19 @@ const list_case list_cases[] = {
       "Error \"No such file or directory\" occurred executing fopen for {dir}\\nothere.txt"},
      failed,
      {}},
+    // 299 characters and a line end: 259 characters, then the last 41.
+    {"OverLongLineArrivesInPiecesWithTheirOwnNumbers",
+     std::string(299, 'x') + "\n\n",
+     {"Invalid line (1): \"" + x259 + "\"", "Invalid line (2): \"" + std::string(40, 'x') + "\n\"",
+      "Invalid line (3): \"\n\""},
+     ok,
+     {}},
+    {"SecondPieceOfALongLineCanBeAnEntry",
+     "FONTS: {dir}\n" + x259 + "3 a.txt" + std::string(33, ' ') + "\n\n",
+     {"Invalid line (2): \"" + x259 + "\"", "Processing font file: \"{dir}\\a.txt\"  index: 3",
+      "Invalid line (4): \"\n\""},
+     ok,
+     {{3, 512}}},
 };
 
 class ListLines : public FontList, public ::testing::WithParamInterface<list_case> {};
@@ -289,7 +299,7 @@ TEST_P(ListLines, GiveTheirMessagesAndSlots) {
     run_list(source, stream, out);
 
     std::vector<std::string> expected;
-    for (std::string_view message : c.messages) {
+    for (const std::string& message : c.messages) {
         expected.push_back(with_dir(message));
     }
     EXPECT_EQ(out.messages, expected);
@@ -309,36 +319,6 @@ INSTANTIATE_TEST_SUITE_P(Table, ListLines, ::testing::ValuesIn(list_cases),
                          [](const ::testing::TestParamInfo<list_case>& param) {
                              return std::string(param.param.name);
                          });
-
-TEST_F(FontList, OverLongLineArrivesInPiecesWithTheirOwnNumbers) {
-    // 299 characters and a line end: 259 characters, then the last 41.
-    const std::string list = std::string(299, 'x') + "\n\n";
-    memory_source source(list.data(), list.size());
-    memory_package_stream stream;
-    list_run out;
-    run_list(source, stream, out);
-    EXPECT_EQ(out.messages, (std::vector<std::string>{
-                                "Invalid line (1): \"" + x259 + "\"",
-                                "Invalid line (2): \"" + std::string(40, 'x') + "\n\"",
-                                "Invalid line (3): \"\n\"",
-                            }));
-    EXPECT_EQ(out.outcome, list_outcome::completed);
-}
-
-TEST_F(FontList, SecondPieceOfALongLineCanBeAnEntry) {
-    const std::string list =
-        with_dir("FONTS: {dir}\n") + x259 + "3 a.txt" + std::string(33, ' ') + "\n\n";
-    memory_source source(list.data(), list.size());
-    memory_package_stream stream;
-    list_run out;
-    run_list(source, stream, out);
-    EXPECT_EQ(out.messages, (std::vector<std::string>{
-                                "Invalid line (2): \"" + x259 + "\"",
-                                with_dir("Processing font file: \"{dir}\\a.txt\"  index: 3"),
-                                "Invalid line (4): \"\n\"",
-                            }));
-    EXPECT_EQ(out.writer.slots[2], 512u);
-}
 
 TEST_F(FontList, LongestNameIsCarriedWhole) {
     // 2 + 256 + 1 = 259 characters: the name is longer than any one path component may be, so
@@ -466,6 +446,10 @@ struct read_error_case {
     std::string_view list; // delivered before the read fails
     std::vector<std::string_view> messages_before;
 };
+
+void PrintTo(const read_error_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ListReadError : public ::testing::TestWithParam<read_error_case> {};
 

@@ -118,6 +118,12 @@ TEST(GlyphSection, FaultsReportTheirLine) {
          header + " ; note\n" + glyph_65 + glyph_66,
          {R"(Invalid font file format (11a) - File: "{path}", line 6)"},
          nullptr},
+        // Empty lines between characters are counted like any other.
+        {"fault after empty lines",
+         header + glyph_65 + "\n\n" + lines({"66", "##..", "#x##"}),
+         {"Invalid font file format (11f) - File: \"{path}\", line 14, invalid font pattern "
+          "chars: \"#x##\n\""},
+         nullptr},
         // Lines count from the file's start, comment lines included.
         {"eight header lines",
          ";\n;\n;\n" + header + lines({"65", ".#.", ""}),
@@ -144,6 +150,12 @@ TEST(GlyphSection, AcceptedLayouts) {
          header + "\n\n" + glyph_65 + "\n" + glyph_66 + "\n\n",
          {},
          both_block},
+        // The skip warning names the index line, counted after the two empty lines. 65's entry
+        // stays 0 and 66's record starts at 8: 04 01 03 0D 07.
+        {"skip after empty lines",
+         header + "\n\n" + glyph_66,
+         {R"(Skipping font characters - File: "{path}", line 8, char index 65 through 65)"},
+         "03 41 42 05 00 00 08 00 04 01 03 0D 07"},
         {"index with blanks, a sign and trailing text",
          header + lines({"  65 the letter A", ".#.", "#.#", "###", "+66", "##..", "#.##", "###."}),
          {},
@@ -284,8 +296,9 @@ const std::string ink_127(127, '#');
 const std::string ink_120(120, '#');
 
 // Codes 0 to 125 at width 127 and code 126 at width 120, height 32, range 0 to last.
-// Glyph records start at 4 + 2N; after code 125 the block size = 4 + 2N + 126 * 514 = 2N + 64768 and after
-// code 126 the block size = 2N + 65250. Code i's index line is 6 + 33i, so code 127's is 4197.
+// Glyph records start at 4 + 2N; after code 125 the block size = 4 + 2N + 126 * 514 = 2N + 64768
+// and after code 126 the block size = 2N + 65250. Code i's index line is 6 + 33i, so code 127's is
+// 4197.
 std::string filled_to_code_126(unsigned last) {
     std::string text = limit_header(last, 32);
     for (unsigned code = 0; code <= 125; ++code) {
@@ -336,74 +349,77 @@ TEST(GlyphSectionLimit, BlockOfExactly65536BytesIsWrittenWhole) {
     EXPECT_TRUE(out.block == expected);
 }
 
-TEST(GlyphSectionLimit, IndexAcceptedAtTheEndThenAnotherRowGives11c) {
-    // Range 0 to 142: the block size after code 126 = 286 + 65250 = 65536. Index 127 (line 4197) is still
-    // accepted; its first row at line 4198 has no room for the record's two header bytes.
-    std::string text = filled_to_code_126(142);
-    text += "127\n#\n";
-    expect_failure(compile_text(text),
-                   R"(Invalid font file format (11c) - File: "{path}", line 4198, font too large)");
-}
-
-TEST(GlyphSectionLimit, IndexAcceptedAtTheEndThenEndOfFileGives13) {
-    std::string text = filled_to_code_126(142);
-    text += "127\n";
-    expect_failure(
-        compile_text(text),
-        R"(Invalid font file format (13) - File: "{path}", not all font chars supplied)");
-}
-
-TEST(GlyphSectionLimit, OneByteShortOfTheEndGives11c) {
-    // Height 33: a glyph 127 wide takes 2 + 33 * 16 = 530 bytes, one 8 wide 2 + 33 = 35. Range
-    // 0 to 152 starts the records at 4 + 306 = 310; codes 0 to 122 at width 127 bring the block size to
-    // 310 + 123 * 530 = 65500, code 123 at width 8 to 65535. Each character takes 34 lines, so
-    // index 124 is line 6 + 34 * 124 = 4222 and its first row, line 4223, cannot place the
-    // record's second header byte.
+// Height 33: a glyph 127 wide takes 2 + 33 * 16 = 530 bytes, one 8 wide 2 + 33 = 35. Range 0 to
+// 152 starts the records at 4 + 306 = 310; codes 0 to 122 at width 127 bring the block size to
+// 310 + 123 * 530 = 65500, code 123 at width 8 to 65535. Each character takes 34 lines, so index
+// 124 is line 6 + 34 * 124 = 4222.
+std::string filled_to_one_byte_short() {
     std::string text = limit_header(152, 33);
     for (unsigned code = 0; code <= 122; ++code) {
         add_glyph(text, code, ink_127, 33);
     }
     add_glyph(text, 123, "#.#.#.#.", 33);
-    text += "124\n#\n";
-    expect_failure(compile_text(text),
-                   R"(Invalid font file format (11c) - File: "{path}", line 4223, font too large)");
+    return text;
 }
 
-TEST(GlyphSectionLimit, HeaderBytesFitButTheRowDoesNot) {
-    // Range 0 to 141: the block size after code 126 = 284 + 65250 = 65534. The record of 127 takes offsets
-    // 65534 and 65535; its first row (line 4198) then needs offset 65536. Nine pixels wide, the
-    // row's first full byte fails (11g); eight wide, its only and last byte fails (11h).
-    std::string nine = filled_to_code_126(141);
-    nine += "127\n#.......#\n";
-    expect_failure(compile_text(nine),
-                   R"(Invalid font file format (11g) - File: "{path}", line 4198, font too large)");
-
-    std::string eight = filled_to_code_126(141);
-    eight += "127\n########\n";
-    expect_failure(compile_text(eight),
-                   R"(Invalid font file format (11h) - File: "{path}", line 4198, font too large)");
-}
-
-TEST(GlyphSectionLimit, FullByteInsideARowCrossesTheEnd) {
-    // Range 0 to 127 (records from 260), codes 0 to 126 all 127 wide: code 126's record starts
-    // at 260 + 126 * 514 = 65024 and its rows at 65026 + 16r. Row 31 (line 6 + 33 * 126 + 32 =
-    // 4196) starts at 65522: bytes 0 to 13 fit, byte 14 would lie at 65536.
+// Range 0 to 127 (records from 260), codes 0 to 126 all 127 wide: code 126's record starts at
+// 260 + 126 * 514 = 65024 and its rows at 65026 + 16r.
+std::string all_127_wide_to_code_126() {
     std::string text = limit_header(127, 32);
     for (unsigned code = 0; code <= 126; ++code) {
         add_glyph(text, code, ink_127, 32);
     }
-    expect_failure(compile_text(text),
-                   R"(Invalid font file format (11g) - File: "{path}", line 4196, font too large)");
+    return text;
 }
 
-TEST(GlyphSectionLimit, LastByteOfALaterRowCrossesTheEnd) {
-    // Range 0 to 127: the block size after code 126 = 256 + 65250 = 65506. Code 127, 8 wide, takes 65506 and
-    // 65507 for its header and one byte per row from 65508: row 28 (the 29th, line 4198 + 28 =
-    // 4226) would lie at 65536.
-    std::string text = filled_to_code_126(127);
-    add_glyph(text, 127, "#......#", 32);
-    expect_failure(compile_text(text),
-                   R"(Invalid font file format (11h) - File: "{path}", line 4226, font too large)");
+struct limit_case {
+    const char* name;
+    std::string definition;
+    std::string_view message;
+};
+
+TEST(GlyphSectionLimit, EachByteThatWouldPassTheEndIsAFault) {
+    const limit_case cases[] = {
+        // Range 0 to 142: the block size after code 126 = 286 + 65250 = 65536. Index 127 (line
+        // 4197) is still accepted; its first row at line 4198 has no room for the record's two
+        // header bytes.
+        {"IndexAcceptedAtTheEndThenAnotherRowGives11c", filled_to_code_126(142) + "127\n#\n",
+         R"(Invalid font file format (11c) - File: "{path}", line 4198, font too large)"},
+        {"IndexAcceptedAtTheEndThenEndOfFileGives13", filled_to_code_126(142) + "127\n",
+         R"(Invalid font file format (13) - File: "{path}", not all font chars supplied)"},
+        // Index 124's first row, line 4223, cannot place the record's second header byte.
+        {"OneByteShortOfTheEndGives11c", filled_to_one_byte_short() + "124\n#\n",
+         R"(Invalid font file format (11c) - File: "{path}", line 4223, font too large)"},
+        // Range 0 to 141: the block size after code 126 = 284 + 65250 = 65534. The record of 127
+        // takes offsets 65534 and 65535; its first row (line 4198) then needs offset 65536. Nine
+        // pixels wide, the row's first full byte fails (11g); eight wide, its only and last byte
+        // fails (11h).
+        {"HeaderBytesFitButAFullByteOfTheRowDoesNot", filled_to_code_126(141) + "127\n#.......#\n",
+         R"(Invalid font file format (11g) - File: "{path}", line 4198, font too large)"},
+        {"HeaderBytesFitButTheRowsLastByteDoesNot", filled_to_code_126(141) + "127\n########\n",
+         R"(Invalid font file format (11h) - File: "{path}", line 4198, font too large)"},
+        // Code 126's row 31 (line 6 + 33 * 126 + 32 = 4196) starts at 65522: bytes 0 to 13 fit,
+        // byte 14 would lie at 65536.
+        {"FullByteInsideARowCrossesTheEnd", all_127_wide_to_code_126(),
+         R"(Invalid font file format (11g) - File: "{path}", line 4196, font too large)"},
+        // Range 0 to 127: the block size after code 126 = 256 + 65250 = 65506. Code 127, 8 wide,
+        // takes 65506 and 65507 for its header and one byte per row from 65508: row 28 (the
+        // 29th, line 4198 + 28 = 4226) would lie at 65536.
+        {"LastByteOfALaterRowCrossesTheEnd",
+         filled_to_code_126(127) + "127\n" +
+             [] {
+                 std::string rows;
+                 for (int r = 0; r < 32; ++r) {
+                     rows += "#......#\n";
+                 }
+                 return rows;
+             }(),
+         R"(Invalid font file format (11h) - File: "{path}", line 4226, font too large)"},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_failure(compile_text(c.definition), c.message);
+    }
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 // The log record: exact bytes for fixed fields, and the bound on its length.
-#include "glyphpak/format.h"
 #include "glyphpak/log/run_log.h"
+#include "glyphpak/platform/platform.h"
+#include "support/test_support.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <ostream>
+#include <source_location>
 #include <string>
 
 namespace glyphpak {
@@ -135,6 +140,76 @@ TEST(LogRecordBound, LongSourcePathKeepsTheEnding) {
     EXPECT_EQ(record.rfind(example_head + "m", 0), 0u);
     EXPECT_NE(record.find("m at line 120 in file ppp"), std::string::npos);
     EXPECT_EQ(record.substr(record.size() - 4), "p.\r\n");
+}
+
+// ---- The run log with a fixed clock ----------------------------------------------------------
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Tuesday 22 December 2026, 08:05:09.062; then Sunday 5 January 2025, 00:00:00.007.
+platform::local_time december() {
+    return {2026, 12, 2, 22, 8, 5, 9, 62};
+}
+platform::local_time january() {
+    return {2025, 1, 0, 5, 0, 0, 0, 7};
+}
+
+std::string expected_record(const char* date, const std::string& text,
+                            const std::source_location& where) {
+    return "(PID " + std::to_string(platform::process_id()) + " TID " +
+           std::to_string(platform::thread_id()) + ") " + date + " glyphpak " + text + " at line " +
+           std::to_string(where.line()) + " in file " + where.file_name() + ".\r\n";
+}
+
+TEST(RunLog, PrintsEachMessageAndAppendsItsRecord) {
+    testing::scratch_dir dir;
+    const std::string log_path = (dir.path() / "glyphpak.LOG").string();
+    const std::string console_path = (dir.path() / "console.txt").string();
+    const std::string earlier = "an earlier run's record\r\n";
+    dir.write("glyphpak.LOG", earlier);
+
+    const std::source_location first = std::source_location::current();
+    const std::source_location second = std::source_location::current();
+    std::FILE* console = std::fopen(console_path.c_str(), "wb");
+    ASSERT_NE(console, nullptr);
+    {
+        run_log log(log_path.c_str(), console, december);
+        EXPECT_TRUE(log.has_file());
+        log.report(
+            {"Fonts processed: 0, bytes written: 512", message_severity::progress, "", 0, first});
+    }
+    {
+        run_log log(log_path.c_str(), console, january);
+        log.report({"***** EXIT glyphpak", message_severity::progress, "", 0, second});
+    }
+    std::fclose(console);
+
+    EXPECT_EQ(file_bytes(console_path),
+              "Fonts processed: 0, bytes written: 512\r\n***** EXIT glyphpak\r\n");
+    // The log is never truncated: the records follow what was there, each closed by its run.
+    EXPECT_EQ(file_bytes(log_path),
+              earlier +
+                  expected_record("Tue 22 Dec 2026 08:05:09.062",
+                                  "Fonts processed: 0, bytes written: 512", first) +
+                  expected_record("Sun  5 Jan 2025 00:00:00.007", "***** EXIT glyphpak", second));
+}
+
+TEST(RunLog, WithoutItsFilePrintsOnly) {
+    testing::scratch_dir dir;
+    const std::string console_path = (dir.path() / "console.txt").string();
+    std::FILE* console = std::fopen(console_path.c_str(), "wb");
+    ASSERT_NE(console, nullptr);
+    {
+        // A folder cannot be opened as the log: the failure is silent.
+        run_log log(dir.path().string().c_str(), console, december);
+        EXPECT_FALSE(log.has_file());
+        log.report({"x", message_severity::warning, "a.txt", 3});
+    }
+    std::fclose(console);
+    EXPECT_EQ(file_bytes(console_path), "x\r\n");
 }
 
 } // namespace

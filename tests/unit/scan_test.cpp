@@ -3,16 +3,24 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 #include <string_view>
 
 namespace glyphpak {
 namespace {
 
 struct number_case {
+    const char* name;
     std::string_view input;
     bool ok;
     std::uint32_t value;
 };
+
+// Test names and messages show the case's name, not its bytes.
+void PrintTo(const number_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ScanNumber : public ::testing::TestWithParam<number_case> {};
 
@@ -27,26 +35,39 @@ TEST_P(ScanNumber, FollowsTheNumberFieldRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScanNumber,
-    ::testing::Values(number_case{"65", true, 65}, number_case{"  \t65\n", true, 65},
-                      number_case{"\v\f\r65", true, 65}, number_case{"+7", true, 7},
-                      number_case{"-1", true, 4294967295u}, number_case{"-0", true, 0},
-                      number_case{"4294967295", true, 4294967295u},
-                      number_case{"4294967296", true, 0}, number_case{"4294967361", true, 65},
-                      number_case{"007x", true, 7}, number_case{"12 34", true, 12},
-                      number_case{"", false, 0}, number_case{"   \n", false, 0},
-                      number_case{"+", false, 0}, number_case{"-x", false, 0},
-                      number_case{"+ 5", false, 0}, number_case{"--5", false, 0},
-                      number_case{"x65", false, 0},
-                      number_case{"\xA0"
-                                  "5",
-                                  false, 0}));
+    ::testing::Values(
+        number_case{"Digits", "65", true, 65},
+        number_case{"LeadingWhiteSpace", "  \t65\n", true, 65},
+        number_case{"OtherWhiteSpace", "\v\f\r65", true, 65},
+        number_case{"PlusSign", "+7", true, 7},
+        number_case{"MinusOneWraps", "-1", true, 4294967295u},
+        number_case{"MinusZero", "-0", true, 0},
+        number_case{"LargestValue", "4294967295", true, 4294967295u},
+        number_case{"WrapsToZero", "4294967296", true, 0},
+        number_case{"WrapsPastTwoToTheThirtyTwo", "4294967361", true, 65},
+        number_case{"StopsAtTheFirstOtherByte", "007x", true, 7},
+        number_case{"StopsAtWhiteSpace", "12 34", true, 12}, number_case{"Empty", "", false, 0},
+        number_case{"WhiteSpaceOnly", "   \n", false, 0}, number_case{"SignOnly", "+", false, 0},
+        number_case{"MinusThenLetter", "-x", false, 0},
+        number_case{"SpaceAfterSign", "+ 5", false, 0}, number_case{"TwoSigns", "--5", false, 0},
+        number_case{"LetterFirst", "x65", false, 0},
+        number_case{"NonBreakingSpaceIsNotWhiteSpace",
+                    "\xA0"
+                    "5",
+                    false, 0}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ": %lu ": the colon must be the very next byte; the number may follow white space.
 struct colon_number_case {
+    const char* name;
     std::string_view input;
     bool ok;
     std::uint32_t value;
 };
+
+void PrintTo(const colon_number_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ScanColonNumber : public ::testing::TestWithParam<colon_number_case> {};
 
@@ -61,24 +82,36 @@ TEST_P(ScanColonNumber, MatchesTheColonThenANumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScanColonNumber,
-    ::testing::Values(colon_number_case{": 5", true, 5}, colon_number_case{":5", true, 5},
-                      colon_number_case{":\t\v\f\r\n 32\n", true, 32},
-                      colon_number_case{": -1", true, 4294967295u},
-                      colon_number_case{": +127 wide", true, 127},
-                      colon_number_case{":4294967361", true, 65},
-                      colon_number_case{": 12abc", true, 12}, colon_number_case{" :5", false, 0},
-                      colon_number_case{"\t: 5", false, 0}, colon_number_case{"5", false, 0},
-                      colon_number_case{";5", false, 0}, colon_number_case{":", false, 0},
-                      colon_number_case{": ", false, 0}, colon_number_case{": x", false, 0},
-                      colon_number_case{": -", false, 0}, colon_number_case{": : 5", false, 0},
-                      colon_number_case{"", false, 0}));
+    ::testing::Values(colon_number_case{"ColonSpaceNumber", ": 5", true, 5},
+                      colon_number_case{"ColonNumber", ":5", true, 5},
+                      colon_number_case{"EveryWhiteSpaceAfterColon", ":\t\v\f\r\n 32\n", true, 32},
+                      colon_number_case{"MinusOneWraps", ": -1", true, 4294967295u},
+                      colon_number_case{"PlusAndTrailingWord", ": +127 wide", true, 127},
+                      colon_number_case{"Wraps", ":4294967361", true, 65},
+                      colon_number_case{"StopsAtLetters", ": 12abc", true, 12},
+                      colon_number_case{"SpaceBeforeColon", " :5", false, 0},
+                      colon_number_case{"TabBeforeColon", "\t: 5", false, 0},
+                      colon_number_case{"NoColon", "5", false, 0},
+                      colon_number_case{"SemicolonIsNotAColon", ";5", false, 0},
+                      colon_number_case{"ColonOnly", ":", false, 0},
+                      colon_number_case{"ColonAndSpace", ": ", false, 0},
+                      colon_number_case{"ColonThenLetter", ": x", false, 0},
+                      colon_number_case{"ColonThenSign", ": -", false, 0},
+                      colon_number_case{"SecondColon", ": : 5", false, 0},
+                      colon_number_case{"Empty", "", false, 0}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ": %s ": the colon, then a word up to the next white space.
 struct colon_word_case {
+    const char* name;
     std::string_view input;
     bool ok;
     std::string_view word;
 };
+
+void PrintTo(const colon_word_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ScanColonWord : public ::testing::TestWithParam<colon_word_case> {};
 
@@ -93,26 +126,37 @@ TEST_P(ScanColonWord, MatchesTheColonThenAWord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScanColonWord,
-    ::testing::Values(colon_word_case{": P", true, "P"}, colon_word_case{":M\n", true, "M"},
-                      colon_word_case{":  \tfixed width\r\n", true, "fixed"},
-                      colon_word_case{": a:b;c", true, "a:b;c"},
-                      colon_word_case{":\xA0", true, "\xA0"},
-                      colon_word_case{": \x1C"
+    ::testing::Values(colon_word_case{"OneLetter", ": P", true, "P"},
+                      colon_word_case{"NoSpaceAfterColon", ":M\n", true, "M"},
+                      colon_word_case{"WordEndsAtWhiteSpace", ":  \tfixed width\r\n", true,
+                                      "fixed"},
+                      colon_word_case{"ColonsAndSemicolonsInAWord", ": a:b;c", true, "a:b;c"},
+                      colon_word_case{"NonBreakingSpaceIsAWord", ":\xA0", true, "\xA0"},
+                      colon_word_case{"ControlByteIsAWord",
+                                      ": \x1C"
                                       "x",
                                       true,
                                       "\x1C"
                                       "x"},
-                      colon_word_case{" :P", false, ""}, colon_word_case{"P", false, ""},
-                      colon_word_case{":", false, ""}, colon_word_case{":  \t\r\n", false, ""},
-                      colon_word_case{"", false, ""}));
+                      colon_word_case{"SpaceBeforeColon", " :P", false, ""},
+                      colon_word_case{"NoColon", "P", false, ""},
+                      colon_word_case{"ColonOnly", ":", false, ""},
+                      colon_word_case{"WhiteSpaceOnly", ":  \t\r\n", false, ""},
+                      colon_word_case{"Empty", "", false, ""}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // "%lu %s": a number, then a word; no white space is needed between them.
 struct number_word_case {
+    const char* name;
     std::string_view input;
     bool ok;
     std::uint32_t value;
     std::string_view word;
 };
+
+void PrintTo(const number_word_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ScanNumberAndWord : public ::testing::TestWithParam<number_word_case> {};
 
@@ -129,21 +173,27 @@ TEST_P(ScanNumberAndWord, NeedsBothFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScanNumberAndWord,
-    ::testing::Values(
-        number_word_case{"7a.txt", true, 7, "a.txt"},
-        number_word_case{"  7   a.txt   trailing words", true, 7, "a.txt"},
-        number_word_case{"1 small.txt\n", true, 1, "small.txt"},
-        number_word_case{"+3\tname\r\n", true, 3, "name"},
-        number_word_case{"3\vname", true, 3, "name"},
-        number_word_case{"-1 x", true, 4294967295u, "x"},
-        number_word_case{"4294967297 y", true, 1, "y"},
-        number_word_case{"129 big.txt", true, 129, "big.txt"},
-        number_word_case{"0 zero.txt", true, 0, "zero.txt"},
-        number_word_case{"12-3", true, 12, "-3"},
-        number_word_case{"5 \xA0name", true, 5, "\xA0name"}, number_word_case{"7", false, 0, ""},
-        number_word_case{"7   \r\n", false, 0, ""}, number_word_case{"a.txt", false, 0, ""},
-        number_word_case{"x 7", false, 0, ""}, number_word_case{"- 7 a", false, 0, ""},
-        number_word_case{"", false, 0, ""}, number_word_case{" \n", false, 0, ""}));
+    ::testing::Values(number_word_case{"NoSpaceBetween", "7a.txt", true, 7, "a.txt"},
+                      number_word_case{"SpacesAroundAndTrailingWords",
+                                       "  7   a.txt   trailing words", true, 7, "a.txt"},
+                      number_word_case{"EntryWithLineEnd", "1 small.txt\n", true, 1, "small.txt"},
+                      number_word_case{"PlusAndTab", "+3\tname\r\n", true, 3, "name"},
+                      number_word_case{"VerticalTab", "3\vname", true, 3, "name"},
+                      number_word_case{"MinusOneWraps", "-1 x", true, 4294967295u, "x"},
+                      number_word_case{"Wraps", "4294967297 y", true, 1, "y"},
+                      number_word_case{"OutOfRangeIndexScans", "129 big.txt", true, 129, "big.txt"},
+                      number_word_case{"ZeroScans", "0 zero.txt", true, 0, "zero.txt"},
+                      number_word_case{"SignStartsTheWord", "12-3", true, 12, "-3"},
+                      number_word_case{"NonBreakingSpaceStartsTheWord", "5 \xA0name", true, 5,
+                                       "\xA0name"},
+                      number_word_case{"NumberOnly", "7", false, 0, ""},
+                      number_word_case{"NumberAndLineEnd", "7   \r\n", false, 0, ""},
+                      number_word_case{"WordOnly", "a.txt", false, 0, ""},
+                      number_word_case{"WordFirst", "x 7", false, 0, ""},
+                      number_word_case{"SignAlone", "- 7 a", false, 0, ""},
+                      number_word_case{"Empty", "", false, 0, ""},
+                      number_word_case{"WhiteSpaceOnly", " \n", false, 0, ""}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // White space is exactly 0x09 to 0x0D and 0x20, for every byte value.
 TEST(ScanWhiteSpace, ExactlyTheSixBytes) {
