@@ -6,12 +6,16 @@ import subprocess
 import tempfile
 import unittest
 
-from glyphpak_run import PLATFORM, SOURCE_DIR, run_command
+from glyphpak_run import PLATFORM, SOURCE_DIR, run_glyphpak
+from messages import USAGE
 
 CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
 COMPILER = os.environ.get("GLYPHPAK_CXX_COMPILER", "")
 # Neither package may be found: the configure sees a machine without them.
-WITHOUT_TEST_TOOLS = ["-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON"]
+WITHOUT_TEST_TOOLS = [
+    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
+    "-DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON",
+]
 
 OUTER_PROJECT = """cmake_minimum_required(VERSION 3.25)
 project(outer LANGUAGES CXX)
@@ -65,9 +69,9 @@ class BuildWithoutTestTools(unittest.TestCase):
                              str(os.cpu_count() or 2)], self.tmp)
         self.assertEqual(status, 0, log)
         program = os.path.join(build, "glyphpak", "glyphpak", "glyphpak")
-        status, stdout = run_command(program, [], self.tmp)
-        self.assertEqual(status, 4)
-        self.assertIn(b'Usage: glyphpak "font list file" "Mevo font file"\r\n', stdout)
+        run = run_glyphpak([], self.tmp, program=program)
+        self.assertEqual(run.status, 4)
+        self.assertEqual(run.messages()[1:-1], USAGE)
 
 
 if __name__ == "__main__":

@@ -11,7 +11,8 @@ import tempfile
 import unittest
 import zipfile
 
-from glyphpak_run import PLATFORM, SOURCE_DIR, run_command, run_glyphpak
+from glyphpak_run import PLATFORM, SOURCE_DIR, run_glyphpak
+from messages import summary
 
 BINARY_DIR = os.environ.get("GLYPHPAK_BINARY_DIR", "")
 VERSION = os.environ.get("GLYPHPAK_VERSION", "")
@@ -33,7 +34,7 @@ PROGRAMS = {"bin/glyphpak" + EXE, "bin/glyphpak-tool" + EXE}
 
 USAGE_FIRST_LINE = b'Usage: glyphpak "font list file" "Mevo font file"'
 # The bundled example: four fonts, 1,848 bytes of payload after the 6-byte header.
-EXAMPLE_SUMMARY = b"Fonts processed: 4, bytes written: 1848"
+EXAMPLE_SUMMARY = summary(4, 1848)
 EXAMPLE_SIZE = 1854
 
 
@@ -60,7 +61,7 @@ def checked(command, **kwargs):
     return completed
 
 
-@unittest.skipUnless(BINARY_DIR and VERSION, "GLYPHPAK_BINARY_DIR and GLYPHPAK_VERSION are set by CTest")
+@unittest.skipUnless(BINARY_DIR and VERSION, "CTest sets GLYPHPAK_BINARY_DIR and GLYPHPAK_VERSION")
 class InstallTestCase(unittest.TestCase):
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory(prefix="glyphpak-install-")
@@ -100,10 +101,10 @@ class StagingInstall(InstallTestCase):
 
     def test_the_installed_programs_run(self):
         self.assertRunsTheExample(os.path.join(self.prefix, "bin", "glyphpak" + EXE))
-        status, stdout = run_command(os.path.join(self.prefix, "bin", "glyphpak-tool" + EXE),
-                                     ["--version"], self.tmp)
-        self.assertEqual(status, 0)
-        self.assertEqual(stdout.replace(b"\r", b""), b"glyphpak-tool %s\n" % VERSION.encode())
+        run = run_glyphpak(["--version"], self.tmp,
+                           program=os.path.join(self.prefix, "bin", "glyphpak-tool" + EXE))
+        self.assertEqual(run.status, 0)
+        self.assertEqual(run.stdout.replace(b"\r", b""), b"glyphpak-tool %s\n" % VERSION.encode())
 
     @unittest.skipIf(WINDOWS, "man-db reads the Debian page")
     @unittest.skipUnless(shutil.which("man") and shutil.which("lexgrog"), "man-db is not installed")

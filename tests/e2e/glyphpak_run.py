@@ -12,27 +12,34 @@ import tempfile
 import unittest
 from dataclasses import dataclass
 
+from messages import ENTRY_BANNER, EXIT_BANNER  # noqa: F401 (also offered from here)
+
 PROGRAM = os.environ.get("GLYPHPAK", "")
 EMULATOR = shlex.split(os.environ.get("GLYPHPAK_EMULATOR", ""))
 PLATFORM = os.environ.get("GLYPHPAK_PLATFORM", "posix")
 SOURCE_DIR = os.environ.get("GLYPHPAK_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 
-ENTRY_BANNER = re.compile(
-    rb"\*\*\*\*\* ENTRY glyphpak \(last modified on "
-    rb"(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123]\d "
-    rb"\d\d:\d\d:\d\d \d{4} and compiled on "
-    rb"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123]\d \d{4} \d\d:\d\d:\d\d\)$"
-)
-EXIT_BANNER = b"***** EXIT glyphpak"
-
 # One log record. The message is matched lazily: it ends at the first place-of-call ending, so
 # that one match never runs over into the next record.
 LOG_RECORD = re.compile(
-    rb"\(PID (\d+) TID (\d+)\) (Sun|Mon|Tue|Wed|Thu|Fri|Sat) ([ 123]\d) "
-    rb"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) (\d{4}) (\d\d):(\d\d):(\d\d)\.(\d{3}) "
-    rb"glyphpak (.*?) at line (\d+) in file ([^\r\n]+)\.\r\n",
+    rb"\(PID (?P<pid>\d+) TID (?P<tid>\d+)\) (?P<weekday>Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
+    rb"(?P<day>[ 123]\d) (?P<month>Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+    rb"(?P<year>\d{4}) (?P<hour>\d\d):(?P<minute>\d\d):(?P<second>\d\d)\.(?P<millisecond>\d{3}) "
+    rb"glyphpak (?P<message>.*?) at line (?P<line>\d+) in file (?P<file>[^\r\n]+)\.\r\n",
     re.DOTALL,
 )
+
+
+def log_records(data):
+    """A log file's bytes split into records; every byte must belong to one LOG_RECORD match."""
+    records = []
+    pos = 0
+    while pos < len(data):
+        m = LOG_RECORD.match(data, pos)
+        assert m is not None, data[pos : pos + 200]
+        records.append(m)
+        pos = m.end()
+    return records
 
 
 def message_end():
@@ -52,6 +59,8 @@ class Run:
     status: int
     stdout: bytes
     cwd: str
+    stderr: bytes = b""
+    pid: int = 0
 
     def messages(self):
         """Standard output split back into messages (the platform's line ends removed)."""
@@ -73,16 +82,8 @@ class Run:
         return os.path.exists(self.path(name))
 
     def log_records(self):
-        """The log file split into records; every byte must belong to one LOG_RECORD match."""
-        data = self.read("glyphpak.LOG")
-        records = []
-        pos = 0
-        while pos < len(data):
-            m = LOG_RECORD.match(data, pos)
-            assert m is not None, data[pos : pos + 200]
-            records.append(m)
-            pos = m.end()
-        return records
+        """The records of the log file in the working directory."""
+        return log_records(self.read("glyphpak.LOG"))
 
 
 def program_path(path):
@@ -92,29 +93,37 @@ def program_path(path):
     return path
 
 
-def run_command(program, args, cwd, timeout=120, **popen_args):
-    """Runs a built program of this project (behind the emulator when there is one) in `cwd`;
-    returns its exit status and standard output."""
+def program_env(extra=None):
+    """The environment of a run: this one, Wine kept quiet, and `extra` on top."""
     env = dict(os.environ)
     env.setdefault("WINEDEBUG", "-all")
-    completed = subprocess.run(
-        EMULATOR + [program] + list(args),
-        cwd=cwd,
-        stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE,
-        timeout=timeout,
-        env=env,
-        **popen_args,
-    )
-    return completed.returncode, completed.stdout
+    env.update(extra or {})
+    return env
 
 
-def run_glyphpak(args, cwd, timeout=120, program=None, **popen_args):
-    """Runs the program under test (or another build of it, `program`) with `args` in `cwd`."""
+def start_glyphpak(args, cwd, program=None, emulator=None, env=None, **popen_args):
+    """Starts a built program (the one under test unless `program` names another, such as an
+    installed copy or glyphpak-tool) behind the emulator (`emulator` overrides it: [] for a
+    Linux program beside the Windows build) in `cwd`. Every test starts programs here."""
     program = program or PROGRAM
     assert program, "GLYPHPAK must name the built program"
-    status, stdout = run_command(program, args, cwd, timeout, **popen_args)
-    return Run(status, stdout, cwd)
+    command = list(EMULATOR if emulator is None else emulator) + [program] + list(args)
+    return subprocess.Popen(command, cwd=cwd, env=program_env(env), **popen_args)
+
+
+def run_glyphpak(args, cwd, timeout=120, **start_args):
+    """Runs a program to its end (start_glyphpak gives the choices); standard output and error
+    are captured unless `stdout` or `stderr` say otherwise."""
+    start_args.setdefault("stdout", subprocess.PIPE)
+    start_args.setdefault("stderr", subprocess.PIPE)
+    with start_glyphpak(args, cwd, **start_args) as child:
+        try:
+            stdout, stderr = child.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            child.kill()
+            child.communicate()
+            raise
+    return Run(child.returncode, stdout or b"", cwd, stderr or b"", child.pid)
 
 
 class GlyphpakTestCase(unittest.TestCase):

@@ -12,6 +12,7 @@ import sys
 import unittest
 
 from glyphpak_run import GlyphpakTestCase
+from messages import processing, summary
 
 CONSOLE_FONTS = "/usr/share/consolefonts"
 FONT_SUFFIXES = (".psf", ".psf.gz", ".psfu", ".psfu.gz")
@@ -178,13 +179,11 @@ class ConsoleFonts(GlyphpakTestCase):
         offsets = {}
         total = 512
         for index, (font, path) in entries.items():
-            expected_messages.append(
-                b'Processing font file: "%s"  index: %d' % (path.encode(), index)
-            )
+            expected_messages.append(processing(path, index))
             offsets[index] = total
             size = block_size(font.width, font.height)
             total += size + size % 2
-        expected_messages.append(b"Fonts processed: %d, bytes written: %d" % (len(batch), total))
+        expected_messages.append(summary(len(batch), total))
         self.assertMessages(run, expected_messages)
         self.assertEqual(run.status, 0)
 

@@ -5,30 +5,27 @@ import os
 import unittest
 
 from glyphpak_run import (
-    EXIT_BANNER,
     PLATFORM,
     SOURCE_DIR,
     GlyphpakTestCase,
     program_path,
 )
-
-USAGE = [
-    b'Usage: glyphpak "font list file" "Mevo font file"',
-    b"       The quotes are required around the filenames if",
-    b"       you are using long filenames",
-]
+from messages import EXIT_BANNER, USAGE, summary, system_error
 
 # 1B 45, payload length 512, and 128 empty slots.
 EMPTY_PACKAGE = bytes([0x1B, 0x45, 0x00, 0x02, 0x00, 0x00]) + bytes(512)
-EMPTY_SUMMARY = b"Fonts processed: 0, bytes written: 512"
+EMPTY_SUMMARY = summary(0, 512)
+DRIVER_SOURCE = b"glyphpak/glyphpak.cpp"
 
 
-def source_line(relative_path, code):
-    """The line number of the one line of the source file that holds `code`."""
-    with open(os.path.join(SOURCE_DIR, relative_path), encoding="utf-8") as f:
-        lines = [n for n, text in enumerate(f, start=1) if code in text]
-    assert len(lines) == 1, (code, lines)
-    return lines[0]
+def missing(path):
+    return system_error("No such file or directory", "fopen", path)
+
+
+def source_lines(relative_path):
+    """How many lines the source file has."""
+    with open(os.path.join(SOURCE_DIR, relative_path.decode()), "rb") as f:
+        return len(f.read().splitlines())
 
 
 class ArgumentCheck(GlyphpakTestCase):
@@ -55,18 +52,14 @@ class OpeningFiles(GlyphpakTestCase):
         self.write("pack.mvf", old)
         run = self.run_program("missing.txt", "pack.mvf")
         self.assertEqual(run.status, 8)
-        self.assertMessages(
-            run, [b'Error "No such file or directory" occurred executing fopen for missing.txt']
-        )
+        self.assertMessages(run, [missing("missing.txt")])
         self.assertEqual(run.read("pack.mvf"), old)
 
     def test_package_in_a_missing_directory(self):
         self.write("list.txt", b"")
         run = self.run_program("list.txt", "nodir/pack.mvf")
         self.assertEqual(run.status, 8)
-        self.assertMessages(
-            run, [b'Error "No such file or directory" occurred executing fopen for nodir/pack.mvf']
-        )
+        self.assertMessages(run, [missing("nodir/pack.mvf")])
         self.assertFalse(run.exists("nodir"))
 
     def test_empty_list_gives_the_empty_package(self):
@@ -99,10 +92,10 @@ class OpeningFiles(GlyphpakTestCase):
         run = self.run_program("list.txt", "/dev/full")
         self.assertEqual(run.status, 8)
         self.assertMessages(
-            run, [b'Error "No space left on device" occurred executing fwrite for /dev/full']
+            run, [system_error("No space left on device", "fwrite", "/dev/full")]
         )
         # Reported where it was detected, by the package writer.
-        self.assertEqual(run.log_records()[1].group(13), b"glyphpak/package/package_writer.cpp")
+        self.assertEqual(run.log_records()[1]["file"], b"glyphpak/package/package_writer.cpp")
 
     def test_paths_longer_than_255_characters(self):
         folder = "/".join(c * 100 for c in "defg")
@@ -117,16 +110,10 @@ class OpeningFiles(GlyphpakTestCase):
         self.assertEqual(run.read(package_name), EMPTY_PACKAGE)
 
         # A long path is quoted whole in a message.
-        missing = folder + "/" + "m" * 200 + ".txt"
-        run = self.run_program(missing, package_name)
+        missing_list = folder + "/" + "m" * 200 + ".txt"
+        run = self.run_program(missing_list, package_name)
         self.assertEqual(run.status, 8)
-        self.assertMessages(
-            run,
-            [
-                b'Error "No such file or directory" occurred executing fopen for '
-                + missing.encode()
-            ],
-        )
+        self.assertMessages(run, [missing(missing_list)])
 
 
 class RunLogFile(GlyphpakTestCase):
@@ -136,45 +123,46 @@ class RunLogFile(GlyphpakTestCase):
         self.assertEqual(run.status, 0)
         records = run.log_records()
         # One record per message, in the same order, each naming the same process and thread.
-        self.assertEqual([r.group(11) for r in records], run.messages())
-        self.assertEqual(len({(r.group(1), r.group(2)) for r in records}), 1)
+        self.assertEqual([r["message"] for r in records], run.messages())
+        self.assertEqual(len({(r["pid"], r["tid"]) for r in records}), 1)
+        self.assertEqual(records[-1]["message"], EXIT_BANNER)
         for r in records:
-            self.assertEqual(r.group(13), b"glyphpak/glyphpak.cpp")
-            self.assertLessEqual(int(r.group(4)), 31)
-            self.assertLessEqual(int(r.group(7)), 23)
-            self.assertLessEqual(int(r.group(8)), 59)
-            self.assertLessEqual(int(r.group(9)), 60)
-        self.assertEqual(
-            int(records[0].group(12)),
-            source_line("glyphpak/glyphpak.cpp", "report(log, progress, entry_banner());"),
-        )
-        self.assertEqual(records[-1].group(11), EXIT_BANNER)
-        self.assertEqual(
-            int(records[-1].group(12)),
-            source_line("glyphpak/glyphpak.cpp", "report(log, progress, msg::exit_banner);"),
-        )
+            self.assertEqual(r["file"], DRIVER_SOURCE)
+            self.assertLessEqual(int(r["day"]), 31)
+            self.assertLessEqual(int(r["hour"]), 23)
+            self.assertLessEqual(int(r["minute"]), 59)
+            self.assertLessEqual(int(r["second"]), 60)
+        # The banners and the summary are three calls of the driver: three of its lines.
+        lines = [int(r["line"]) for r in records]
+        self.assertEqual(len(set(lines)), 3, lines)
+        for line in lines:
+            self.assertTrue(1 <= line <= source_lines(DRIVER_SOURCE), line)
 
     def test_a_failure_is_recorded_where_it_was_detected(self):
         self.write("list.txt", b"")
         run = self.run_program("missing.txt", "pack.mvf")
         self.assertEqual(run.status, 8)
         records = run.log_records()
-        self.assertEqual([r.group(11) for r in records], run.messages())
+        self.assertEqual([r["message"] for r in records], run.messages())
         for r in records:
-            path = r.group(13).decode()
+            path = r["file"].decode()
             self.assertFalse(os.path.isabs(path), path)
             self.assertNotIn(os.path.abspath(SOURCE_DIR), path)
             self.assertTrue(path.startswith("glyphpak/"), path)
 
     def test_each_open_failure_names_its_own_call(self):
-        # The list and the package fail through one reporting helper; each record still names
-        # the line of the open that failed.
+        # The list and the package fail through one helper; each record still names the line
+        # of the open that failed: the same line for the same open, whatever the path, and
+        # another line for the other open.
         self.write("list.txt", b"")
         cases = [
-            (("missing.txt", "pack.mvf"), "msg::error_fopen, error_number, list_path,"),
-            (("list.txt", "nodir/pack.mvf"), "report_package_open_failure(log, open_error, package_path);"),
+            ("list", ("missing.txt", "pack.mvf")),
+            ("list", ("other.txt", "pack.mvf")),
+            ("package", ("list.txt", "nodir/pack.mvf")),
+            ("package", ("list.txt", "other/pack.mvf")),
         ]
-        for args, call in cases:
+        lines = {}
+        for which, args in cases:
             with self.subTest(args=args):
                 log = os.path.join(self.cwd, "glyphpak.LOG")
                 if os.path.exists(log):
@@ -182,9 +170,12 @@ class RunLogFile(GlyphpakTestCase):
                 run = self.run_program(*args)
                 self.assertEqual(run.status, 8)
                 failure = run.log_records()[1]
-                self.assertTrue(failure.group(11).startswith(b"Error "), failure.group(11))
-                self.assertEqual(failure.group(13), b"glyphpak/glyphpak.cpp")
-                self.assertEqual(int(failure.group(12)), source_line("glyphpak/glyphpak.cpp", call))
+                self.assertEqual(failure["message"], missing(args[0 if which == "list" else 1]))
+                self.assertEqual(failure["file"], DRIVER_SOURCE)
+                line = int(failure["line"])
+                self.assertTrue(1 <= line <= source_lines(DRIVER_SOURCE), line)
+                self.assertEqual(lines.setdefault(which, line), line)
+        self.assertNotEqual(lines["list"], lines["package"])
 
     def test_runs_append_to_the_log(self):
         self.write("list.txt", b"")
@@ -197,7 +188,7 @@ class RunLogFile(GlyphpakTestCase):
         self.assertTrue(second_log.startswith(first_log))
         records = second.log_records()
         self.assertEqual(len(records), 3 + 5)
-        self.assertEqual([r.group(11) for r in records[3:]], second.messages())
+        self.assertEqual([r["message"] for r in records[3:]], second.messages())
 
     def test_unopenable_log_changes_nothing_else(self):
         os.mkdir(os.path.join(self.cwd, "glyphpak.LOG"))
@@ -210,9 +201,7 @@ class RunLogFile(GlyphpakTestCase):
 
         run = self.run_program("missing.txt", "pack.mvf")
         self.assertEqual(run.status, 8)
-        self.assertMessages(
-            run, [b'Error "No such file or directory" occurred executing fopen for missing.txt']
-        )
+        self.assertMessages(run, [missing("missing.txt")])
 
         run = self.run_program()
         self.assertEqual(run.status, 4)

@@ -1,19 +1,20 @@
 """The complete tool: a font list compiled into a package, the list's faults and the real faults
-around it, and the bundled example."""
+around it."""
 
 import os
 import resource
-import shutil
 import signal
-import subprocess
 import unittest
 
-from glyphpak_run import (
-    PLATFORM,
-    PROGRAM,
-    SOURCE_DIR,
-    GlyphpakTestCase,
-    run_glyphpak,
+from glyphpak_run import PLATFORM, GlyphpakTestCase
+from messages import (  # noqa: F401 (the builders are also offered from here)
+    index_reused,
+    invalid_font,
+    invalid_line,
+    processing,
+    skipping,
+    summary,
+    system_error,
 )
 
 # 3 rows high, codes 48 to 50, 49 left out: a 23-byte block.
@@ -61,27 +62,6 @@ EVEN = (
 EVEN_BLOCK = bytes.fromhex("03 41 42 05 08 00 0D 00" "03 01 02 05 07" "04 01 03 0D 07")
 
 ODD_SKIP_LINE = 10  # the index line "50" of ODD, after the 5 header lines
-
-
-def processing(path, index):
-    return b'Processing font file: "%s"  index: %d' % (path.encode(), index)
-
-
-def skipping(path, line, first, last):
-    return b'Skipping font characters - File: "%s", line %d, char index %d through %d' % (
-        path.encode(),
-        line,
-        first,
-        last,
-    )
-
-
-def summary(fonts, total):
-    return b"Fonts processed: %d, bytes written: %d" % (fonts, total)
-
-
-def invalid_line(number, text):
-    return b'Invalid line (%d): "%s"' % (number, text)
 
 
 def package(slots, blocks):
@@ -221,7 +201,7 @@ class ListFaults(GlyphpakTestCase):
                 processing("fonts\\odd.txt", 2),
                 skipping("fonts\\odd.txt", ODD_SKIP_LINE, 49, 49),
                 processing("fonts\\bad.txt", 3),
-                b'Invalid font file format (3) - File: "fonts\\bad.txt", insufficient header lines',
+                invalid_font("3", "fonts\\bad.txt", "insufficient header lines"),
                 summary(2, 554),
             ],
         )
@@ -238,7 +218,7 @@ class ListFaults(GlyphpakTestCase):
             run,
             [
                 processing("fonts\\nothere.txt", 1),
-                b'Error "No such file or directory" occurred executing fopen for fonts\\nothere.txt',
+                system_error("No such file or directory", "fopen", "fonts\\nothere.txt"),
                 summary(0, 512),
             ],
         )
@@ -251,9 +231,9 @@ class ListFaults(GlyphpakTestCase):
         self.write("dir.lst", "FONTS: fonts\n1 dir.txt\n")
         run = self.run_program("dir.lst", "dir.pak")
         if PLATFORM == "windows":
-            failure = b'Error "Permission denied" occurred executing fopen for fonts\\dir.txt'
+            failure = system_error("Permission denied", "fopen", "fonts\\dir.txt")
         else:
-            failure = b'Error "Is a directory" occurred executing fgets for fonts\\dir.txt'
+            failure = system_error("Is a directory", "fgets", "fonts\\dir.txt")
         self.assertMessages(run, [processing("fonts\\dir.txt", 1), failure, summary(0, 512)])
         self.assertEqual(run.status, 8)
         self.assertEqual(run.read("dir.pak"), package({}, b""))
@@ -273,29 +253,18 @@ class ListFaults(GlyphpakTestCase):
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
 
-        completed = subprocess.run(
-            [PROGRAM, "limit.lst", "limit.pak"],
-            cwd=self.cwd,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            preexec_fn=limit_file_size,
-            timeout=120,
-        )
-        messages = completed.stdout.split(b"\r\n")
-        self.assertEqual(
-            messages[1:],
+        run = self.run_program("limit.lst", "limit.pak", preexec_fn=limit_file_size)
+        self.assertMessages(
+            run,
             [
                 processing("even.txt", 2),
                 processing("big.txt", 1),
-                b'Error "File too large" occurred executing fwrite for limit.pak',
+                system_error("File too large", "fwrite", "limit.pak"),
                 summary(1, 530),
-                b"***** EXIT glyphpak",
-                b"",
             ],
         )
-        self.assertEqual(completed.returncode, 8)
-        with open(os.path.join(self.cwd, "limit.pak"), "rb") as f:
-            data = f.read()
+        self.assertEqual(run.status, 8)
+        data = run.read("limit.pak")
         self.assertEqual(len(data), 1024)
         finished = package({2: 512}, EVEN_BLOCK)
         self.assertEqual(data[: len(finished)], finished)
@@ -375,7 +344,7 @@ class ListFaults(GlyphpakTestCase):
                 processing("fonts\\even.txt", 5),
                 processing("fonts\\odd.txt", 5),
                 skipping("fonts\\odd.txt", ODD_SKIP_LINE, 49, 49),
-                b"Warning: font index 5 has been reused - original font will be overwritten",
+                index_reused(5),
                 summary(2, 554),
             ],
         )
@@ -384,26 +353,6 @@ class ListFaults(GlyphpakTestCase):
         self.assertEqual(
             run.read("reuse.pak"), package({5: 530}, EVEN_BLOCK + ODD_BLOCK + b"\x00")
         )
-
-
-class BundledExample(GlyphpakTestCase):
-    def test_the_example_compiles(self):
-        examples = os.path.join(SOURCE_DIR, "examples")
-        shutil.copytree(examples, self.cwd, dirs_exist_ok=True,
-                        ignore=shutil.ignore_patterns("*.pak", "glyphpak.LOG"))
-        with open(os.path.join(examples, "fonts.lst"), "rb") as f:
-            entries = [
-                line for line in f.read().splitlines()
-                if line.strip() and not line.startswith(b";") and not line.startswith(b"FONTS: ")
-            ]
-        self.assertGreaterEqual(len(entries), 4)
-        run = run_glyphpak(["fonts.lst", "example.pak"], self.cwd)
-        self.assertEqual(run.status, 0, run.stdout)
-        messages = run.messages()
-        self.assertRegex(messages[-2], rb"^Fonts processed: %d, bytes written: \d+$" % len(entries))
-        total = int(messages[-2].rsplit(b" ", 1)[1])
-        self.assertEqual(len(run.read("example.pak")), total + 6)
-        self.assertFalse([m for m in messages if m.startswith((b"Invalid", b"Error", b"Warning"))])
 
 
 if __name__ == "__main__":

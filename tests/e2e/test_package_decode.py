@@ -6,6 +6,7 @@ import random
 import unittest
 
 from glyphpak_run import GlyphpakTestCase
+from messages import processing, skipping, summary
 
 SEED = 20240611
 RUNS = (100, 128, 77)  # entries per run
@@ -156,17 +157,12 @@ class GeneratedFonts(GlyphpakTestCase):
         offsets = {}
         total = 512
         for index, font in fonts.items():
-            expected_messages.append(
-                b'Processing font file: "%s"  index: %d' % (font.path.encode(), index)
-            )
+            expected_messages.append(processing(font.path, index))
             for line, first, last in font.skips:
-                expected_messages.append(
-                    b'Skipping font characters - File: "%s", line %d, char index %d through %d'
-                    % (font.path.encode(), line, first, last)
-                )
+                expected_messages.append(skipping(font.path, line, first, last))
             offsets[index] = total
             total += font.size + font.size % 2
-        expected_messages.append(b"Fonts processed: %d, bytes written: %d" % (len(fonts), total))
+        expected_messages.append(summary(len(fonts), total))
         self.assertMessages(run, expected_messages)
         self.assertEqual(run.status, 0)
 

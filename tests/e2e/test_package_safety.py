@@ -13,24 +13,21 @@ import time
 import unittest
 
 from glyphpak_run import (
-    EXIT_BANNER,
     LOG_RECORD,
     PLATFORM,
-    PROGRAM,
     GlyphpakTestCase,
+    log_records,
     program_path,
+    start_glyphpak,
 )
+from messages import EXIT_BANNER, invalid_line, processing, skipping, summary, system_error
 from test_font_list import (
     EVEN,
     EVEN_BLOCK,
     ODD,
     ODD_BLOCK,
     ODD_SKIP_LINE,
-    invalid_line,
     package,
-    processing,
-    skipping,
-    summary,
     tall_font,
 )
 
@@ -52,7 +49,7 @@ OLD_PACKAGE = b"the previous package, kept until a new one is finished"
 
 
 def refused(package_path, reason):
-    return b'Error "%s" occurred executing fopen for %s' % (reason, package_path.encode())
+    return system_error(reason, "fopen", package_path)
 
 
 def native(path):
@@ -87,15 +84,7 @@ class SafetyTestCase(GlyphpakTestCase):
 
     def log_messages_of_file(self):
         """The messages of the log file's records; every byte must belong to one record."""
-        data = self.read_file("glyphpak.LOG")
-        records = []
-        pos = 0
-        while pos < len(data):
-            m = LOG_RECORD.match(data, pos)
-            self.assertIsNotNone(m, data[pos : pos + 200])
-            records.append(m.group(11))
-            pos = m.end()
-        return records
+        return [r["message"] for r in log_records(self.read_file("glyphpak.LOG"))]
 
 
 class Aliasing(SafetyTestCase):
@@ -164,7 +153,7 @@ class Aliasing(SafetyTestCase):
                         processing("odd.txt", 1),
                         skipping("odd.txt", ODD_SKIP_LINE, 49, 49),
                         processing("even.txt", 3),
-                        b'Error "same file as the package" occurred executing fopen for even.txt',
+                        system_error("same file as the package", "fopen", "even.txt"),
                     ],
                 )
                 self.assertEqual(self.read_file("even.txt"), EVEN.encode())
@@ -179,7 +168,7 @@ class Aliasing(SafetyTestCase):
             run,
             [
                 processing("fonts\\odd.txt", 7),
-                b'Error "same file as the package" occurred executing fopen for fonts\\odd.txt',
+                system_error("same file as the package", "fopen", "fonts\\odd.txt"),
             ],
         )
         self.assertEqual(self.read_file("fonts/odd.txt"), ODD.encode())
@@ -265,14 +254,8 @@ class Replacement(SafetyTestCase):
         for umask, mode in [(0o022, 0o644), (0o077, 0o600), (0o002, 0o664)]:
             with self.subTest(umask=oct(umask)):
                 name = "new-%o.pak" % umask
-                completed = subprocess.run(
-                    [PROGRAM, "two.lst", name],
-                    cwd=self.cwd,
-                    stdout=subprocess.PIPE,
-                    preexec_fn=lambda: os.umask(umask),
-                    timeout=60,
-                )
-                self.assertEqual(completed.returncode, 0)
+                run = self.run_program("two.lst", name, preexec_fn=lambda: os.umask(umask))
+                self.assertEqual(run.status, 0)
                 self.assertEqual(self.read_file(name), TWO_FONT_PACKAGE)
                 facts = os.stat(os.path.join(self.cwd, name))
                 self.assertEqual(stat.S_IMODE(facts.st_mode), mode)
@@ -298,9 +281,8 @@ class Replacement(SafetyTestCase):
         self.write("empty.lst", b"")
         os.mkfifo(os.path.join(self.cwd, "pipe.pak"))
         cases = [
-            ("/dev/full", b'Error "No space left on device" occurred executing fwrite for '
-                          b"/dev/full"),
-            ("pipe.pak", b'Error "Illegal seek" occurred executing fgetpos (1) for pipe.pak'),
+            ("/dev/full", system_error("No space left on device", "fwrite", "/dev/full")),
+            ("pipe.pak", system_error("Illegal seek", "fgetpos (1)", "pipe.pak")),
         ]
         for path, message in cases:
             with self.subTest(path=path):
@@ -353,27 +335,21 @@ class NoFileLeftBehind(SafetyTestCase):
         for list_name, limit, finished in [("limit.lst", 1024, True), ("empty.lst", 100, False)]:
             with self.subTest(limit=limit):
                 self.write("limit.pak", OLD_PACKAGE)
-                completed = subprocess.run(
-                    [PROGRAM, list_name, "limit.pak"],
-                    cwd=self.cwd,
-                    stdout=subprocess.PIPE,
-                    preexec_fn=limit_file_size(limit),
-                    timeout=60,
-                )
-                self.assertEqual(completed.returncode, 8)
-                errors = [m for m in completed.stdout.split(b"\r\n") if m.startswith(b"Error")]
-                self.assertTrue(errors, completed.stdout)
+                run = self.run_program(list_name, "limit.pak", preexec_fn=limit_file_size(limit))
+                self.assertEqual(run.status, 8)
+                errors = [m for m in run.messages() if m.startswith(b"Error")]
+                self.assertTrue(errors, run.stdout)
                 self.assertTrue(
                     all(e.startswith(b'Error "File too large" occurred executing ') for e in errors),
                     errors,
                 )
                 data = self.read_file("limit.pak")
                 if finished:
-                    self.assertIn(summary(1, 530), completed.stdout)
+                    self.assertIn(summary(1, 530), run.messages())
                     finished_part = package({2: 512}, EVEN_BLOCK)
                     self.assertEqual(data[: len(finished_part)], finished_part)
                 else:
-                    self.assertNotIn(b"Fonts processed", completed.stdout)
+                    self.assertNotIn(b"Fonts processed", run.stdout)
                     self.assertEqual(data, OLD_PACKAGE)
                 self.assertFilesExactly(
                     ["big.txt", "empty.lst", "even.txt", "glyphpak.LOG", "limit.lst", "limit.pak"]
@@ -387,11 +363,7 @@ class NoFileLeftBehind(SafetyTestCase):
         os.mkfifo(os.path.join(self.cwd, "wait.txt"))
         self.write("kill.lst", "1 odd.txt\n2 wait.txt\n")
         self.write("kill.pak", OLD_PACKAGE)
-        child = subprocess.Popen(
-            [PROGRAM, "kill.lst", "kill.pak"],
-            cwd=self.cwd,
-            stdout=subprocess.DEVNULL,
-        )
+        child = start_glyphpak(["kill.lst", "kill.pak"], self.cwd, stdout=subprocess.DEVNULL)
         try:
             writer = self.open_fifo_for_writing(os.path.join(self.cwd, "wait.txt"), child)
             child.kill()
@@ -482,12 +454,10 @@ class StandardStreamsAndLog(SafetyTestCase):
         read_end, write_end = os.pipe()
         os.close(read_end)
         try:
-            completed = subprocess.run(
-                [PROGRAM, "long.lst", "long.pak"], cwd=self.cwd, stdout=write_end, timeout=60
-            )
+            run = self.run_program("long.lst", "long.pak", stdout=write_end)
         finally:
             os.close(write_end)
-        self.assertEqual(completed.returncode, 0)
+        self.assertEqual(run.status, 0)
         self.assertEqual(self.read_file("long.pak"), TWO_FONT_PACKAGE)
         messages = self.log_messages_of_file()
         self.assertEqual(messages[1:], expected + [EXIT_BANNER])
@@ -549,16 +519,15 @@ class StandardStreamsAndLog(SafetyTestCase):
                     for handle in closed:
                         os.close(handle)
 
-                completed = subprocess.run(
-                    [PROGRAM, "long.lst", "long.pak"],
-                    cwd=self.cwd,
+                run = self.run_program(
+                    "long.lst",
+                    "long.pak",
                     stdin=subprocess.DEVNULL,
                     stdout=subprocess.DEVNULL,
                     stderr=subprocess.DEVNULL,
                     preexec_fn=close_streams,
-                    timeout=60,
                 )
-                self.assertEqual(completed.returncode, 0)
+                self.assertEqual(run.status, 0)
                 self.assertEqual(self.read_file("long.pak"), TWO_FONT_PACKAGE)
                 if log_usable:
                     self.assertEqual(self.log_messages_of_file()[1:], expected + [EXIT_BANNER])

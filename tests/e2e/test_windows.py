@@ -7,20 +7,18 @@ names that ignore case). Each test runs on both platforms unless it says why not
 import datetime
 import os
 import random
-import shutil
-import subprocess
 import tempfile
 import unittest
 
 from glyphpak_run import (
-    EMULATOR,
-    LOG_RECORD,
     PLATFORM,
-    PROGRAM,
     SOURCE_DIR,
     GlyphpakTestCase,
+    log_records,
     program_path,
+    run_glyphpak,
 )
+from messages import EXIT_BANNER, invalid_line, processing, skipping, summary, system_error
 from test_font_list import (
     EVEN,
     EVEN_BLOCK,
@@ -28,9 +26,6 @@ from test_font_list import (
     ODD_BLOCK,
     ODD_SKIP_LINE,
     package,
-    processing,
-    skipping,
-    summary,
 )
 from test_package_decode import Font
 
@@ -52,18 +47,6 @@ def write_files(directory, files):
             f.write(data.encode("latin-1") if isinstance(data, str) else data)
 
 
-def run_in(command, cwd, env=None):
-    completed = subprocess.run(
-        command,
-        cwd=cwd,
-        stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE,
-        timeout=120,
-        env=env,
-    )
-    return completed.returncode, completed.stdout
-
-
 def after_first_message(stdout, end):
     """Standard output without the entry banner, whose build stamps differ between builds."""
     cut = stdout.index(end)
@@ -72,14 +55,7 @@ def after_first_message(stdout, end):
 
 def record_tails(log):
     """(message, source line, source file) of every log record but the entry banner."""
-    tails = []
-    pos = 0
-    while pos < len(log):
-        m = LOG_RECORD.match(log, pos)
-        assert m is not None, log[pos : pos + 200]
-        tails.append((m.group(11), m.group(12), m.group(13)))
-        pos = m.end()
-    return tails[1:]
+    return [(r["message"], r["line"], r["file"]) for r in log_records(log)][1:]
 
 
 # Inputs compiled by both builds. Each case gives its files, the program's two arguments and the
@@ -144,14 +120,16 @@ class SamePackagesAsLinux(unittest.TestCase):
             ) as tmp:
                 files, args, status = case()
                 results = {}
-                for name, command, end in (
-                    ("linux", [LINUX_PROGRAM], b"\r\n"),
-                    ("windows", EMULATOR + [PROGRAM], b"\r\r\n"),
+                # The Linux build runs as it is, the Windows one behind the emulator.
+                for name, program, emulator, end in (
+                    ("linux", LINUX_PROGRAM, [], b"\r\n"),
+                    ("windows", None, None, b"\r\r\n"),
                 ):
                     cwd = os.path.join(tmp, name)
                     os.mkdir(cwd)
                     write_files(cwd, files)
-                    exit_status, stdout = run_in(command + list(args), cwd)
+                    run = run_glyphpak(args, cwd, program=program, emulator=emulator)
+                    exit_status, stdout = run.status, run.stdout
                     with open(os.path.join(cwd, args[1]), "rb") as f:
                         pak = f.read()
                     with open(os.path.join(cwd, "glyphpak.LOG"), "rb") as f:
@@ -196,26 +174,6 @@ class ListDirectories(GlyphpakTestCase):
                 self.assertEqual(run.status, 0)
                 self.assertEqual(run.read("dirs.pak"), TWO_FONT_PACKAGE)
 
-    def test_bundled_example_from_an_absolute_list_path(self):
-        files, (list_name, package_name), _ = bundled_example()
-        entries = [
-            line
-            for line in files[list_name].splitlines()
-            if line.strip() and not line.startswith((b";", b"FONTS: "))
-        ]
-        write_files(os.path.join(self.cwd, "example"), files)
-        # The list's "FONTS: fonts" is relative to the working directory, not to the list.
-        shutil.copytree(os.path.join(self.cwd, "example", "fonts"), os.path.join(self.cwd, "fonts"))
-        list_path = os.path.join(self.cwd, "example", list_name)
-        package_path = os.path.join(self.cwd, "example", package_name)
-        run = self.run_program(program_path(list_path), program_path(package_path))
-        self.assertEqual(run.status, 0, run.stdout)
-        messages = run.messages()
-        self.assertFalse([m for m in messages if m.startswith((b"Invalid", b"Error", b"Warning"))])
-        self.assertRegex(messages[-2], rb"^Fonts processed: %d, bytes written: \d+$" % len(entries))
-        total = int(messages[-2].rsplit(b" ", 1)[1])
-        self.assertEqual(len(run.read("example/" + package_name)), 6 + total)
-
 
 class StandardOutputAndLog(GlyphpakTestCase):
     def read(self, name):
@@ -228,10 +186,10 @@ class StandardOutputAndLog(GlyphpakTestCase):
         # line feed into carriage return, line feed. The log file is binary everywhere.
         cases = [
             # list bytes, message as read, stdout on POSIX, stdout on Windows
-            (b"\n", b'Invalid line (1): "\n"', b'"\n"\r\n', b'"\r\n"\r\r\n'),
-            (b"\r\n", b'Invalid line (1): "\n"', b'"\n"\r\n', b'"\r\n"\r\r\n'),
-            (b"x\r\r\n", b'Invalid line (1): "x\r\n"', b'"x\r\n"\r\n', b'"x\r\r\n"\r\r\n'),
-            (b"x", b'Invalid line (1): "x"', b'"x"\r\n', b'"x"\r\r\n'),
+            (b"\n", invalid_line(1, b"\n"), b'"\n"\r\n', b'"\r\n"\r\r\n'),
+            (b"\r\n", invalid_line(1, b"\n"), b'"\n"\r\n', b'"\r\n"\r\r\n'),
+            (b"x\r\r\n", invalid_line(1, b"x\r\n"), b'"x\r\n"\r\n', b'"x\r\r\n"\r\r\n'),
+            (b"x", invalid_line(1, b"x"), b'"x"\r\n', b'"x"\r\r\n'),
         ]
         for list_bytes, message, posix_stdout, windows_stdout in cases:
             with self.subTest(list=list_bytes):
@@ -244,18 +202,13 @@ class StandardOutputAndLog(GlyphpakTestCase):
                 quoted = windows_stdout if WINDOWS else posix_stdout
                 self.assertEqual(
                     after_first_message(run.stdout, end),
-                    b"Invalid line (1): "
-                    + quoted
-                    + b"Fonts processed: 0, bytes written: 512"
-                    + end
-                    + b"***** EXIT glyphpak"
-                    + end,
+                    b"Invalid line (1): " + quoted + summary(0, 512) + end + EXIT_BANNER + end,
                 )
                 log = run.read("glyphpak.LOG")
                 self.assertIn(b" glyphpak " + message + b" at line ", log)
                 self.assertEqual(
                     [tail[0] for tail in record_tails(log)],
-                    [message, b"Fonts processed: 0, bytes written: 512", b"***** EXIT glyphpak"],
+                    [message, summary(0, 512), EXIT_BANNER],
                 )
                 self.assertEqual(run.read("one.pak"), EMPTY_PACKAGE)
 
@@ -284,34 +237,26 @@ class StandardOutputAndLog(GlyphpakTestCase):
 
         zone = ZoneInfo("Asia/Kolkata")
         self.write("empty.lst", b"")
-        env = dict(os.environ, TZ="Asia/Kolkata", WINEDEBUG="-all")
         before = datetime.datetime.now(zone)
-        child = subprocess.Popen(
-            EMULATOR + [PROGRAM, "empty.lst", "empty.pak"],
-            cwd=self.cwd,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            env=env,
-        )
-        child.communicate(timeout=120)
+        run = self.run_program("empty.lst", "empty.pak", env={"TZ": "Asia/Kolkata"})
         after = datetime.datetime.now(zone)
-        self.assertEqual(child.returncode, 0)
+        self.assertEqual(run.status, 0)
 
-        records = list(LOG_RECORD.finditer(self.read("glyphpak.LOG")))
+        records = log_records(self.read("glyphpak.LOG"))
         self.assertEqual(len(records), 3)
         stamps = []
         for r in records:
             stamp = datetime.datetime(
-                int(r.group(6)),
-                MONTHS.index(r.group(5).decode()) + 1,
-                int(r.group(4)),
-                int(r.group(7)),
-                int(r.group(8)),
-                int(r.group(9)),
-                int(r.group(10)) * 1000,
+                int(r["year"]),
+                MONTHS.index(r["month"].decode()) + 1,
+                int(r["day"]),
+                int(r["hour"]),
+                int(r["minute"]),
+                int(r["second"]),
+                int(r["millisecond"]) * 1000,
                 tzinfo=zone,
             )
-            self.assertEqual(r.group(3).decode(), DAYS[stamp.weekday()])
+            self.assertEqual(r["weekday"].decode(), DAYS[stamp.weekday()])
             # The clock is read with milliseconds, so a stamp lies within the run, give or take
             # the clock's own tick.
             self.assertGreaterEqual(stamp, before - datetime.timedelta(milliseconds=20))
@@ -319,7 +264,7 @@ class StandardOutputAndLog(GlyphpakTestCase):
             stamps.append(stamp)
         self.assertEqual(stamps, sorted(stamps))
 
-        ids = {(int(r.group(1)), int(r.group(2))) for r in records}
+        ids = {(int(r["pid"]), int(r["tid"])) for r in records}
         self.assertEqual(len(ids), 1)
         pid, tid = ids.pop()
         if WINDOWS:
@@ -329,8 +274,8 @@ class StandardOutputAndLog(GlyphpakTestCase):
             self.assertGreater(pid, 0)
             self.assertGreater(tid, 0)
         else:
-            self.assertEqual(pid, child.pid)
-            self.assertEqual(tid, child.pid)
+            self.assertEqual(pid, run.pid)
+            self.assertEqual(tid, run.pid)
 
 
 class SystemDifferences(GlyphpakTestCase):
@@ -342,19 +287,16 @@ class SystemDifferences(GlyphpakTestCase):
         cases = [
             (
                 ("adir", "list.pak"),
-                [b'Error "Permission denied" occurred executing fopen for adir'],
+                [system_error("Permission denied", "fopen", "adir")],
                 None,
-                [
-                    b'Error "Is a directory" occurred executing fgets for adir',
-                    summary(0, 512),
-                ],
+                [system_error("Is a directory", "fgets", "adir"), summary(0, 512)],
                 EMPTY_PACKAGE,
             ),
             (
                 ("empty.lst", "adir"),
-                [b'Error "Permission denied" occurred executing fopen for adir'],
+                [system_error("Permission denied", "fopen", "adir")],
                 None,
-                [b'Error "Is a directory" occurred executing fopen for adir'],
+                [system_error("Is a directory", "fopen", "adir")],
                 None,
             ),
         ]
@@ -396,7 +338,7 @@ class SystemDifferences(GlyphpakTestCase):
             self.assertEqual(len(record_tails(run.read("GLYPHPAK.log"))), 4)
         else:
             self.assertMessages(
-                run, [b'Error "No such file or directory" occurred executing fopen for CASE.LST']
+                run, [system_error("No such file or directory", "fopen", "CASE.LST")]
             )
             self.assertEqual(run.status, 8)
             self.assertEqual(run.read("GLYPHPAK.log"), b"")
@@ -406,8 +348,7 @@ class SystemDifferences(GlyphpakTestCase):
                 run,
                 [
                     processing("FONTS\\ODD.TXT", 1),
-                    b'Error "No such file or directory" occurred executing fopen for '
-                    b"FONTS\\ODD.TXT",
+                    system_error("No such file or directory", "fopen", "FONTS\\ODD.TXT"),
                     summary(0, 512),
                 ],
             )

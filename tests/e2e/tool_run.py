@@ -6,7 +6,7 @@ import os
 import subprocess
 from dataclasses import dataclass
 
-from glyphpak_run import EMULATOR
+from glyphpak_run import run_glyphpak
 
 TOOL = os.environ.get("GLYPHPAK_TOOL", "")
 # Debian's python3-freetype serves Debian's own interpreter, which need not be the one running
@@ -28,11 +28,8 @@ class ToolRun:
 
 def run_tool(args, cwd, timeout=120):
     assert TOOL, "GLYPHPAK_TOOL must name the built glyphpak-tool"
-    env = dict(os.environ)
-    env.setdefault("WINEDEBUG", "-all")
-    completed = subprocess.run(EMULATOR + [TOOL] + list(args), cwd=cwd, capture_output=True,
-                               timeout=timeout, env=env)
-    return ToolRun(completed.returncode, completed.stdout, completed.stderr)
+    run = run_glyphpak(args, cwd, timeout, program=TOOL)
+    return ToolRun(run.status, run.stdout, run.stderr)
 
 
 def freetype_available():
