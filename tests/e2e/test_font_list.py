@@ -304,28 +304,17 @@ class ListFaults(GlyphpakTestCase):
                     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
                     resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-                completed = subprocess.run(
-                    [PROGRAM, "limit.lst", "limit.pak"],
-                    cwd=self.cwd,
-                    stdout=subprocess.PIPE,
-                    stderr=subprocess.PIPE,
-                    preexec_fn=limit_file_size,
-                    timeout=120,
-                )
-                messages = completed.stdout.split(b"\r\n")
-                self.assertEqual(
-                    messages[1:],
+                run = self.run_program("limit.lst", "limit.pak", preexec_fn=limit_file_size)
+                self.assertMessages(
+                    run,
                     [processing(path, n) for n, path in enumerate(processed, start=1)]
                     + [
-                        b'Error "File too large" occurred executing fwrite for limit.pak',
+                        system_error("File too large", "fwrite", "limit.pak"),
                         summary(len(slots), 512 + len(blocks)),
-                        b"***** EXIT glyphpak",
-                        b"",
                     ],
                 )
-                self.assertEqual(completed.returncode, 8)
-                with open(os.path.join(self.cwd, "limit.pak"), "rb") as f:
-                    data = f.read()
+                self.assertEqual(run.status, 8)
+                data = run.read("limit.pak")
                 self.assertEqual(len(data), limit)
                 finished = package(slots, blocks)
                 self.assertEqual(data[: len(finished)], finished)
