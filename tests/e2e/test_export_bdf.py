@@ -191,6 +191,9 @@ class RoundTrip(ExportCase):
         super().setUp()
         if PLATFORM == "windows" or not import_built(self.cwd):
             self.skipTest("this glyphpak-tool has no import (built without FreeType)")
+        missing = freetype_available()
+        if missing:
+            self.skipTest(missing)
 
     def test_export_then_import_gives_the_same_block(self):
         checked = 0
@@ -213,6 +216,10 @@ class RoundTrip(ExportCase):
         original = self.block(self.compile_list([(1, "a.txt")], "a.pak"), 1)
         run = self.export("a.pak", 1, "--descent", descent, "-o", "a.bdf")
         self.assertEqual(run.status, 0, run.stderr)
+        # FreeType reads the BDF back as the pixels it rendered from the original font.
+        _, glyphs, _ = decode_block(self, original, 0)
+        reference = freetype_reference(os.path.join(self.cwd, "a.bdf"), original[1], original[2])
+        self.assertEqual(expected_font(reference, original[1])[1], glyphs)
         run = run_tool(["import", "a.bdf", "--first", str(original[1]), "--last",
                         str(original[2]), "-o", "b.txt"], self.cwd)
         self.assertEqual(run.status, 0, run.stderr)

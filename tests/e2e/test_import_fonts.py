@@ -64,6 +64,13 @@ def expected_font(reference, first):
     return header, glyphs, (reference["ascent"], reference["descent"]) != (ascent, descent)
 
 
+def block_size(header, glyphs):
+    """4 + 2 per code of the range + each glyph's record."""
+    height, first, last = header[:3]
+    return 4 + 2 * (last - first + 1) + sum(2 + height * ((len(rows[0]) + 7) // 8)
+                                            for rows in glyphs.values())
+
+
 def bdf_font(glyphs, ascent, descent, family="Tiny", pixel_size=None):
     """A BDF font: glyphs are (code, advance, x offset, y offset, rows of '.' and '#')."""
     properties = ["FONT_ASCENT %d" % ascent, "FONT_DESCENT %d" % descent,
@@ -158,6 +165,47 @@ class RealFonts(ImportCase):
         self.assertEqual(header[2] != last, any("the range ends at" in n for n in notes), notes)
         self.assertEqual(grown, any("the cell grows" in n for n in notes), notes)
         self.assertEqual(self.compile_definition(text), (header, glyphs))
+
+    def test_a_real_font_over_the_block_limit(self):
+        # DejaVu Sans at 70 px: codes 0 to 255 pass 65,536 bytes. The sizes and the largest range
+        # that fits are worked out here from FreeType's glyphs by the import rules.
+        path = DEJAVU + "/DejaVuSans.ttf"
+        if not os.path.exists(path):
+            self.skipTest("fonts-dejavu-core is not installed")
+        reference = freetype_reference(path, 0, 255, 70)
+        header, glyphs, _ = expected_font(reference, 0)
+        size = block_size(header, glyphs)
+        self.assertGreater(size, 65536)
+        # Per glyph: width, rows of ink above and below the baseline.
+        measures = []
+        for code in sorted(glyphs):
+            glyph = reference["glyphs"][code]
+            ink_rows = [y for y, row in enumerate(glyph["rows"]) if any(row)]
+            above = glyph["top"] - min(ink_rows) if ink_rows else 0
+            below = max(ink_rows) + 1 - glyph["top"] if ink_rows else 0
+            measures.append((code, len(glyphs[code][0]), above, below))
+        best = None
+        for i in range(len(measures)):
+            ascent, descent = reference["ascent"], reference["descent"]
+            for j in range(i, len(measures)):
+                ascent = max(ascent, measures[j][2])
+                descent = max(descent, measures[j][3])
+                height = ascent + descent
+                part = measures[i : j + 1]
+                size_ij = 4 + 2 * (measures[j][0] - measures[i][0] + 1) + sum(
+                    2 + height * ((width + 7) // 8) for _, width, _, _ in part)
+                if size_ij > 65536 or height > 100 or max(m[1] for m in part) > 127:
+                    break
+                if best is None or len(part) > best[2]:
+                    best = (measures[i][0], measures[j][0], len(part))
+        run = self.import_font(path, "--size", 70, "--first", 0, "--last", 255, "-o", "x.txt")
+        self.assertEqual(run.status, 1)
+        prefix = "glyphpak-tool import: %s: " % path
+        self.assertEqual(run.error_lines(), [
+            prefix + "the font block would be %d bytes, %d over the limit of 65536"
+            % (size, size - 65536),
+            prefix + "--first %d --last %d would fit (%d glyphs)" % best,
+        ])
 
     def test_a_private_encoding_is_read_through_the_fonts_own_codes(self):
         # KOI8-R puts the Cyrillic capital A at 0xE1; Terminus draws it like the Latin A.
