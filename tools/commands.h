@@ -9,5 +9,10 @@ command_run setup_import(CLI::App& command);
 command_run setup_export_bdf(CLI::App& command);
 command_run setup_render(CLI::App& command);
 command_run setup_specimen(CLI::App& command);
+command_run setup_info(CLI::App& command);
+command_run setup_check(CLI::App& command);
+command_run setup_show(CLI::App& command);
+command_run setup_extract(CLI::App& command);
+command_run setup_export_c(CLI::App& command);
 
 } // namespace glyphpak::tool

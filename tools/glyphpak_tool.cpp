@@ -12,6 +12,11 @@ namespace {
 
 const std::vector<tool_command> commands = {
     // {"name", "one line of help", setup_name},
+    {"info", "List the fonts of a package and the totals, as a table or as JSON", setup_info},
+    {"check", "Check a package against every rule of the package and block formats", setup_check},
+    {"show", "Draw the glyphs of one font of a package as rows of . and #", setup_show},
+    {"extract", "Write a package's fonts back as definition files and a font list", setup_extract},
+    {"export-c", "Write a package or one font block as a C header", setup_export_c},
     {"import", "Write a range of codes of a BDF, PCF, FON or TrueType font as a definition file",
      setup_import},
     {"export-bdf", "Write one font of a package as a BDF font", setup_export_bdf},

@@ -1,0 +1,128 @@
+// glyphpak-tool extract PACKAGE DIR: one definition file per font (DIR/font_<index>.txt, every
+// drawn code, the codes not drawn left out) and the font list DIR/fonts.lst, with the fonts in
+// the order of their blocks, so that `glyphpak fonts.lst PACKAGE2` in DIR rebuilds the package
+// byte for byte. What cannot round trip is said on standard error: bytes no slot reaches (a
+// reused index) or two slots sharing a block (what the slots reach is still extracted, exit 0),
+// and a font whose last code is not drawn, which no definition file can express (left out,
+// exit 1). A package with errors is not extracted (exit 1).
+#include "glyphpak/import/definition_writer.h"
+#include "glyphpak/log/message_format.h"
+#include "tools/commands.h"
+#include "tools/output_file.h"
+#include "tools/package_input.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace glyphpak::tool {
+namespace {
+
+constexpr char command_name[] = "extract";
+constexpr char list_name[] = "fonts.lst";
+constexpr char list_comment[] = "; Extracted by glyphpak-tool, fonts in the order of the package's "
+                                "blocks: glyphpak fonts.lst PACKAGE rebuilds it\n";
+
+struct extract_options {
+    std::string path;
+    std::string dir;
+};
+
+std::string definition_name(std::uint32_t index) {
+    return format_message("font_%u.txt", index);
+}
+
+// The fonts in the order their blocks lie in the file, which is the order glyphpak writes them.
+std::vector<const package_font*> fonts_in_file_order(const package_contents& package) {
+    std::vector<const package_font*> fonts;
+    for (const package_font& font : package.fonts) {
+        fonts.push_back(&font);
+    }
+    std::stable_sort(fonts.begin(), fonts.end(), [](const package_font* a, const package_font* b) {
+        return a->position < b->position;
+    });
+    return fonts;
+}
+
+void warn_no_round_trip(const package_input& input) {
+    for (const violation& found : input.contents.violations) {
+        say(command_name, violation_line(input.path, found) +
+                              "; the extracted fonts will not rebuild the package byte for byte");
+    }
+}
+
+bool write_file(const std::filesystem::path& path, const std::string& text) {
+    std::string error;
+    if (!write_output(path.string(), text, error)) {
+        say(command_name, error);
+        return false;
+    }
+    return true;
+}
+
+int run_extract(const extract_options& options) {
+    const auto input = load_package(options.path, command_name);
+    if (!input) {
+        return exit_usage;
+    }
+    if (!input->contents.valid()) {
+        report_errors(*input);
+        say(command_name, options.path + " has errors; nothing was extracted");
+        return exit_findings;
+    }
+    warn_no_round_trip(*input);
+    const std::filesystem::path dir(options.dir);
+    std::error_code dir_error;
+    std::filesystem::create_directories(dir, dir_error);
+    if (dir_error) {
+        say(command_name, "cannot create " + options.dir + ": " + dir_error.message());
+        return exit_usage;
+    }
+    int status = exit_ok;
+    std::string list = list_comment;
+    std::string written;
+    for (const package_font* font : fonts_in_file_order(input->contents)) {
+        const font_view view = font->view();
+        if (view.glyph_offset(view.last()) == 0) {
+            say(command_name,
+                format_message("index %u: the last code %u is not drawn, which a definition file "
+                               "cannot express; the font is left out",
+                               font->index, view.last()));
+            status = exit_findings;
+            continue;
+        }
+        const std::string name = definition_name(font->index);
+        const std::string comment =
+            format_message("font index %u, extracted by glyphpak-tool", font->index);
+        if (!write_file(dir / name, definition_text(view, comment))) {
+            return exit_usage;
+        }
+        list += format_message("%u %s\n", font->index, name.c_str());
+        written += (dir / name).string() + "\n";
+    }
+    if (!write_file(dir / list_name, list)) {
+        return exit_usage;
+    }
+    written += (dir / list_name).string() + "\n";
+    std::string error;
+    if (!write_output("", written, error)) {
+        say(command_name, error);
+        return exit_usage;
+    }
+    return status;
+}
+
+} // namespace
+
+command_run setup_extract(CLI::App& command) {
+    auto options = std::make_shared<extract_options>();
+    command.add_option("PACKAGE", options->path, "font package file")->required();
+    command.add_option("DIR", options->dir, "folder for the definition files and fonts.lst")
+        ->required();
+    return [options] { return run_extract(*options); };
+}
+
+} // namespace glyphpak::tool

@@ -1,0 +1,33 @@
+// The package a subcommand works on: read whole into memory and checked by the package reader,
+// and its violations printed the one way every subcommand shows them.
+#pragma once
+
+#include "glyphpak/reader/file_bytes.h"
+#include "glyphpak/reader/package_reader.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace glyphpak::tool {
+
+struct package_input {
+    std::string path; // as given on the command line
+    file_bytes file;
+    package_contents contents; // refers into file.bytes
+};
+
+// Reads and checks `path`. When the file cannot be read, says so on standard error and returns
+// nullptr (the caller's exit status is then exit_usage).
+std::unique_ptr<package_input> load_package(const std::string& path, std::string_view command);
+
+// "PATH: offset N: sentence", or "PATH: offset N: warning: sentence".
+std::string violation_line(const std::string& path, const violation& found);
+
+// Writes every error (not the warnings) of the package to standard error, one line each.
+void report_errors(const package_input& input);
+
+// "glyphpak-tool COMMAND: message" on standard error.
+void say(std::string_view command, std::string_view message);
+
+} // namespace glyphpak::tool

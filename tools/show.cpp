@@ -1,0 +1,112 @@
+// glyphpak-tool show PACKAGE INDEX [CODE...]: draws the glyphs of one font back as rows of "."
+// and "#", each under its code and width; with codes, only those. A code the font does not draw,
+// an empty slot or a font that is not valid is said on standard error and gives exit 1.
+#include "glyphpak/log/message_format.h"
+#include "tools/commands.h"
+#include "tools/output_file.h"
+#include "tools/package_input.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace glyphpak::tool {
+namespace {
+
+constexpr char command_name[] = "show";
+
+struct show_options {
+    std::string path;
+    std::uint32_t index = 0;
+    std::vector<std::uint32_t> codes;
+};
+
+std::string font_line(const package_font& font) {
+    const font_view view = font.view();
+    unsigned glyphs = 0;
+    for (std::uint32_t code = view.first(); code <= view.last(); ++code) {
+        glyphs += view.glyph_offset(code) != 0 ? 1u : 0u;
+    }
+    return format_message("index %u: height %u, codes %u..%u, %s, max width %u, %u glyphs\n",
+                          font.index, view.height(), view.first(), view.last(),
+                          view.proportional() ? "proportional" : "monospaced", view.max_width(),
+                          glyphs);
+}
+
+void draw_glyph(const glyph_view& glyph, std::uint32_t height, std::string& out) {
+    out += format_message("code %u (width %u)\n", glyph.code, glyph.width);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        out += "  ";
+        for (std::uint32_t x = 0; x < glyph.width; ++x) {
+            out += glyph.pixel(x, y) ? '#' : '.';
+        }
+        out += '\n';
+    }
+}
+
+// The font's drawing, or false after saying why there is none.
+bool find_font(const package_input& input, std::uint32_t index, const package_font*& found) {
+    found = input.contents.font(index);
+    if (found == nullptr) {
+        say(command_name, format_message("%s has no font at index %u", input.path.c_str(), index));
+        return false;
+    }
+    if (!found->valid) {
+        report_errors(input);
+        say(command_name,
+            format_message("the font at index %u of %s is not valid", index, input.path.c_str()));
+        return false;
+    }
+    return true;
+}
+
+int run_show(const show_options& options) {
+    const auto input = load_package(options.path, command_name);
+    if (!input) {
+        return exit_usage;
+    }
+    const package_font* font = nullptr;
+    if (!find_font(*input, options.index, font)) {
+        return exit_findings;
+    }
+    const font_view view = font->view();
+    std::string out = font_line(*font);
+    int status = exit_ok;
+    if (options.codes.empty()) {
+        for (std::uint32_t code = view.first(); code <= view.last(); ++code) {
+            if (const auto glyph = view.glyph(code)) {
+                draw_glyph(*glyph, view.height(), out);
+            }
+        }
+    }
+    for (const std::uint32_t code : options.codes) {
+        if (const auto glyph = view.glyph(code)) {
+            draw_glyph(*glyph, view.height(), out);
+        } else {
+            say(command_name,
+                format_message("index %u has no glyph for code %u", font->index, code));
+            status = exit_findings;
+        }
+    }
+    std::string error;
+    if (!write_output("", out, error)) {
+        say(command_name, error);
+        return exit_usage;
+    }
+    return status;
+}
+
+} // namespace
+
+command_run setup_show(CLI::App& command) {
+    auto options = std::make_shared<show_options>();
+    command.add_option("PACKAGE", options->path, "font package file")->required();
+    command.add_option("INDEX", options->index, "font index, 1 to 128")
+        ->required()
+        ->check(CLI::Range(1, 128));
+    command.add_option("CODE", options->codes, "codes to draw (default: every drawn code)")
+        ->check(CLI::Range(0, 255));
+    return [options] { return run_show(*options); };
+}
+
+} // namespace glyphpak::tool
