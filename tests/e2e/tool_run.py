@@ -13,7 +13,6 @@ TOOL = os.environ.get("GLYPHPAK_TOOL", "")
 # the tests.
 FREETYPE_PYTHON = os.environ.get("GLYPHPAK_FREETYPE_PYTHON", "/usr/bin/python3")
 REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "freetype_reference.py")
-NO_BINDING = 3
 
 
 @dataclass
@@ -28,7 +27,7 @@ class ToolRun:
 
 def run_tool(args, cwd, timeout=120):
     assert TOOL, "GLYPHPAK_TOOL must name the built glyphpak-tool"
-    run = run_glyphpak(args, cwd, timeout, program=TOOL)
+    run = run_glyphpak(args, cwd, timeout=timeout, program=TOOL)
     return ToolRun(run.status, run.stdout, run.stderr)
 
 
