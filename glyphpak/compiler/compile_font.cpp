@@ -39,8 +39,7 @@ bool read_header_block(compile_state& state) {
     while (!reader.at_end()) {
         const bool got_line = reader.read_line(state.line);
         if (reader.has_error()) {
-            report_system_error(*state.out, msg::error_fgets, reader.error_number(), *state.path,
-                                state.at(file_failure_line));
+            report_read_failure(state);
             return false;
         }
         if (!got_line) {
@@ -209,6 +208,11 @@ bool compile_opened(compile_state& state) {
 }
 
 } // namespace
+
+void report_read_failure(const compile_state& state, std::source_location where) {
+    report_system_error(*state.out, msg::error_fgets, state.reader->error_number(), *state.path,
+                        state.at(file_failure_line), where);
+}
 
 std::uint32_t compile_font(const std::string& definition_path, font_block& block,
                            reporter& report) {

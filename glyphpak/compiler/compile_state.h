@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,10 @@ struct compile_state {
     message_place at(unsigned long file_line) const { return {file, file_line}; }
     std::uint8_t* bytes() const { return block->bytes; }
 };
+
+// Reports the failed read of the definition file, at its first line like a failed open.
+void report_read_failure(const compile_state& state,
+                         std::source_location where = std::source_location::current());
 
 // Reads the glyph section to the end of the file, drawing each row into the block. Returns false
 // after reporting the first fault.

@@ -45,9 +45,7 @@ next_line_result next_line(compile_state& state) {
         ++state.lines_read;
     }
     if (reader.has_error()) {
-        // A file that could not be read is reported at its first line.
-        report_system_error(*state.out, msg::error_fgets, reader.error_number(), *state.path,
-                            state.at(1));
+        report_read_failure(state);
         return next_line_result::read_failed;
     }
     // A last line without a line end arrives with end of file set; it is not handled.
