@@ -19,6 +19,10 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e"))
 import test_console_fonts as console  # noqa: E402
 
 PAKROWS = os.environ.get("GLYPHPAK_PAKROWS", "")
+TOOL = os.environ.get("GLYPHPAK_TOOL", "")
+C_COMPILER = os.environ.get("GLYPHPAK_C_COMPILER", "")
+RUNTIME = os.path.join(SOURCE_DIR, "runtime")
+README = os.path.join(SOURCE_DIR, "README.md")
 DRAW_TEXT = os.environ.get("GLYPHPAK_DRAW_TEXT", "")
 PAKROWS_CROSS = os.environ.get("GLYPHPAK_PAKROWS_CROSS", "")
 CROSS_EMULATOR = shlex.split(os.environ.get("GLYPHPAK_CROSS_EMULATOR", ""))
@@ -201,6 +205,75 @@ class ExampleProgram(RuntimeTestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"no font at this index", result.stderr)
         self.assertFalse(os.path.exists(image))
+
+
+# Prints the README example's 128 x 64 framebuffer as rows of '.' and '#'.
+README_MAIN = r"""
+#include <stdint.h>
+#include <stdio.h>
+
+int draw_title(uint8_t framebuffer[128 * 64 / 8]);
+
+int main(void) {
+    static uint8_t framebuffer[128 * 64 / 8];
+    int x, y, status = draw_title(framebuffer);
+    if (status != 0) {
+        printf("draw_title: %d\n", status);
+        return 1;
+    }
+    for (y = 0; y < 64; ++y) {
+        for (x = 0; x < 128; ++x) {
+            putchar((framebuffer[(y / 8) * 128 + x] >> (y % 8)) & 1 ? '#' : '.');
+        }
+        putchar('\n');
+    }
+    return 0;
+}
+"""
+
+
+def readme_example():
+    """The first C block of the README's section on display software."""
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    section = text[text.index("## Reading packages in display software") :]
+    start = section.index("```c\n") + len("```c\n")
+    return section[start : section.index("```\n", start)]
+
+
+class ReadmeExample(RuntimeTestCase):
+    def test_draws_the_title_centred(self):
+        # "HELLO 42" in font 1 (5 x 7, one pixel apart, the space without a glyph): 47 pixels
+        # wide, so it starts at (128 - 47) / 2 = 40, in the top 7 rows.
+        if not TOOL or not C_COMPILER:
+            self.fail("GLYPHPAK_TOOL and GLYPHPAK_C_COMPILER must name the tool and a C compiler")
+        package = self.compile_example()
+        export = subprocess.run([TOOL, "export-c", package, "--name", "fonts_pak", "-o",
+                                 os.path.join(self.cwd, "fonts.h")], capture_output=True)
+        self.assertEqual(export.returncode, 0, export.stderr)
+        self.write("title.c", readme_example())
+        self.write("main.c", README_MAIN)
+        program = os.path.join(self.cwd, "title")
+        build = subprocess.run(
+            [C_COMPILER, "-std=c99", "-Wall", "-Wextra", "-Wpedantic", "-Wconversion", "-Werror",
+             "-I", RUNTIME, "-I", self.cwd, "title.c", "main.c",
+             os.path.join(RUNTIME, "glyphpak_font.c"), "-o", program],
+            cwd=self.cwd, capture_output=True)
+        self.assertEqual(build.returncode, 0, build.stderr.decode(errors="replace"))
+        result = subprocess.run([program], capture_output=True)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        text = [
+            #  H        E        L        L        O      space      4        2
+            ["#...#", "#####", "#....", "#....", ".###.", ".....", "...#.", ".###."],
+            ["#...#", "#....", "#....", "#....", "#...#", ".....", "..##.", "#...#"],
+            ["#...#", "#....", "#....", "#....", "#...#", ".....", ".#.#.", "....#"],
+            ["#####", "####.", "#....", "#....", "#...#", ".....", "#..#.", "...#."],
+            ["#...#", "#....", "#....", "#....", "#...#", ".....", "#####", "..#.."],
+            ["#...#", "#....", "#....", "#....", "#...#", ".....", "...#.", ".#..."],
+            ["#...#", "#####", "#####", "#####", ".###.", ".....", "...#.", "#####"],
+        ]
+        expected = ["." * 40 + ".".join(row) + "." * 41 for row in text] + ["." * 128] * 57
+        self.assertEqual(result.stdout.decode().splitlines(), expected)
 
 
 @unittest.skipUnless(PAKROWS_CROSS, "no cross build: GLYPHPAK_PAKROWS_CROSS is set by the "
