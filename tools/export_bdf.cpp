@@ -2,12 +2,10 @@
 // BDF 2.1 font, which FreeType and font editors open.
 #include "glyphpak/export/bdf_writer.h"
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/reader/file_bytes.h"
-#include "glyphpak/reader/package_reader.h"
 #include "tools/commands.h"
 #include "tools/output_file.h"
+#include "tools/package_input.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +13,7 @@
 namespace glyphpak::tool {
 namespace {
 
-constexpr char message_prefix[] = "glyphpak-tool export-bdf: ";
+constexpr char command_name[] = "export-bdf";
 
 struct export_options {
     std::string package;
@@ -23,10 +21,6 @@ struct export_options {
     std::uint32_t descent = 0;
     std::string output;
 };
-
-void say(const std::string& message) {
-    std::fprintf(stderr, "%s%s\n", message_prefix, message.c_str());
-}
 
 // The family a font is known by in its BDF: the package's file name without its extension,
 // and the font's index.
@@ -40,44 +34,33 @@ std::string family_name(std::string_view path, std::uint32_t index) {
     return format_message("%.*s %u", static_cast<int>(name.size()), name.data(), index);
 }
 
-void say_violations(const export_options& options, const package_contents& package) {
-    say(format_message("%s: font %u breaks the package format:", options.package.c_str(),
-                       options.font));
-    for (const violation& fault : package.violations) {
-        if (!fault.warning) {
-            say(format_message("%s: offset %lu: %s", options.package.c_str(),
-                               static_cast<unsigned long>(fault.offset), fault.text.c_str()));
-        }
-    }
-}
-
 int run_export(const export_options& options) {
-    const file_bytes file = read_file_bytes(options.package);
-    if (!file.ok) {
-        say(format_message("%s: %s", options.package.c_str(), file.error.c_str()));
+    const auto input = load_package(options.package, command_name);
+    if (!input) {
         return exit_usage;
     }
-    const package_contents package = read_package(file.bytes);
-    const package_font* font = package.font(options.font);
+    const package_font* font = input->contents.font(options.font);
     if (font == nullptr) {
-        say(format_message("%s: the package holds no font %u", options.package.c_str(),
-                           options.font));
-        return exit_usage;
+        say(command_name,
+            format_message("%s has no font at index %u", options.package.c_str(), options.font));
+        return exit_findings;
     }
     if (!font->valid) {
-        say_violations(options, package);
+        report_errors(*input);
+        say(command_name, format_message("the font at index %u of %s is not valid", options.font,
+                                         options.package.c_str()));
         return exit_findings;
     }
     const font_view view = font->view();
     if (options.descent > view.height()) {
-        say(format_message("--descent %u is more than the font's height of %u rows",
-                           options.descent, view.height()));
+        say(command_name, format_message("--descent %u is more than the font's height of %u rows",
+                                         options.descent, view.height()));
         return exit_usage;
     }
     const bdf_options bdf{family_name(options.package, options.font), options.descent};
     std::string error;
     if (!write_output(options.output, bdf_text(view, bdf), error)) {
-        say(error);
+        say(command_name, error);
         return exit_usage;
     }
     return exit_ok;

@@ -124,18 +124,19 @@ class WorkedExample(ExportCase):
     def test_refusals(self):
         self.write("tiny.txt", TINY_DEFINITION)
         self.compile_list([(2, "tiny.txt")], "tiny.pak")
+        prefix = "glyphpak-tool export-bdf: "
         cases = (
-            (["missing.pak", 1], 2, ["missing.pak: fopen: No such file or directory"]),
-            (["tiny.pak", 1], 2, ["tiny.pak: the package holds no font 1"]),
+            (["missing.pak", 1], 2, [prefix + "cannot read missing.pak: fopen: No such file or "
+                                     "directory"]),
+            (["tiny.pak", 1], 1, [prefix + "tiny.pak has no font at index 1"]),
             (["tiny.pak", 2, "--descent", 7], 2,
-             ["--descent 7 is more than the font's height of 6 rows"]),
+             [prefix + "--descent 7 is more than the font's height of 6 rows"]),
         )
         for args, status, messages in cases:
             with self.subTest(args=args):
                 run = self.export(*args)
                 self.assertEqual(run.status, status)
-                self.assertEqual(run.stderr.decode("latin-1").splitlines(),
-                                 ["glyphpak-tool export-bdf: " + m for m in messages])
+                self.assertEqual(run.stderr.decode("latin-1").splitlines(), messages)
         # A slot that points at bytes no block can be read from: the reader's findings, exit 1.
         data = bytearray(b"\x1b\x45" + bytes(4) + bytes(512) + b"\x05\x41\x40\x05")
         data[6:10] = (512).to_bytes(4, "little")
@@ -144,11 +145,10 @@ class WorkedExample(ExportCase):
         run = self.export("broken.pak", 1)
         self.assertEqual(run.status, 1)
         lines = run.stderr.decode("latin-1").splitlines()
-        self.assertEqual(lines[0], "glyphpak-tool export-bdf: broken.pak: font 1 breaks the "
-                                   "package format:")
-        # The reader's finding: the first-code byte of the block at 6 + 512 breaks the rule.
+        # The reader's finding first: the first-code byte of the block at 6 + 512 breaks a rule.
         self.assertEqual(len(lines), 2, lines)
-        self.assertTrue(lines[1].startswith("glyphpak-tool export-bdf: broken.pak: offset 519: "))
+        self.assertTrue(lines[0].startswith("broken.pak: offset 519: "), lines)
+        self.assertEqual(lines[1], prefix + "the font at index 1 of broken.pak is not valid")
         self.assertEqual(run.stdout, b"")
 
 
