@@ -17,6 +17,8 @@ const std::vector<tool_command> commands = {
     {"show", "Draw the glyphs of one font of a package as rows of . and #", setup_show},
     {"extract", "Write a package's fonts back as definition files and a font list", setup_extract},
     {"export-c", "Write a package or one font block as a C header", setup_export_c},
+    {"lint", "Compile every font of a list without writing a package; faults as path:line",
+     setup_lint},
     {"import", "Write a range of codes of a BDF, PCF, FON or TrueType font as a definition file",
      setup_import},
     {"export-bdf", "Write one font of a package as a BDF font", setup_export_bdf},

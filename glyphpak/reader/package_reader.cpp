@@ -76,9 +76,12 @@ void check_ink_beyond_width(block_walk& walk, unsigned code, std::size_t record,
     if (width == 0 || width >= 8 * per_row) {
         return;
     }
+    // Only the bytes from the one holding pixel `width` on can have such bits: with the right
+    // bytes per row, that is the last byte of each row.
+    const std::size_t first_byte = width >> 3;
     const std::uint8_t* rows = walk.data.data() + record + glyph_header_size;
     for (std::size_t y = 0; y < height; ++y) {
-        for (std::size_t k = 0; k < per_row; ++k) {
+        for (std::size_t k = first_byte; k < per_row; ++k) {
             if ((rows[y * per_row + k] & bits_beyond_width(width, k)) != 0) {
                 walk.fail(violation_code::ink_beyond_width,
                           record + glyph_header_size + y * per_row + k,
