@@ -217,14 +217,15 @@ class importer {
                                 request_.size.value_or(pixel_size_), freetype_error_text(error)));
             return false;
         }
-        size_.ascent = ceil_pixels(face->size->metrics.ascender);
-        size_.descent = ceil_pixels(-face->size->metrics.descender);
+        // A size that states a negative ascent or descent has none.
+        size_.ascent = std::max(ceil_pixels(face->size->metrics.ascender), 0);
+        size_.descent = std::max(ceil_pixels(-face->size->metrics.descender), 0);
         return size_fits();
     }
 
     // A size taller than the format allows is refused before any glyph is rendered at it.
     bool size_fits() {
-        const auto height = static_cast<std::size_t>(std::max(size_.ascent + size_.descent, 0));
+        const auto height = static_cast<std::size_t>(size_.ascent + size_.descent);
         if (height <= max_glyph_height) {
             return true;
         }
