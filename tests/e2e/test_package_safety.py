@@ -82,6 +82,18 @@ class SafetyTestCase(GlyphpakTestCase):
         with open(self.path(name), "rb") as f:
             return f.read()
 
+    def open_fifo_for_writing(self, path, child):
+        """Opens the FIFO once the child has opened it for reading (before that, a writer that
+        does not wait is refused with ENXIO)."""
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            self.assertIsNone(child.poll(), "the run ended before it opened the FIFO")
+            try:
+                return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+            except OSError:
+                time.sleep(0.01)
+        self.fail("the run never opened the FIFO")
+
     def log_messages_of_file(self):
         """The messages of the log file's records; every byte must belong to one record."""
         return [r["message"] for r in log_records(self.read_file("glyphpak.LOG"))]
@@ -377,18 +389,6 @@ class NoFileLeftBehind(SafetyTestCase):
         self.assertEqual(self.read_file("kill.pak"), OLD_PACKAGE)
         self.assertFilesExactly(["glyphpak.LOG", "kill.lst", "kill.pak", "odd.txt", "wait.txt"])
 
-    def open_fifo_for_writing(self, path, child):
-        """Opens the FIFO once the child has opened it for reading (before that, a writer that
-        does not wait is refused with ENXIO)."""
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline:
-            self.assertIsNone(child.poll(), "the run ended before it opened the FIFO")
-            try:
-                return os.open(path, os.O_WRONLY | os.O_NONBLOCK)
-            except OSError:
-                time.sleep(0.01)
-        self.fail("the run never opened the FIFO")
-
 
 class FullFileSystem(SafetyTestCase):
     """A real ENOSPC on both platforms: an 8 KB tmpfs mounted for the test (root only)."""
@@ -435,6 +435,50 @@ class FullFileSystem(SafetyTestCase):
             data = self.read_file("small/full.pak")
             self.assertEqual(data[:2], b"\x1b\x45")
             self.assertLessEqual(6 + int.from_bytes(data[2:6], "little"), len(data))
+
+
+class PackageNotPutInPlace(SafetyTestCase):
+    @unittest.skipIf(WINDOWS or os.geteuid() != 0, "Linux, as root: an immutable folder")
+    def test_the_previous_package_stays_when_the_new_one_cannot_be_named(self):
+        # The run waits in the open of a FIFO definition, its new package file already made;
+        # the package's folder is then made immutable, so the finished package cannot be given
+        # a name there. The second font arrives through the FIFO and the run finishes.
+        self.write("odd.txt", ODD)
+        os.mkfifo(self.path("wait.txt"))
+        self.write("wait.lst", "1 odd.txt\n3 wait.txt\n")
+        self.write("out/p.pak", OLD_PACKAGE)
+        child = start_glyphpak(["wait.lst", "out/p.pak"], self.cwd, stdout=subprocess.PIPE)
+        immutable = False
+        try:
+            writer = self.open_fifo_for_writing(self.path("wait.txt"), child)
+            immutable = subprocess.run(
+                ["chattr", "+i", self.path("out")], stderr=subprocess.DEVNULL
+            ).returncode == 0
+            os.write(writer, EVEN.encode())
+            os.close(writer)
+            stdout, _ = child.communicate(timeout=60)
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.wait()
+            if immutable:
+                subprocess.run(["chattr", "-i", self.path("out")], check=True)
+        if not immutable:
+            self.skipTest("the file system has no immutable attribute")
+        self.assertEqual(child.returncode, 8)
+        self.assertEqual(
+            stdout.split(b"\r\n")[1:],
+            [
+                processing("odd.txt", 1),
+                skipping("odd.txt", ODD_SKIP_LINE, 49, 49),
+                processing("wait.txt", 3),
+                b'Error "Operation not permitted" occurred executing rename for out/p.pak',
+                EXIT_BANNER,
+                b"",
+            ],
+        )
+        self.assertEqual(self.read_file("out/p.pak"), OLD_PACKAGE)
+        self.assertEqual(os.listdir(self.path("out")), ["p.pak"])
 
 
 @unittest.skipIf(WINDOWS, POSIX_ONLY)
