@@ -1,6 +1,7 @@
 // glyphpak-tool render PACKAGE --font N --text TEXT: draws a text in one font of a package, in
 // the terminal as rows of "#" and "." (or half blocks with --blocks), or into PNG and PBM files.
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/platform/platform.h"
 #include "glyphpak/render/terminal.h"
 #include "glyphpak/render/text_layout.h"
 #include "tools/commands.h"
@@ -41,6 +42,9 @@ void name_missing_codes(const std::vector<std::uint32_t>& codes, std::uint32_t f
 
 int write_to_terminal(const bitmap& picture, bool blocks) {
     const std::string text = blocks ? terminal_half_blocks(picture) : terminal_rows(picture);
+    if (blocks && platform::write_console_text(text)) {
+        return exit_ok;
+    }
     std::string error;
     if (!write_output("", text, error)) {
         report_line(format_message(render_messages::write_failed, command_name, error.c_str()));

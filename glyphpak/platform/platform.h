@@ -92,6 +92,12 @@ bool commit_replacement(replacement_file& replacement, int& error_number, replac
 // Closes and removes the new file; the target is left as it was.
 void discard_replacement(replacement_file& replacement);
 
+// Writes UTF-8 text (the half blocks of glyphpak-tool render) to standard output when that is a
+// Windows console, which would show the bytes in its own code page; returns false, having written
+// nothing, when standard output is anything else (always on POSIX, where terminals take UTF-8),
+// and the caller writes the bytes as they are.
+bool write_console_text(std::string_view utf8);
+
 // Paths in font lists use "\" between directories; this gives the path the platform opens.
 std::string native_path(std::string_view list_path);
 

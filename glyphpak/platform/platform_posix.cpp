@@ -295,6 +295,10 @@ void discard_replacement(replacement_file& replacement) {
     replacement = replacement_file{};
 }
 
+bool write_console_text(std::string_view) {
+    return false;
+}
+
 std::string native_path(std::string_view list_path) {
     std::string path(list_path);
     for (char& c : path) {

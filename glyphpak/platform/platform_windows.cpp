@@ -1,6 +1,7 @@
 #include "glyphpak/platform/platform.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -207,6 +208,23 @@ void discard_replacement(replacement_file& replacement) {
         _unlink(replacement.temporary.c_str());
     }
     replacement = replacement_file{};
+}
+
+bool write_console_text(std::string_view utf8) {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (out == INVALID_HANDLE_VALUE || out == nullptr || !GetConsoleMode(out, &mode) ||
+        utf8.size() > static_cast<std::size_t>(INT_MAX)) {
+        return false;
+    }
+    const int length = static_cast<int>(utf8.size());
+    const int wide_length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), wide_length);
+    std::fflush(stdout);
+    DWORD written = 0;
+    WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return true;
 }
 
 // "\" is the separator on Windows; list paths are opened as written.
