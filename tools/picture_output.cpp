@@ -1,6 +1,7 @@
 #include "tools/picture_output.h"
 
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/platform/platform.h"
 #include "glyphpak/render/pbm_writer.h"
 #include "glyphpak/render/png_writer.h"
 #include "tools/output_file.h"
@@ -25,6 +26,18 @@ CLI::Validator colour_validator() {
             return parse_colour(text) ? std::string() : "not a colour RRGGBB: " + text;
         },
         "RRGGBB");
+}
+
+CLI::Validator file_name_validator() {
+    return CLI::Validator(
+        [](std::string& text) { return text.empty() ? std::string("an empty file name") : ""; },
+        "FILE");
+}
+
+bool is_the_package(const std::string& picture_path, const platform::path_facts& package) {
+    return !picture_path.empty() &&
+           platform::same_file(platform::look_up_path(picture_path.c_str()).identity,
+                               package.identity);
 }
 
 bool write_picture_file(const char* command, const std::string& path,
@@ -54,9 +67,11 @@ const violation* package_fault(const package_contents& contents) {
 picture_option_handles add_picture_options(CLI::App& command, picture_options& options,
                                            bool with_looks) {
     picture_option_handles handles;
-    handles.png = command.add_option("--png", options.png_path, "Write the picture as a PNG file");
+    handles.png = command.add_option("--png", options.png_path, "Write the picture as a PNG file")
+                      ->check(file_name_validator());
     handles.pbm =
-        command.add_option("--pbm", options.pbm_path, "Write the picture as a binary PBM file");
+        command.add_option("--pbm", options.pbm_path, "Write the picture as a binary PBM file")
+            ->check(file_name_validator());
     command.add_option("--scale", options.scale, "Draw each pixel as K x K pixels (default 1)")
         ->check(CLI::Range(std::uint32_t{1}, max_scale));
     if (!with_looks) {
@@ -64,7 +79,7 @@ picture_option_handles add_picture_options(CLI::App& command, picture_options& o
     }
     command
         .add_option("--margin", options.margin,
-                    "Background pixels around the picture in a file (default 0)")
+                    "Background pixels around the picture, after scaling (default 0)")
         ->check(CLI::Range(std::uint32_t{0}, max_margin));
     command
         .add_option_function<std::string>(
@@ -158,6 +173,18 @@ bool picture_size_acceptable(const char* command, std::uint64_t width, std::uint
                                    static_cast<unsigned long long>(width),
                                    static_cast<unsigned long long>(height)));
         return false;
+    }
+    return true;
+}
+
+bool pictures_apart_from_package(const char* command, const std::string& package_path,
+                                 const picture_options& options) {
+    const platform::path_facts package = platform::look_up_path(package_path.c_str());
+    for (const std::string* path : {&options.png_path, &options.pbm_path}) {
+        if (is_the_package(*path, package)) {
+            report_line(format_message(messages::picture_is_package, command, path->c_str()));
+            return false;
+        }
     }
     return true;
 }

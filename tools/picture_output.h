@@ -67,6 +67,10 @@ bool png_possible(const char* command, const picture_options& options);
 bool picture_size_acceptable(const char* command, std::uint64_t width, std::uint64_t height,
                              bool for_file);
 
+// Refuses (with a message) a picture file that is the package file itself under any name.
+bool pictures_apart_from_package(const char* command, const std::string& package_path,
+                                 const picture_options& options);
+
 // Writes the picture, as it is, to the PNG and PBM files asked for. Returns the exit status.
 int write_pictures(const char* command, const bitmap& picture, const picture_options& options);
 

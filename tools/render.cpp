@@ -54,7 +54,8 @@ int write_to_terminal(const bitmap& picture, bool blocks) {
 }
 
 int run_render(const render_request& request) {
-    if (!png_possible(command_name, request.picture)) {
+    if (!png_possible(command_name, request.picture) ||
+        !pictures_apart_from_package(command_name, request.package_path, request.picture)) {
         return exit_usage;
     }
     const decoded_text text =

@@ -25,6 +25,8 @@ inline constexpr const char* picture_empty =
 inline constexpr const char* png_failed = "glyphpak-tool %s: cannot write %s: %s";
 inline constexpr const char* write_failed = "glyphpak-tool %s: %s"; // the sentence of write_output
 inline constexpr const char* no_png = "glyphpak-tool %s: %s";
+inline constexpr const char* picture_is_package =
+    "glyphpak-tool %s: %s is the package itself; the picture would overwrite it";
 inline constexpr const char* no_picture_file =
     "glyphpak-tool %s: name the picture file with --png FILE or --pbm FILE";
 

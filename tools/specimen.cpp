@@ -45,7 +45,8 @@ int run_specimen(const specimen_request& request) {
         report_line(format_message(render_messages::no_picture_file, command_name));
         return exit_usage;
     }
-    if (!png_possible(command_name, request.picture)) {
+    if (!png_possible(command_name, request.picture) ||
+        !pictures_apart_from_package(command_name, request.package_path, request.picture)) {
         return exit_usage;
     }
     const std::unique_ptr<loaded_package> package =

@@ -69,7 +69,8 @@ class PackageTestCase(unittest.TestCase):
             out.writelines(entries)
         run = run_glyphpak(["fonts.lst", "fonts.pak"], folder)
         assert run.status == 0, run.stdout
-        cls.package = program_path(os.path.join(folder, "fonts.pak"))
+        cls.package_file = os.path.join(folder, "fonts.pak")
+        cls.package = program_path(cls.package_file)
 
     @classmethod
     def tearDownClass(cls):
@@ -247,11 +248,31 @@ class FaultTest(PackageTestCase):
                      ["--font", "1", "--text", "A", "--png", "a.png", "--bg", "GG0000"],
                      ["--font", "1", "--text", "A", "--fg", "000000"],
                      ["--font", "1", "--text", "A", "--blocks", "--pbm", "a.pbm"],
-                     ["--font", "1", "--text", "A", "--scale", "0"]):
+                     ["--font", "1", "--text", "A", "--scale", "0"],
+                     ["--font", "1", "--text", "A", "--png", ""],
+                     ["--font", "1", "--text", "A", "--pbm", ""]):
             with self.subTest(args=args):
                 run = self.tool("render", self.package, *args)
                 self.assertEqual(run.status, 2)
                 self.assertNotEqual(run.stderr, b"")
+
+    def test_the_package_is_never_the_picture(self):
+        with open(os.path.join(self.cwd, "fonts.pak"), "wb") as out:
+            out.write(open(self.package_file, "rb").read())
+        before = self.read("fonts.pak")
+        for args in (["render", "fonts.pak", "--font", "1", "--text", "A", "--pbm", "fonts.pak"],
+                     ["render", "fonts.pak", "--font", "1", "--text", "A", "--png",
+                      os.path.join(".", "fonts.pak")],
+                     ["specimen", "fonts.pak", "--pbm", "sheet.pbm", "--png", "./fonts.pak"]):
+            with self.subTest(args=args):
+                run = self.tool(*args)
+                self.assertEqual(run.status, 2)
+                picture = args[-1]
+                self.assertEqual(text_output(run.stderr).decode(),
+                                 "glyphpak-tool %s: %s is the package itself; the picture would "
+                                 "overwrite it\n" % (args[0], picture))
+                self.assertEqual(self.read("fonts.pak"), before)
+                self.assertFalse(os.path.exists(os.path.join(self.cwd, "sheet.pbm")))
 
     def test_unwritable_picture_file(self):
         target = os.path.join("no-such-folder", "a.pbm")
