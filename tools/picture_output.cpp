@@ -101,19 +101,7 @@ void report_line(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
 }
 
-std::unique_ptr<loaded_package> load_package(const char* command, const std::string& path) {
-    auto package = std::make_unique<loaded_package>();
-    package->file = read_file_bytes(path);
-    if (!package->file.ok) {
-        report_line(format_message(messages::cannot_read, command, path.c_str(),
-                                   package->file.error.c_str()));
-        return nullptr;
-    }
-    package->contents = read_package(package->file.bytes);
-    return package;
-}
-
-std::string first_fault_of(const loaded_package& package, const package_font& font) {
+std::string first_fault_of(const package_input& package, const package_font& font) {
     const violation* first_error = nullptr;
     for (const violation& fault : package.contents.violations) {
         if (fault.warning) {
@@ -129,7 +117,7 @@ std::string first_fault_of(const loaded_package& package, const package_font& fo
     return first_error ? first_error->text : std::string();
 }
 
-const package_font* find_valid_font(const char* command, const loaded_package& package,
+const package_font* find_valid_font(const char* command, const package_input& package,
                                     const std::string& path, std::uint32_t index) {
     if (const violation* fault = package_fault(package.contents)) {
         report_line(

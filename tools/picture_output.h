@@ -1,11 +1,11 @@
-// What glyphpak-tool render and specimen share: loading the package, the picture file options
+// What glyphpak-tool render and specimen share: finding the fonts to draw, the picture file options
 // (--png, --pbm, --scale, --margin, --fg, --bg) and writing the picture in the forms asked for.
 #pragma once
 
-#include "glyphpak/reader/file_bytes.h"
 #include "glyphpak/reader/package_reader.h"
 #include "glyphpak/render/bitmap.h"
 #include "glyphpak/render/colour.h"
+#include "tools/package_input.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
@@ -36,28 +36,19 @@ struct picture_option_handles {
 picture_option_handles add_picture_options(CLI::App& command, picture_options& options,
                                            bool with_looks);
 
-// A package file read and checked; `contents` refers into `file.bytes`.
-struct loaded_package {
-    file_bytes file;
-    package_contents contents;
-};
-
 // One line on standard error (a message formatted from render_messages).
 void report_line(const std::string& message);
-
-// Reads and checks the package; on failure reports it and returns nullptr.
-std::unique_ptr<loaded_package> load_package(const char* command, const std::string& path);
 
 // The fault that makes the file no font package at all (a wrong or cut-off header or slot
 // table), or nullptr; faults inside blocks leave the other fonts usable.
 const violation* package_fault(const package_contents& contents);
 
 // The font of `index` when its block is valid; otherwise reports why and returns nullptr.
-const package_font* find_valid_font(const char* command, const loaded_package& package,
+const package_font* find_valid_font(const char* command, const package_input& package,
                                     const std::string& path, std::uint32_t index);
 
 // The first error the reader found at or after the block's position, for the message.
-std::string first_fault_of(const loaded_package& package, const package_font& font);
+std::string first_fault_of(const package_input& package, const package_font& font);
 
 // Says so and returns false when PNG output was asked of a build without it.
 bool png_possible(const char* command, const picture_options& options);

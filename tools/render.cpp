@@ -65,8 +65,7 @@ int run_render(const render_request& request) {
                                    static_cast<unsigned long>(text.error_offset)));
         return exit_usage;
     }
-    const std::unique_ptr<loaded_package> package =
-        load_package(command_name, request.package_path);
+    const std::unique_ptr<package_input> package = load_package(request.package_path, command_name);
     const package_font* font =
         package ? find_valid_font(command_name, *package, request.package_path, request.font_index)
                 : nullptr;

@@ -1,10 +1,10 @@
 // Every message of glyphpak-tool render and specimen, each a printf format; the first %s is the
-// subcommand's name. They go to standard error, one line each.
+// subcommand's name. They go to standard error, one line each. (An unreadable package is told by
+// load_package, as for every subcommand.)
 #pragma once
 
 namespace glyphpak::tool::render_messages {
 
-inline constexpr const char* cannot_read = "glyphpak-tool %s: cannot read %s: %s";
 inline constexpr const char* not_a_package = "glyphpak-tool %s: %s is not a valid font package: %s";
 inline constexpr const char* no_such_font = "glyphpak-tool %s: %s has no font %u";
 inline constexpr const char* font_not_valid = "glyphpak-tool %s: font %u of %s is not valid: %s";

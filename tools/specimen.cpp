@@ -24,7 +24,7 @@ struct specimen_request {
 };
 
 // Every valid font in index order; a font whose block is broken is named and left out.
-std::vector<specimen_font> sheet_fonts(const loaded_package& package, const std::string& path) {
+std::vector<specimen_font> sheet_fonts(const package_input& package, const std::string& path) {
     std::vector<specimen_font> fonts;
     for (const package_font& font : package.contents.fonts) {
         if (font.valid) {
@@ -49,8 +49,7 @@ int run_specimen(const specimen_request& request) {
         !pictures_apart_from_package(command_name, request.package_path, request.picture)) {
         return exit_usage;
     }
-    const std::unique_ptr<loaded_package> package =
-        load_package(command_name, request.package_path);
+    const std::unique_ptr<package_input> package = load_package(request.package_path, command_name);
     if (!package) {
         return exit_usage;
     }

@@ -260,10 +260,11 @@ class FaultTest(PackageTestCase):
         with open(os.path.join(self.cwd, "fonts.pak"), "wb") as out:
             out.write(open(self.package_file, "rb").read())
         before = self.read("fonts.pak")
-        for args in (["render", "fonts.pak", "--font", "1", "--text", "A", "--pbm", "fonts.pak"],
-                     ["render", "fonts.pak", "--font", "1", "--text", "A", "--png",
-                      os.path.join(".", "fonts.pak")],
-                     ["specimen", "fonts.pak", "--pbm", "sheet.pbm", "--png", "./fonts.pak"]):
+        cases = [["render", "fonts.pak", "--font", "1", "--text", "A", "--pbm", "fonts.pak"],
+                 ["specimen", "fonts.pak", "--pbm", os.path.join(".", "fonts.pak")]]
+        if HAVE_PNG:
+            cases.append(["specimen", "fonts.pak", "--pbm", "sheet.pbm", "--png", "./fonts.pak"])
+        for args in cases:
             with self.subTest(args=args):
                 run = self.tool(*args)
                 self.assertEqual(run.status, 2)
