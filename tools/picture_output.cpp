@@ -118,20 +118,20 @@ std::string first_fault_of(const package_input& package, const package_font& fon
 }
 
 const package_font* find_valid_font(const char* command, const package_input& package,
-                                    const std::string& path, std::uint32_t index) {
+                                    std::uint32_t index) {
     if (const violation* fault = package_fault(package.contents)) {
-        report_line(
-            format_message(messages::not_a_package, command, path.c_str(), fault->text.c_str()));
+        report_line(format_message(messages::not_a_package, command, package.path.c_str(),
+                                   fault->text.c_str()));
         return nullptr;
     }
     const package_font* font = package.contents.font(index);
     if (font == nullptr) {
-        report_line(format_message(messages::no_such_font, command, path.c_str(), index));
+        say(command, format_message(messages::no_such_font, package.path.c_str(), index));
         return nullptr;
     }
     if (!font->valid) {
-        report_line(format_message(messages::font_not_valid, command, index, path.c_str(),
-                                   first_fault_of(package, *font).c_str()));
+        report_errors(package);
+        say(command, format_message(messages::font_not_valid, index, package.path.c_str()));
         return nullptr;
     }
     return font;

@@ -43,9 +43,11 @@ void report_line(const std::string& message);
 // table), or nullptr; faults inside blocks leave the other fonts usable.
 const violation* package_fault(const package_contents& contents);
 
-// The font of `index` when its block is valid; otherwise reports why and returns nullptr.
+// The font of `index` when its block is valid; otherwise says why, in the words every
+// subcommand uses (a broken block with the reader's findings), and returns nullptr: the exit
+// status is then exit_findings.
 const package_font* find_valid_font(const char* command, const package_input& package,
-                                    const std::string& path, std::uint32_t index);
+                                    std::uint32_t index);
 
 // The first error the reader found at or after the block's position, for the message.
 std::string first_fault_of(const package_input& package, const package_font& font);

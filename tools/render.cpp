@@ -66,11 +66,12 @@ int run_render(const render_request& request) {
         return exit_usage;
     }
     const std::unique_ptr<package_input> package = load_package(request.package_path, command_name);
-    const package_font* font =
-        package ? find_valid_font(command_name, *package, request.package_path, request.font_index)
-                : nullptr;
-    if (font == nullptr) {
+    if (!package) {
         return exit_usage;
+    }
+    const package_font* font = find_valid_font(command_name, *package, request.font_index);
+    if (font == nullptr) {
+        return exit_findings;
     }
     const text_options options{request.spacing, request.line_gap};
     const text_size size = measure_text(font->view(), text.codes, options);

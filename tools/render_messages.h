@@ -6,8 +6,9 @@
 namespace glyphpak::tool::render_messages {
 
 inline constexpr const char* not_a_package = "glyphpak-tool %s: %s is not a valid font package: %s";
-inline constexpr const char* no_such_font = "glyphpak-tool %s: %s has no font %u";
-inline constexpr const char* font_not_valid = "glyphpak-tool %s: font %u of %s is not valid: %s";
+// These two follow "glyphpak-tool COMMAND: ", as for show and export-bdf.
+inline constexpr const char* no_such_font = "%s has no font at index %u";
+inline constexpr const char* font_not_valid = "the font at index %u of %s is not valid";
 inline constexpr const char* font_left_out =
     "glyphpak-tool %s: font %u of %s is not valid and is left out: %s";
 inline constexpr const char* no_valid_font = "glyphpak-tool %s: %s holds no valid font";

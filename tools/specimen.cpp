@@ -56,20 +56,19 @@ int run_specimen(const specimen_request& request) {
     if (const violation* fault = package_fault(package->contents); fault && !request.font_index) {
         report_line(format_message(render_messages::not_a_package, command_name,
                                    request.package_path.c_str(), fault->text.c_str()));
-        return exit_usage;
+        return exit_findings;
     }
     std::vector<specimen_font> fonts;
     if (request.font_index) {
-        const package_font* font =
-            find_valid_font(command_name, *package, request.package_path, *request.font_index);
+        const package_font* font = find_valid_font(command_name, *package, *request.font_index);
         if (font == nullptr) {
-            return exit_usage;
+            return exit_findings;
         }
         fonts.push_back({font->index, font->view()});
     } else {
         fonts = sheet_fonts(*package, request.package_path);
         if (fonts.empty()) {
-            return exit_usage;
+            return exit_findings;
         }
     }
     const specimen_size size = specimen_size_of(fonts, request.picture.scale);

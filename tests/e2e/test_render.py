@@ -196,43 +196,69 @@ class RenderFileTest(PackageTestCase):
 
 
 class FaultTest(PackageTestCase):
-    def test_faults_exit_2_with_one_line(self):
+    def test_faults_with_one_line(self):
         missing = "none.pak"
         not_package = "text.pak"
         with open(os.path.join(self.cwd, not_package), "wb") as out:
             out.write(b"not a package at all, but long enough to be read as one" * 20)
+        # (arguments, exit status, the start of the one line on standard error)
         cases = (
-            (["render", missing, "--font", "1", "--text", "A"],
+            (["render", missing, "--font", "1", "--text", "A"], 2,
              "glyphpak-tool render: cannot read %s: " % missing),
-            (["specimen", missing, "--pbm", "s.pbm"],
+            (["specimen", missing, "--pbm", "s.pbm"], 2,
              "glyphpak-tool specimen: cannot read %s: " % missing),
-            (["render", self.package, "--font", "5", "--text", "A"],
-             "glyphpak-tool render: %s has no font 5" % self.package),
-            (["specimen", self.package, "--font", "9", "--pbm", "s.pbm"],
-             "glyphpak-tool specimen: %s has no font 9" % self.package),
-            (["render", not_package, "--font", "1", "--text", "A"],
+            (["render", self.package, "--font", "5", "--text", "A"], 1,
+             "glyphpak-tool render: %s has no font at index 5" % self.package),
+            (["specimen", self.package, "--font", "9", "--pbm", "s.pbm"], 1,
+             "glyphpak-tool specimen: %s has no font at index 9" % self.package),
+            (["render", not_package, "--font", "1", "--text", "A"], 1,
              "glyphpak-tool render: %s is not a valid font package: " % not_package),
-            (["specimen", self.package],
+            (["specimen", not_package, "--pbm", "s.pbm"], 1,
+             "glyphpak-tool specimen: %s is not a valid font package: " % not_package),
+            (["specimen", self.package], 2,
              "glyphpak-tool specimen: name the picture file with --png FILE or --pbm FILE"),
-            (["render", self.package, "--font", "1", "--text", "", "--pbm", "e.pbm"],
+            (["render", self.package, "--font", "1", "--text", "", "--pbm", "e.pbm"], 2,
              "glyphpak-tool render: the picture would be 0 x 3 pixels; a PNG or PBM file needs "
              "at least one pixel"),
             (["render", self.package, "--font", "1", "--text", "A" * 200, "--spacing", "1000",
-              "--scale", "100", "--pbm", "big.pbm"],
+              "--scale", "100", "--pbm", "big.pbm"], 2,
              "glyphpak-tool render: the picture would be 19960000 x 300 pixels, more than the "
              "1073741824 that glyphpak-tool draws"),
         )
-        for args, start in cases:
+        for args, status, start in cases:
             with self.subTest(args=args[0:1] + args[2:]):
                 run = self.tool(*args)
-                self.assertEqual(run.status, 2, run.stderr)
+                self.assertEqual(run.status, status, run.stderr)
                 lines = text_output(run.stderr).decode("latin-1").splitlines()
                 self.assertEqual(len(lines), 1, lines)
-                if start is not None:
-                    self.assertTrue(lines[0].startswith(start), lines[0])
+                self.assertTrue(lines[0].startswith(start), lines[0])
                 self.assertEqual(run.stdout, b"")
         for name in ("s.pbm", "e.pbm", "big.pbm"):
             self.assertFalse(os.path.exists(os.path.join(self.cwd, name)), name)
+
+    def test_a_broken_font(self):
+        # Font 1's block follows the slot table; its glyph 65 ("." "#" "." first) starts at
+        # block offset 8: width, bytes per row, then the rows. Bit 3 lies beyond the width of 3.
+        data = bytearray(open(self.package_file, "rb").read())
+        self.assertEqual(data[518 + 8:518 + 13], bytes([3, 1, 0x02, 0x05, 0x07]))
+        data[518 + 10] = 0x0A
+        with open(os.path.join(self.cwd, "broken.pak"), "wb") as out:
+            out.write(data)
+        run = self.tool("render", "broken.pak", "--font", "1", "--text", "A")
+        self.assertEqual(run.status, 1)
+        lines = text_output(run.stderr).decode().splitlines()
+        self.assertTrue(lines[0].startswith("broken.pak: offset 528: "), lines)
+        self.assertEqual(lines[-1],
+                         "glyphpak-tool render: the font at index 1 of broken.pak is not valid")
+        self.assertEqual(run.stdout, b"")
+        # The sheet leaves it out and draws the other font alone.
+        run = self.tool("specimen", "broken.pak", "--pbm", "sheet.pbm")
+        self.assertEqual(run.status, 0, run.stderr)
+        lines = text_output(run.stderr).decode().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].startswith(
+            "glyphpak-tool specimen: font 1 of broken.pak is not valid and is left out: "), lines)
+        self.assertEqual(read_pbm(self.read("sheet.pbm"))[:2], (4 + 223 + 4, 4 + 8 + 12 + 4))
 
     @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
     def test_malformed_utf8(self):
