@@ -1,0 +1,324 @@
+#include "glyphpak/edit/definition_document.h"
+
+#include "glyphpak/format.h"
+#include "glyphpak/text/scan.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace glyphpak::edit {
+
+namespace {
+
+constexpr char data_end_byte = 0x1A; // the compiler never reads past it
+constexpr const char* value_names[header_value_lines] = {"first code", "last code", "type",
+                                                         "maximum width", "height"};
+// A longer row would reach the compiler in pieces, each counted as a line of its own.
+constexpr std::size_t max_row_length = definition_line_limit - 1;
+
+std::vector<source_line> split_lines(std::string_view data) {
+    std::vector<source_line> lines;
+    std::size_t start = 0;
+    while (start < data.size()) {
+        const std::size_t feed = data.find('\n', start);
+        if (feed == std::string_view::npos) {
+            lines.push_back({std::string(data.substr(start)), ""});
+            break;
+        }
+        std::size_t text_end = feed;
+        std::string end = "\n";
+        if (text_end > start && data[text_end - 1] == '\r') {
+            --text_end;
+            end = "\r\n";
+        }
+        lines.push_back({std::string(data.substr(start, text_end - start)), end});
+        start = feed + 1;
+    }
+    return lines;
+}
+
+std::string joined(const source_line& line) {
+    return line.text + line.end;
+}
+
+bool is_row(std::string_view text) {
+    return !text.empty() && text.find_first_not_of(".#") == std::string_view::npos;
+}
+
+std::string at_line(const std::string& what, unsigned long line) {
+    return what + " (line " + std::to_string(line) + ")";
+}
+
+bool read_number_value(const source_line& line, std::uint32_t& value) {
+    const std::size_t colon = line.text.rfind(':');
+    return colon != std::string::npos &&
+           scan_colon_number(std::string_view(line.text).substr(colon), value) &&
+           value <= max_header_value;
+}
+
+bool read_kind_value(const source_line& line, bool& proportional) {
+    const std::size_t colon = line.text.rfind(':');
+    std::string_view word;
+    if (colon == std::string::npos ||
+        !scan_colon_word(std::string_view(line.text).substr(colon), word)) {
+        return false;
+    }
+    if (word != "monospaced" && word != "proportional") {
+        return false;
+    }
+    proportional = word == "proportional";
+    return true;
+}
+
+bool read_header(const std::vector<source_line>& lines, definition_document& document,
+                 document_error& error) {
+    std::size_t count = 0;
+    while (count < lines.size() && !lines[count].text.empty() &&
+           lines[count].text.front() == header_mark) {
+        ++count;
+    }
+    if (count < header_value_lines || count > max_header_lines) {
+        error = {0, "the file starts with " + std::to_string(count) +
+                        " lines beginning with \";\"; a header has 5 to 8"};
+        return false;
+    }
+    document.header.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::size_t base = count - header_value_lines;
+    font_drawing& values = document.values;
+    std::uint32_t* numbers[header_value_lines] = {&values.first, &values.last, nullptr,
+                                                  &values.max_width, &values.height};
+    for (std::size_t k = 0; k < header_value_lines; ++k) {
+        const source_line& line = lines[base + k];
+        const bool ok = numbers[k] ? read_number_value(line, *numbers[k])
+                                   : read_kind_value(line, values.proportional);
+        const bool zero_size = k >= 3 && ok && *numbers[k] == 0;
+        if (!ok || zero_size) {
+            error = {base + k + 1, std::string("the ") + value_names[k] +
+                                       " cannot be read after the line's last \":\""};
+            return false;
+        }
+    }
+    return true;
+}
+
+// One character from its index line on; `at` is the index line's position in `lines`.
+bool read_glyph(const std::vector<source_line>& lines, std::size_t& at, std::uint32_t height,
+                glyph_piece& piece, document_error& error) {
+    const std::size_t index_at = at;
+    piece.index_line = joined(lines[index_at]);
+    piece.line_end = lines[index_at].end.empty() ? "\n" : lines[index_at].end;
+    piece.bytes = piece.leading + piece.index_line;
+    std::size_t width = 0;
+    for (std::uint32_t r = 0; r < height; ++r) {
+        ++at;
+        const unsigned long number = at + 1;
+        if (at >= lines.size()) {
+            error = {index_at + 1, "the file ends before the " + std::to_string(height) +
+                                       " rows of code " + std::to_string(piece.code)};
+            return false;
+        }
+        const std::string& text = lines[at].text;
+        if (!is_row(text)) {
+            error = {number, at_line("a row of code " + std::to_string(piece.code) +
+                                         " holds something other than \".\" and \"#\"",
+                                     number)};
+            return false;
+        }
+        if (r > 0 && text.size() != width) {
+            error = {number,
+                     at_line("the rows of code " + std::to_string(piece.code) + " differ in length",
+                             number)};
+            return false;
+        }
+        width = text.size();
+        piece.rows.push_back(text);
+        piece.bytes += joined(lines[at]);
+    }
+    ++at;
+    return true;
+}
+
+bool read_glyph_section(const std::vector<source_line>& lines, definition_document& document,
+                        document_error& error) {
+    std::string leading;
+    std::size_t at = document.header.size();
+    bool any = false;
+    std::uint32_t previous = 0;
+    while (at < lines.size()) {
+        const source_line& line = lines[at];
+        const unsigned long number = at + 1;
+        if (line.text.empty()) {
+            leading += line.end;
+            ++at;
+            continue;
+        }
+        std::uint32_t code = 0;
+        if (!scan_number(line.text, code)) {
+            error = {number, at_line("a line that is neither empty nor a character code "
+                                     "stands where a character may begin",
+                                     number)};
+            return false;
+        }
+        if (code > max_char_code || (any && code <= previous)) {
+            error = {number, at_line("code " + std::to_string(code) +
+                                         " is out of order or outside 0 to 255",
+                                     number)};
+            return false;
+        }
+        glyph_piece piece;
+        piece.code = code;
+        piece.leading = std::move(leading);
+        leading.clear();
+        if (!read_glyph(lines, at, document.values.height, piece, error)) {
+            return false;
+        }
+        document.values.glyphs[code] = piece.rows;
+        document.glyphs.push_back(std::move(piece));
+        previous = code;
+        any = true;
+    }
+    document.tail = std::move(leading);
+    return true;
+}
+
+std::string first_line_end(const std::vector<source_line>& lines) {
+    for (const source_line& line : lines) {
+        if (!line.end.empty()) {
+            return line.end;
+        }
+    }
+    return "\n";
+}
+
+std::string value_text(const font_drawing& drawing, std::size_t k) {
+    switch (k) {
+    case 0:
+        return std::to_string(drawing.first);
+    case 1:
+        return std::to_string(drawing.last);
+    case 2:
+        return drawing.proportional ? "proportional" : "monospaced";
+    case 3:
+        return std::to_string(drawing.max_width);
+    default:
+        return std::to_string(drawing.height);
+    }
+}
+
+// A piece made of whole lines must start on a line of its own.
+void append_lines(std::string& out, std::string_view piece, std::string_view line_end) {
+    if (!out.empty() && out.back() != '\n') {
+        out += line_end;
+    }
+    out += piece;
+}
+
+std::string rows_text(const std::vector<std::string>& rows, std::string_view line_end) {
+    std::string text;
+    for (const std::string& row : rows) {
+        text += row;
+        text += line_end;
+    }
+    return text;
+}
+
+void write_header(const definition_document& document, const font_drawing& drawing,
+                  std::string& out) {
+    const std::size_t base = document.header.size() - header_value_lines;
+    for (std::size_t k = 0; k < document.header.size(); ++k) {
+        const source_line& line = document.header[k];
+        if (k < base || value_text(drawing, k - base) == value_text(document.values, k - base)) {
+            out += joined(line);
+            continue;
+        }
+        // Only the text after the last ":" counts; the words before it stay the file's own.
+        out += line.text.substr(0, line.text.rfind(':') + 1) + " " + value_text(drawing, k - base);
+        out += line.end;
+    }
+}
+
+std::string changed_glyph(const glyph_piece& piece, const std::vector<std::string>& rows) {
+    return piece.leading + piece.index_line + rows_text(rows, piece.line_end);
+}
+
+std::string new_glyph(const definition_document& document, std::uint32_t code,
+                      const std::vector<std::string>& rows) {
+    return document.gap + std::to_string(code) + document.line_end +
+           rows_text(rows, document.line_end);
+}
+
+} // namespace
+
+bool parse_definition(std::string_view bytes, definition_document& document,
+                      document_error& error) {
+    document = definition_document{};
+    const std::size_t data_end = std::min(bytes.find(data_end_byte), bytes.size());
+    const std::vector<source_line> lines = split_lines(bytes.substr(0, data_end));
+    document.line_end = first_line_end(lines);
+    if (!read_header(lines, document, error) || !read_glyph_section(lines, document, error)) {
+        return false;
+    }
+    document.tail += bytes.substr(data_end);
+    if (document.glyphs.size() > 1) {
+        document.gap = document.glyphs[1].leading;
+    } else if (!document.glyphs.empty()) {
+        document.gap = document.glyphs[0].leading;
+    }
+    return true;
+}
+
+std::string drawing_fault(const font_drawing& drawing) {
+    if (drawing.first > max_char_code || drawing.last > max_char_code) {
+        return "The first and last code must lie from 0 to 255.";
+    }
+    if (drawing.max_width < 1 || drawing.max_width > max_header_value || drawing.height < 1 ||
+        drawing.height > max_header_value) {
+        return "The maximum width and the height must lie from 1 to 255.";
+    }
+    for (const auto& [code, rows] : drawing.glyphs) {
+        const std::string glyph = "Code " + std::to_string(code);
+        if (code > max_char_code) {
+            return glyph + " lies outside 0 to 255.";
+        }
+        if (rows.size() != drawing.height) {
+            return glyph + " has " + std::to_string(rows.size()) + " rows; the height is " +
+                   std::to_string(drawing.height) + ".";
+        }
+        for (const std::string& row : rows) {
+            if (row.size() != rows.front().size()) {
+                return glyph + " has rows of unequal length.";
+            }
+            if (!is_row(row)) {
+                return glyph + " has a row that is empty or holds characters other than "
+                               "\".\" and \"#\".";
+            }
+            if (row.size() > max_row_length) {
+                return glyph + " is wider than " + std::to_string(max_row_length) + " pixels.";
+            }
+        }
+    }
+    return {};
+}
+
+std::string write_definition(const definition_document& document, const font_drawing& drawing) {
+    std::string out;
+    write_header(document, drawing, out);
+    auto held = document.glyphs.begin();
+    const auto held_end = document.glyphs.end();
+    for (const auto& [code, rows] : drawing.glyphs) {
+        for (; held != held_end && held->code < code; ++held) {
+            // a glyph removed in the drawing: its lines, and the empty lines before it, go
+        }
+        if (held != held_end && held->code == code) {
+            append_lines(out, held->rows == rows ? held->bytes : changed_glyph(*held, rows),
+                         document.line_end);
+            ++held;
+        } else {
+            append_lines(out, new_glyph(document, code, rows), document.line_end);
+        }
+    }
+    out += document.tail;
+    return out;
+}
+
+} // namespace glyphpak::edit
