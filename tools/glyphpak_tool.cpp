@@ -26,6 +26,7 @@ const std::vector<tool_command> commands = {
      setup_render},
     {"specimen", "Draw every code of a package's fonts on one sheet, as a PNG or PBM picture",
      setup_specimen},
+    {"edit", "Draw the fonts of a list in the browser, in a local pixel editor", setup_edit},
 };
 
 } // namespace

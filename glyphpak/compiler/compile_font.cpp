@@ -217,19 +217,26 @@ void report_read_failure(const compile_state& state, std::source_location where)
 std::uint32_t compile_font(const std::string& definition_path, font_block& block,
                            reporter& report) {
     block.size = 0;
+    int open_error = 0;
+    const std::string native = platform::native_path(definition_path);
+    const file_handle file = open_file(native.c_str(), "rb", open_error);
+    if (!file) {
+        report_system_error(report, msg::error_fopen, open_error, definition_path,
+                            {native, file_failure_line});
+        return 0;
+    }
+    file_source source(file.get());
+    return compile_font_source(definition_path, source, block, report);
+}
+
+std::uint32_t compile_font_source(const std::string& definition_path, byte_source& source,
+                                  font_block& block, reporter& report) {
+    block.size = 0;
     compile_state state;
     state.out = &report;
     state.path = &definition_path;
     state.file = platform::native_path(definition_path);
     state.block = &block;
-    int open_error = 0;
-    const file_handle file = open_file(state.file.c_str(), "rb", open_error);
-    if (!file) {
-        report_system_error(report, msg::error_fopen, open_error, definition_path,
-                            state.at(file_failure_line));
-        return 0;
-    }
-    file_source source(file.get());
     line_reader reader(source, definition_line_limit);
     state.reader = &reader;
     if (!compile_opened(state)) {

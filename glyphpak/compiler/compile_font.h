@@ -4,6 +4,7 @@
 #pragma once
 
 #include "glyphpak/format/font_block.h"
+#include "glyphpak/io/streams.h"
 #include "glyphpak/log/reporter.h"
 
 #include <cstdint>
@@ -16,5 +17,10 @@ namespace glyphpak {
 // leaves the block in `block`, or returns 0 after reporting the fault, with block.size 0. Skip
 // warnings are reported as they are met. The definition file is closed before the return.
 std::uint32_t compile_font(const std::string& definition_path, font_block& block, reporter& report);
+
+// The same over bytes that `source` delivers instead of the file (the editor's unsaved text); the
+// messages quote `definition_path` as if that file had been read.
+std::uint32_t compile_font_source(const std::string& definition_path, byte_source& source,
+                                  font_block& block, reporter& report);
 
 } // namespace glyphpak

@@ -45,7 +45,7 @@ bool is_row(std::string_view text) {
     return !text.empty() && text.find_first_not_of(".#") == std::string_view::npos;
 }
 
-std::string at_line(const std::string& what, unsigned long line) {
+std::string at_line(const std::string& what, std::size_t line) {
     return what + " (line " + std::to_string(line) + ")";
 }
 
@@ -111,7 +111,7 @@ bool read_glyph(const std::vector<source_line>& lines, std::size_t& at, std::uin
     std::size_t width = 0;
     for (std::uint32_t r = 0; r < height; ++r) {
         ++at;
-        const unsigned long number = at + 1;
+        const std::size_t number = at + 1;
         if (at >= lines.size()) {
             error = {index_at + 1, "the file ends before the " + std::to_string(height) +
                                        " rows of code " + std::to_string(piece.code)};
@@ -146,7 +146,7 @@ bool read_glyph_section(const std::vector<source_line>& lines, definition_docume
     std::uint32_t previous = 0;
     while (at < lines.size()) {
         const source_line& line = lines[at];
-        const unsigned long number = at + 1;
+        const std::size_t number = at + 1;
         if (line.text.empty()) {
             leading += line.end;
             ++at;

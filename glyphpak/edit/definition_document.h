@@ -14,6 +14,7 @@
 // line, new ones are inserted in code order with the file's spacing and line ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -59,7 +60,7 @@ struct definition_document {
 
 // Why a file cannot be edited: the 1-based line (0 when the file as a whole) and a sentence.
 struct document_error {
-    unsigned long line = 0;
+    std::size_t line = 0;
     std::string sentence;
 };
 

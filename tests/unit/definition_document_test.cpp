@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct refusal_case {
     const char* name;
     std::string bytes;
-    unsigned long line;
+    std::size_t line;
     std::string sentence;
 };
 

@@ -1,0 +1,111 @@
+"""Starts the built `glyphpak-tool edit LIST` in a working directory, reads the address from its
+first line and talks to its JSON API with the token, the way the page and other clients do."""
+
+import http.client
+import json
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import time
+
+from glyphpak_run import EMULATOR, SOURCE_DIR
+from tool_run import TOOL
+
+FIRST_LINE = re.compile(r"^Editing (.+) at http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})\n$")
+EXAMPLES = os.path.join(SOURCE_DIR, "examples")
+
+
+def editor_available():
+    """None when the tool has the editor, else why not (the Windows build leaves it out)."""
+    if not TOOL:
+        return "GLYPHPAK_TOOL is not set"
+    done = subprocess.run(EMULATOR + [TOOL, "edit", "--help"], capture_output=True, timeout=60)
+    if b"not available in this build" in done.stdout + done.stderr:
+        return "this glyphpak-tool was built without the editor"
+    return None
+
+
+def copy_examples(cwd):
+    """The bundled example's list and fonts, copied so that saving leaves the sources alone."""
+    shutil.copy(os.path.join(EXAMPLES, "fonts.lst"), cwd)
+    shutil.copytree(os.path.join(EXAMPLES, "fonts"), os.path.join(cwd, "fonts"))
+
+
+class Editor:
+    """One running editor. Use as a context manager; it is stopped with SIGTERM at the end."""
+
+    def __init__(self, list_name, cwd, extra_args=(), preexec_fn=None):
+        self.cwd = cwd
+        self.process = subprocess.Popen(
+            EMULATOR + [TOOL, "edit", list_name] + list(extra_args), cwd=cwd,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=preexec_fn)
+        self.first_line = self._read_first_line(timeout=30)
+        m = FIRST_LINE.match(self.first_line)
+        if m is None:
+            self.stop()
+            raise AssertionError("unexpected first line %r; stderr %r" %
+                                 (self.first_line, self.process.stderr.read()))
+        self.list_name, self.port, self.token = m.group(1), int(m.group(2)), m.group(3)
+        self.url = "http://127.0.0.1:%d/?token=%s" % (self.port, self.token)
+
+    def _read_first_line(self, timeout):
+        # The line must arrive while the editor runs: it is flushed once the server listens.
+        deadline = time.time() + timeout
+        line = b""
+        fd = self.process.stdout.fileno()
+        while not line.endswith(b"\n") and time.time() < deadline:
+            ready, _, _ = select.select([fd], [], [], 0.1)
+            if ready:
+                chunk = os.read(fd, 1)
+                if not chunk:
+                    break
+                line += chunk
+        return line.decode("utf-8", "replace")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def stop(self, sig=signal.SIGTERM, timeout=30):
+        if self.process.poll() is None:
+            self.process.send_signal(sig)
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise AssertionError("the editor did not stop within %d s of signal %d" % (timeout, sig))
+        finally:
+            self.process.stdout.close()
+            self.process.stderr.close()
+
+    def request(self, method, path, body=None, headers=None, token=True, host=None):
+        """(status, headers, body bytes)."""
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=60)
+        all_headers = {"Host": host or "127.0.0.1:%d" % self.port}
+        if token:
+            all_headers["Authorization"] = "Bearer " + self.token
+        all_headers.update(headers or {})
+        if isinstance(body, (dict, list)):
+            body = json.dumps(body).encode()
+            all_headers["Content-Type"] = "application/json"
+        conn.request(method, path, body=body, headers=all_headers)
+        res = conn.getresponse()
+        data = res.read()
+        conn.close()
+        return res.status, dict(res.getheaders()), data
+
+    def json(self, method, path, body=None, **kwargs):
+        """(status, decoded JSON body)."""
+        status, _, data = self.request(method, path, body, **kwargs)
+        return status, json.loads(data)
+
+    def font(self, index):
+        status, data = self.json("GET", "/api/font/%d" % index)
+        assert status == 200, (status, data)
+        return data

@@ -1,0 +1,262 @@
+"""glyphpak-tool edit: the server's start and stop, its refusals (each a status and a sentence)
+and a load and save of every font of the bundled example and of the console-font corpus that
+leaves each file byte for byte as it was."""
+
+import json
+import os
+import signal
+import unittest
+
+from edit_server import Editor, copy_examples, editor_available
+from glyphpak_run import GlyphpakTestCase
+from tool_run import run_tool
+import test_console_fonts
+
+NO_TOKEN = ("The request carries no valid access token; open the address that glyphpak-tool "
+            "edit printed.")
+WRONG_HOST = ("This editor answers only requests to its own address, 127.0.0.1 or localhost with "
+              "its port.")
+NO_FONT = "The list names no font with that index."
+
+
+def setUpModule():
+    reason = editor_available()
+    if reason:
+        raise unittest.SkipTest(reason)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class EditorStartAndStop(GlyphpakTestCase):
+    def test_first_line_names_the_list_port_and_a_fresh_token(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as one, Editor("fonts.lst", self.cwd) as two:
+            self.assertEqual(one.list_name, "fonts.lst")
+            self.assertNotEqual(one.port, two.port)
+            self.assertNotEqual(one.token, two.token)
+            # 32 hexadecimal digits are 128 bits.
+            self.assertEqual(len(one.token), 32)
+
+    def test_port_option_is_used(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as probe:
+            free_port = probe.port
+        with Editor("fonts.lst", self.cwd, ["--port", str(free_port)]) as editor:
+            self.assertEqual(editor.port, free_port)
+            self.assertEqual(editor.json("GET", "/api/list")[0], 200)
+
+    def test_stops_cleanly_on_sigterm_and_on_sigint_even_when_sigint_was_ignored(self):
+        copy_examples(self.cwd)
+        cases = [
+            ("SIGTERM", signal.SIGTERM, None),
+            ("SIGINT", signal.SIGINT, None),
+            # A background job of a shell starts with SIGINT ignored.
+            ("SIGINT ignored at start", signal.SIGINT,
+             lambda: signal.signal(signal.SIGINT, signal.SIG_IGN)),
+        ]
+        for name, sig, preexec in cases:
+            with self.subTest(name):
+                editor = Editor("fonts.lst", self.cwd, preexec_fn=preexec)
+                self.assertEqual(editor.json("GET", "/api/list")[0], 200)
+                self.assertEqual(editor.stop(sig), 0)
+
+    def test_missing_list_is_a_usage_error(self):
+        run = run_tool(["edit", "absent.lst"], self.cwd)
+        self.assertEqual(run.status, 2)
+        self.assertEqual(run.error_lines(),
+                         ["glyphpak-tool edit: absent.lst cannot be opened: No such file or "
+                          "directory"])
+
+
+class EditorRefusals(GlyphpakTestCase):
+    def setUp(self):
+        super().setUp()
+        copy_examples(self.cwd)
+        self.editor = Editor("fonts.lst", self.cwd)
+        self.digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
+        self.original = read(self.digits)
+
+    def tearDown(self):
+        self.editor.stop()
+        super().tearDown()
+
+    def loaded(self, edit):
+        font = self.editor.font(1)
+        edit(font)
+        return font
+
+    def test_refusals_have_a_status_and_a_sentence(self):
+        e = self.editor
+        own = "127.0.0.1:%d" % e.port
+        wrong = "0" * 32 if e.token != "0" * 32 else "1" * 32
+        big = b'{"glyphs": "' + b"#" * (4 * 1024 * 1024) + b'"}'
+        cases = [
+            ("no token", "GET", "/api/list", None, {}, False, own, 403, NO_TOKEN),
+            ("wrong token", "GET", "/api/list", None, {"Authorization": "Bearer " + wrong},
+             False, own, 403, NO_TOKEN),
+            ("wrong cookie", "GET", "/api/font/1", None,
+             {"Cookie": "glyphpak_edit_%d=%s" % (e.port, wrong)}, False, own, 403, NO_TOKEN),
+            ("token of the query on the API", "GET", "/api/list?token=" + e.token, None, {},
+             False, own, 403, NO_TOKEN),
+            ("another site's name", "GET", "/api/list", None, {}, True,
+             "attacker.example:%d" % e.port, 403, WRONG_HOST),
+            ("another port", "GET", "/api/list", None, {}, True, "127.0.0.1:%d" % (e.port + 1),
+             403, WRONG_HOST),
+            ("no port", "GET", "/api/list", None, {}, True, "localhost", 403, WRONG_HOST),
+            ("index not in the list", "GET", "/api/font/5", None, {}, True, own, 404, NO_FONT),
+            ("index beyond 32 bits", "GET", "/api/font/99999999999", None, {}, True, own, 404,
+             NO_FONT),
+            ("save to an index not in the list", "PUT", "/api/font/0", b"{}", {}, True, own, 404,
+             NO_FONT),
+            ("body over 4 MB", "PUT", "/api/font/1", big, {}, True, own, 413,
+             "The request body is larger than 4 MB."),
+            ("malformed JSON", "PUT", "/api/font/1", b'{"first": 48,', {}, True, own, 400,
+             "The body is not valid JSON."),
+            ("not an object", "PUT", "/api/font/1", b"[1, 2]", {}, True, own, 400,
+             "The body must be a JSON object describing the font."),
+            ("no version", "PUT", "/api/font/1", self.loaded(lambda f: f.pop("version")), {},
+             True, own, 400, 'The field "version" must be the version the font was loaded at.'),
+            ("rows of unequal length", "PUT", "/api/font/1",
+             self.loaded(lambda f: f["glyphs"]["48"].__setitem__(0, ".###")), {}, True, own,
+             422, "Code 48 has rows of unequal length."),
+            ("a row too few", "PUT", "/api/font/1",
+             self.loaded(lambda f: f["glyphs"]["48"].pop()), {}, True, own, 422,
+             "Code 48 has 6 rows; the height is 7."),
+            ("other characters", "PUT", "/api/font/1",
+             self.loaded(lambda f: f["glyphs"]["48"].__setitem__(0, ".#x#.")), {}, True, own,
+             422, 'Code 48 has a row that is empty or holds characters other than "." and "#".'),
+            ("code above 255", "PUT", "/api/font/1",
+             self.loaded(lambda f: f["glyphs"].__setitem__("256", ["#"] * 7)), {}, True, own,
+             422, "Code 256 lies outside 0 to 255."),
+            ("code that is no number", "PUT", "/api/font/1",
+             self.loaded(lambda f: f["glyphs"].__setitem__("A", ["#"] * 7)), {}, True, own,
+             422, 'The code "A" is not a character code from 0 to 255.'),
+            ("negative first code", "PUT", "/api/font/1",
+             self.loaded(lambda f: f.__setitem__("first", -1)), {}, True, own, 422,
+             "The first and last code must lie from 0 to 255."),
+            ("stale version", "PUT", "/api/font/1",
+             self.loaded(lambda f: f.__setitem__("version", "0-0")), {}, True, own, 409,
+             "fonts\\digits5x7.txt changed on disk since it was loaded; reload it."),
+        ]
+        for name, method, path, body, headers, token, host, status, sentence in cases:
+            with self.subTest(name):
+                got, _, data = e.request(method, path, body, headers, token=token, host=host)
+                self.assertEqual(got, status, data[:300])
+                self.assertEqual(json.loads(data), {"error": sentence})
+                # No refusal touches the file.
+                self.assertEqual(read(self.digits), self.original)
+
+    def test_localhost_and_the_cookie_are_accepted(self):
+        e = self.editor
+        status, _ = e.json("GET", "/api/list", host="localhost:%d" % e.port)
+        self.assertEqual(status, 200)
+        status, _ = e.json("GET", "/api/list", token=False,
+                           headers={"Cookie": "other=1; glyphpak_edit_%d=%s" % (e.port, e.token)})
+        self.assertEqual(status, 200)
+
+    def test_page_without_token_says_to_open_the_printed_address(self):
+        for target in ("/", "/?token=" + "f" * 32):
+            with self.subTest(target):
+                status, _, data = self.editor.request("GET", target, token=False)
+                self.assertEqual(status, 403)
+                self.assertIn(b"Open the address that\n<code>glyphpak-tool edit</code> printed",
+                              data)
+
+    def test_page_opened_with_the_token_sets_a_strict_cookie_and_drops_the_token(self):
+        e = self.editor
+        status, headers, _ = e.request("GET", "/?token=" + e.token, token=False)
+        self.assertEqual(status, 303)
+        self.assertEqual(headers["Location"], "/")
+        self.assertEqual(headers["Set-Cookie"],
+                         "glyphpak_edit_%d=%s; Path=/; HttpOnly; SameSite=Strict" % (e.port, e.token))
+        status, headers, page = e.request("GET", "/", token=False,
+                                          headers={"Cookie": "glyphpak_edit_%d=%s" % (e.port, e.token)})
+        self.assertEqual(status, 200)
+        self.assertIn(b'<script src="/editor.js"', page)
+        self.assertIn("script-src 'self'", headers["Content-Security-Policy"])
+
+    def test_icon_is_served(self):
+        status, headers, data = self.editor.request("GET", "/favicon.ico", token=False)
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["Content-Type"], "image/x-icon")
+        # Icon directory (0, type 1, one image), then a 16 x 16 entry of 32 bits per pixel whose
+        # image is 40 + 16 * 16 * 4 + 16 * 4 = 1128 bytes at offset 22.
+        self.assertEqual(data[:6], b"\x00\x00\x01\x00\x01\x00")
+        self.assertEqual(data[6:8], b"\x10\x10")
+        self.assertEqual(int.from_bytes(data[14:18], "little"), 1128)
+        self.assertEqual(len(data), 22 + 1128)
+
+
+class EditorRoundTrip(GlyphpakTestCase):
+    def round_trip_every_font(self, list_name, paths):
+        """Each font loaded and saved unchanged: every file keeps its bytes."""
+        before = {index: read(os.path.join(self.cwd, p)) for index, p in paths.items()}
+        with Editor(list_name, self.cwd) as editor:
+            status, listed = editor.json("GET", "/api/list")
+            self.assertEqual(status, 200)
+            self.assertEqual(sorted(f["index"] for f in listed["fonts"]), sorted(paths))
+            for index in paths:
+                font = editor.font(index)
+                status, saved = editor.json("PUT", "/api/font/%d" % index, font)
+                self.assertEqual(status, 200, saved)
+                self.assertTrue(saved["saved"])
+                self.assertEqual(saved["version"], font["version"])
+        for index, p in paths.items():
+            self.assertEqual(read(os.path.join(self.cwd, p)), before[index], p)
+
+    def test_bundled_example(self):
+        copy_examples(self.cwd)
+        self.round_trip_every_font("fonts.lst", {1: "fonts/digits5x7.txt", 2: "fonts/lower.txt",
+                                                 3: "fonts/icons.txt", 4: "fonts/bigdigits.txt"})
+
+    def test_bundled_example_is_shown_as_written(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as editor:
+            status, listed = editor.json("GET", "/api/list")
+            lower = [f for f in listed["fonts"] if f["index"] == 2][0]
+            self.assertEqual(lower["path"], "fonts\\lower.txt")
+            self.assertTrue(lower["ok"])
+            self.assertEqual(lower["messages"][0], 'Skipping font characters - File: '
+                             '"fonts\\lower.txt", line 30, char index 34 through 43')
+            icons = editor.font(3)
+            # The icons file: codes 1 to 8, 3, 5 and 6 left out, 8 x 8, monospaced.
+            self.assertEqual((icons["first"], icons["last"], icons["kind"], icons["max_width"],
+                              icons["height"]), (1, 8, "monospaced", 8, 8))
+            self.assertEqual(sorted(icons["glyphs"], key=int), ["1", "2", "4", "7", "8"])
+
+    def test_console_font_corpus_in_three_styles(self):
+        _, fonts, _ = test_console_fonts.load_corpus()
+        if not fonts:
+            self.skipTest("no console fonts in %s (install console-setup-linux)" %
+                          test_console_fonts.CONSOLE_FONTS)
+        def spaced(font):
+            # An empty line before every character, and a Ctrl-Z with text after it that the
+            # compiler never reads.
+            header = test_console_fonts.definition_text(font).split("\n")[:5]
+            glyphs = "".join("\n%d\n%s\n" % (code, "\n".join(font.glyphs[code]))
+                             for code in range(test_console_fonts.CODES))
+            return "\n".join(header) + "\n" + glyphs + "\n\x1a; not read\n"
+
+        styles = {
+            "lf": test_console_fonts.definition_text,
+            "crlf": lambda font: test_console_fonts.definition_text(font).replace("\n", "\r\n"),
+            "spaced": spaced,
+        }
+        lines = ["FONTS: fonts"]
+        paths = {}
+        for number, font in enumerate(fonts[:42]):
+            for style, text in styles.items():
+                index = len(paths) + 1
+                name = "%s-%s" % (style, test_console_fonts.definition_name(number, font.name))
+                self.write("fonts/" + name, text(font))
+                lines.append("%d %s" % (index, name))
+                paths[index] = "fonts/" + name
+        self.write("corpus.lst", "\n".join(lines) + "\n")
+        self.round_trip_every_font("corpus.lst", paths)
+
+
+if __name__ == "__main__":
+    unittest.main()

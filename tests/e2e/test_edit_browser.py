@@ -1,0 +1,287 @@
+"""glyphpak-tool edit in a real browser: Debian's chromium driven through chromium-driver and
+python3-selenium. The page is opened with its token, pixels are painted and erased by clicking
+the editor, the font is saved, and the file on disk (only the drawn glyph's lines differ) and the
+package compiled from it are checked; the same on the CR LF file; a change made on disk meanwhile
+is refused and the page says so; and the screenshot in the README is what the page shows now.
+
+Selenium is Debian's, for /usr/bin/python3; when the tests run under another interpreter they
+run themselves again under that one."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+DEBIAN_PYTHON = "/usr/bin/python3"
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+try:
+    from selenium import webdriver
+    from selenium.common.exceptions import TimeoutException
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import WebDriverWait
+    HAVE_SELENIUM = True
+except ImportError:
+    HAVE_SELENIUM = False
+
+from edit_server import Editor, copy_examples, editor_available
+from glyphpak_run import SOURCE_DIR, GlyphpakTestCase
+
+SCREENSHOT = os.path.join(SOURCE_DIR, "doc", "edit-page.png")
+WINDOW = (1280, 800)
+SAMPLE = "a quick brown fox jumps over the lazy dog?"
+
+
+def browser_missing():
+    """None when chromium and its driver are on PATH, else what is missing."""
+    missing = [name for name in ("chromium", "chromedriver") if shutil.which(name) is None]
+    if missing:
+        return "%s not on PATH (Debian: chromium, chromium-driver)" % " and ".join(missing)
+    return None
+
+
+def rerun_under_debian_python():
+    """The tests' outcome under Debian's interpreter: (status, output)."""
+    done = subprocess.run([DEBIAN_PYTHON, "-m", "unittest", "-v", "test_edit_browser"], cwd=HERE,
+                          capture_output=True, timeout=1200)
+    return done.returncode, (done.stdout + done.stderr).decode("utf-8", "replace")
+
+
+if not HAVE_SELENIUM:
+
+    class BrowserUnderDebianPython(unittest.TestCase):
+        def test_browser_tests_pass_under_debians_python(self):
+            if not os.path.exists(DEBIAN_PYTHON) or os.path.realpath(sys.executable) == \
+                    os.path.realpath(DEBIAN_PYTHON):
+                self.skipTest("python3-selenium is missing (Debian: python3-selenium for %s)" %
+                              DEBIAN_PYTHON)
+            probe = subprocess.run([DEBIAN_PYTHON, "-c", "import selenium"], capture_output=True)
+            if probe.returncode != 0:
+                self.skipTest("python3-selenium is missing for %s" % DEBIAN_PYTHON)
+            status, output = rerun_under_debian_python()
+            sys.stderr.write(output)
+            self.assertEqual(status, 0, output[-3000:])
+            if "skipped" in output.splitlines()[-1]:
+                self.skipTest("skipped under %s: see its output above" % DEBIAN_PYTHON)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def replaced_lines(text, replacements, end=b"\n"):
+    """`text` with the 1-based lines of `replacements` given new contents."""
+    lines = text.split(end)
+    for number, content in replacements.items():
+        lines[number - 1] = content
+    return end.join(lines)
+
+
+def glyph_rows(package, index, code):
+    """(width, rows as bytes) of one glyph, read from the package by the format's own rules."""
+    slot = int.from_bytes(package[6 + 4 * (index - 1) : 10 + 4 * (index - 1)], "little")
+    block = package[6 + slot :]
+    height, first = block[0], block[1]
+    offset = int.from_bytes(block[4 + 2 * (code - first) : 6 + 2 * (code - first)], "little")
+    width, per_row = block[offset], block[offset + 1]
+    rows = block[offset + 2 : offset + 2 + height * per_row]
+    return width, [rows[r * per_row : (r + 1) * per_row] for r in range(height)]
+
+
+@unittest.skipUnless(HAVE_SELENIUM, "selenium runs under Debian's interpreter")
+class EditorInTheBrowser(GlyphpakTestCase):
+    @classmethod
+    def setUpClass(cls):
+        reason = editor_available() or browser_missing()
+        if reason:
+            raise unittest.SkipTest(reason)
+
+    def setUp(self):
+        super().setUp()
+        copy_examples(self.cwd)
+        self.editor = Editor("fonts.lst", self.cwd)
+        self.profile = tempfile.TemporaryDirectory(prefix="glyphpak-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which("chromium")
+        for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--user-data-dir=" + self.profile.name,
+                     "--window-size=%d,%d" % WINDOW, "--hide-scrollbars",
+                     "--force-device-scale-factor=1"):
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")  # chromium refuses to run as root with it
+        self.browser = webdriver.Chrome(service=Service(shutil.which("chromedriver")),
+                                        options=options)
+
+    def tearDown(self):
+        self.browser.quit()
+        self.profile.cleanup()
+        self.editor.stop()
+        super().tearDown()
+
+    # ---- Page helpers ----------------------------------------------------------------------
+
+    def wait_for(self, condition, what, timeout=60):
+        try:
+            return WebDriverWait(self.browser, timeout).until(lambda _: condition())
+        except TimeoutException:
+            self.fail("timed out waiting for " + what)
+
+    def text_of(self, element_id):
+        return self.browser.find_element(By.ID, element_id).text
+
+    def open_font(self, index, code):
+        self.browser.get(self.editor.url)
+        item = self.wait_for(lambda: self.browser.find_elements(
+            By.CSS_SELECTOR, '#font-list li[data-index="%d"]' % index), "the list of fonts")
+        item[0].click()
+        self.wait_for(lambda: self.text_of("status").startswith("Loaded"), "the font")
+        self.browser.find_element(By.CSS_SELECTOR, '.tile[data-code="%d"]' % code).click()
+        self.wait_for(lambda: self.text_of("code-label").startswith("Code %d" % code), "the code")
+
+    def pixel(self, x, y):
+        return self.browser.find_element(By.CSS_SELECTOR,
+                                          '#pixels .px[data-x="%d"][data-y="%d"]' % (x, y))
+
+    def is_ink(self, x, y):
+        return "ink" in self.pixel(x, y).get_attribute("class").split()
+
+    def save(self):
+        self.browser.find_element(By.ID, "save").click()
+
+    def saved(self):
+        return self.text_of("status").startswith("Saved")
+
+    # ---- Tests -----------------------------------------------------------------------------
+
+    def test_paint_erase_undo_and_save_change_only_that_glyph(self):
+        lower = os.path.join(self.cwd, "fonts", "lower.txt")
+        original = read(lower)
+        self.open_font(2, 97)  # "a": rows 1 to 9 on lines 64 to 72
+        self.pixel(0, 0).click()  # paint
+        self.assertTrue(self.is_ink(0, 0))
+        ActionChains(self.browser).context_click(self.pixel(1, 2)).perform()  # erase
+        self.assertFalse(self.is_ink(1, 2))
+        self.browser.find_element(By.CSS_SELECTOR, 'input[name="mode"][value="erase"]').click()
+        self.pixel(4, 3).click()
+        self.browser.find_element(By.CSS_SELECTOR, 'input[name="mode"][value="paint"]').click()
+        # A drag paints every cell it passes.
+        drag = ActionChains(self.browser).click_and_hold(self.pixel(0, 8))
+        for x in range(1, 5):
+            drag.move_to_element(self.pixel(x, 8))
+        drag.release().perform()
+        # Undo and redo a stroke.
+        self.pixel(2, 0).click()
+        body = self.browser.find_element(By.TAG_NAME, "body")
+        body.send_keys(Keys.CONTROL, "z")
+        self.assertFalse(self.is_ink(2, 0))
+        body.send_keys(Keys.CONTROL, "y")
+        self.assertTrue(self.is_ink(2, 0))
+        body.send_keys(Keys.CONTROL, "z")
+        self.assertFalse(self.is_ink(2, 0))
+        # The arrows move between codes.
+        body.send_keys(Keys.ARROW_RIGHT)
+        self.wait_for(lambda: self.text_of("code-label") == "Code 98 'b'", "code 98")
+        body.send_keys(Keys.ARROW_LEFT)
+        self.wait_for(lambda: self.text_of("code-label") == "Code 97 'a'", "code 97")
+        self.save()
+        self.wait_for(self.saved, "the save")
+
+        expected = replaced_lines(original, {64: b"#....", 66: b"..##.", 67: b".....",
+                                             72: b"#####"})
+        self.assertEqual(read(lower), expected)
+        # The package built from the saved list holds the new rows: pixel k is bit k.
+        run = self.run_program("fonts.lst", "fonts.pak")
+        self.assertEqual(run.status, 0, run.stdout)
+        width, rows = glyph_rows(run.read("fonts.pak"), 2, 97)
+        self.assertEqual(width, 5)
+        self.assertEqual(b"".join(rows), bytes([0x01, 0x00, 0x0C, 0x00, 0x1E, 0x11, 0x1E, 0x00,
+                                                0x1F]))
+
+    def test_crlf_file_keeps_its_line_ends(self):
+        big = os.path.join(self.cwd, "fonts", "bigdigits.txt")
+        original = read(big)
+        self.open_font(4, 48)  # "0": its first row "..######.." is line 10
+        self.pixel(0, 0).click()
+        ActionChains(self.browser).context_click(self.pixel(2, 0)).perform()
+        self.save()
+        self.wait_for(self.saved, "the save")
+        self.assertEqual(read(big), replaced_lines(original, {10: b"#..#####.."}, b"\r\n"))
+        run = self.run_program("fonts.lst", "fonts.pak")
+        self.assertEqual(run.status, 0, run.stdout)
+        width, rows = glyph_rows(run.read("fonts.pak"), 4, 48)
+        self.assertEqual(width, 10)
+        # Pixels 0 and 3 to 7 are bits 0, 3..7 of the first byte; the second row is unchanged.
+        self.assertEqual(rows[0], b"\xf9\x00")
+        self.assertEqual(rows[1], b"\xfc\x00")
+
+    def test_change_on_disk_is_refused_and_offered_for_reload(self):
+        digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
+        self.open_font(1, 48)
+        self.pixel(0, 0).click()
+        # Another program changes the file: row 1 of "0" (line 9) becomes "#####".
+        changed = replaced_lines(read(digits), {9: b"#####"})
+        with open(digits, "wb") as f:
+            f.write(changed)
+        self.save()
+        self.wait_for(lambda: self.text_of("status") == "Not saved", "the refused save")
+        banner = self.browser.find_element(By.ID, "changed-banner")
+        self.assertTrue(banner.is_displayed())
+        time.sleep(0.5)  # a check of the drawing that answers later keeps the refusal's words
+        self.assertEqual(self.text_of("changed-text"),
+                         "fonts\\digits5x7.txt changed on disk since it was loaded; reload it.")
+        self.assertEqual(read(digits), changed)
+        self.browser.find_element(By.ID, "reload").click()
+        self.wait_for(lambda: not banner.is_displayed(), "the reload")
+        self.wait_for(lambda: all(self.is_ink(x, 0) for x in range(5)), "the reloaded glyph")
+
+    def test_readme_screenshot_is_what_the_page_shows(self):
+        self.open_font(2, 97)
+        sample = self.browser.find_element(By.ID, "sample")
+        sample.clear()
+        sample.send_keys(SAMPLE)
+        body = self.browser.find_element(By.TAG_NAME, "body")
+        self.wait_for(lambda: body.get_attribute("data-checked-sample") == SAMPLE, "the preview")
+        shot = self.browser.get_screenshot_as_png()
+        if os.environ.get("GLYPHPAK_UPDATE_SCREENSHOT"):
+            os.makedirs(os.path.dirname(SCREENSHOT), exist_ok=True)
+            with open(SCREENSHOT, "wb") as f:
+                f.write(shot)
+        self.assertScreenshotMatches(shot, read(SCREENSHOT))
+
+    def assertScreenshotMatches(self, got, expected):
+        """Same size, and at most 1 pixel in 200 off by more than 48 in a colour channel.
+
+        Text is antialiased, so a different FreeType or hinting may move edge pixels a little;
+        those stay far below the limit. A changed layout, colour, label or glyph moves whole
+        areas (one 18-pixel cell of the editor alone is 324 pixels, a line of messages thousands)
+        and fails."""
+        import png  # Debian's python3-png, beside python3-selenium
+
+        def pixels(data):
+            width, height, rows, info = png.Reader(bytes=data).asRGBA8()
+            return width, height, [bytes(row) for row in rows]
+
+        gw, gh, grows = pixels(got)
+        ew, eh, erows = pixels(expected)
+        self.assertEqual((gw, gh), (ew, eh), "screenshot size")
+        off = 0
+        for grow, erow in zip(grows, erows):
+            if grow == erow:
+                continue
+            for x in range(0, len(grow), 4):
+                if max(abs(grow[x + c] - erow[x + c]) for c in range(3)) > 48:
+                    off += 1
+        self.assertLessEqual(off, gw * gh // 200, "%d pixels differ from %s" % (off, SCREENSHOT))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,233 @@
+#include "tools/edit/editor_server.h"
+
+#include "glyphpak/platform/editor_platform.h"
+#include "tools/edit/access_check.h"
+#include "tools/edit/editor_session.h"
+#include "tools/edit/page_assets.h"
+#include "tools/tool_command.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <httplib.h>
+#include <thread>
+
+namespace glyphpak::edit {
+
+namespace {
+
+constexpr char loopback[] = "127.0.0.1";
+constexpr std::size_t max_body = 4 * 1024 * 1024;
+constexpr char json_type[] = "application/json";
+constexpr auto stop_poll = std::chrono::milliseconds(50);
+// A stop waits for the connections a browser keeps open; one idle second ends them.
+constexpr time_t keep_alive_seconds = 1;
+
+struct server_identity {
+    std::string token;
+    int port = 0;
+    std::string cookie_name; // one per port: two editors on one machine keep their own cookies
+};
+
+void set_common_headers(httplib::Response& res) {
+    // Nothing of the page may come from elsewhere, run inline or be framed by another site; the
+    // address with the token is never sent on as a referrer.
+    res.set_header("Content-Security-Policy",
+                   "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+                   "connect-src 'self'; form-action 'none'; frame-ancestors 'none'; "
+                   "base-uri 'none'");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_header("Referrer-Policy", "no-referrer");
+    res.set_header("Cache-Control", "no-store");
+}
+
+void send_json(httplib::Response& res, const api_response& answer) {
+    res.status = answer.status;
+    res.set_content(answer.body, json_type);
+}
+
+void refuse(httplib::Response& res, int status, std::string_view sentence) {
+    send_json(res, {status, error_body(sentence)});
+}
+
+bool carries_token(const httplib::Request& req, const server_identity& identity) {
+    const std::string bearer = bearer_token(req.get_header_value("Authorization"));
+    if (!bearer.empty()) {
+        return same_secret(bearer, identity.token);
+    }
+    const std::string cookie = cookie_value(req.get_header_value("Cookie"), identity.cookie_name);
+    return !cookie.empty() && same_secret(cookie, identity.token);
+}
+
+bool is_page(const httplib::Request& req) {
+    return req.path == "/" || req.path == "/index.html";
+}
+
+// Runs before any route: the Host check for every request, the token for all but the icon.
+httplib::Server::HandlerResponse check_access(const httplib::Request& req, httplib::Response& res,
+                                              const server_identity& identity) {
+    set_common_headers(res);
+    if (!is_own_host(req.get_header_value("Host"), identity.port)) {
+        refuse(res, 403,
+               "This editor answers only requests to its own address, 127.0.0.1 or "
+               "localhost with its port.");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (req.path == "/favicon.ico" || carries_token(req, identity)) {
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+    if (is_page(req) && req.has_param("token") &&
+        same_secret(req.get_param_value("token"), identity.token)) {
+        // The page gets the token as a cookie that scripts cannot read and other sites cannot
+        // send, and the address loses it, so it stays out of the history.
+        res.set_header("Set-Cookie", identity.cookie_name + "=" + identity.token +
+                                         "; Path=/; HttpOnly; SameSite=Strict");
+        res.set_redirect("/", 303);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (is_page(req)) {
+        res.status = 403;
+        res.set_content(std::string(page_refused_html), "text/html; charset=utf-8");
+    } else {
+        refuse(res, 403,
+               "The request carries no valid access token; open the address that "
+               "glyphpak-tool edit printed.");
+    }
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+std::string fallback_sentence(int status) {
+    switch (status) {
+    case 400:
+        return "The request is malformed.";
+    case 404:
+        return "There is nothing at this address.";
+    case 405:
+        return "This address does not take that method.";
+    case 413:
+        return "The request body is larger than 4 MB.";
+    default:
+        return "The request failed with status " + std::to_string(status) + ".";
+    }
+}
+
+void add_routes(httplib::Server& server, editor_session& session) {
+    server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(page_html), "text/html; charset=utf-8");
+    });
+    server.Get("/index.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(page_html), "text/html; charset=utf-8");
+    });
+    server.Get("/editor.css", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(page_css), "text/css; charset=utf-8");
+    });
+    server.Get("/editor.js", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(page_script), "text/javascript; charset=utf-8");
+    });
+    server.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(favicon_bytes(), "image/x-icon");
+    });
+    server.Get("/api/list", [&session](const httplib::Request&, httplib::Response& res) {
+        send_json(res, session.list());
+    });
+    // Any run of digits is routed; the session answers 404 for an index the list does not name.
+    server.Get(R"(/api/font/(\d+))",
+               [&session](const httplib::Request& req, httplib::Response& res) {
+                   send_json(res, session.font(req.matches[1].str()));
+               });
+    server.Put(R"(/api/font/(\d+))",
+               [&session](const httplib::Request& req, httplib::Response& res) {
+                   send_json(res, session.save(req.matches[1].str(), req.body));
+               });
+    server.Post(R"(/api/check/(\d+))",
+                [&session](const httplib::Request& req, httplib::Response& res) {
+                    send_json(res, session.check(req.matches[1].str(), req.body));
+                });
+    server.Get(R"(/api/version/(\d+))",
+               [&session](const httplib::Request& req, httplib::Response& res) {
+                   send_json(res, session.version(req.matches[1].str()));
+               });
+}
+
+void configure(httplib::Server& server, editor_session& session, const server_identity& identity) {
+    server.set_payload_max_length(max_body);
+    server.set_keep_alive_timeout(keep_alive_seconds);
+    server.set_pre_routing_handler(
+        [&identity](const httplib::Request& req, httplib::Response& res) {
+            return check_access(req, res, identity);
+        });
+    // Every refusal has a sentence, also those the library answers itself (413, 404, 400).
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (res.body.empty()) {
+                set_common_headers(res);
+                refuse(res, res.status, fallback_sentence(res.status));
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            refuse(res, 500, "The editor failed on this request.");
+        });
+    add_routes(server, session);
+}
+
+int bind(httplib::Server& server, int port) {
+    if (port == 0) {
+        return server.bind_to_any_port(loopback);
+    }
+    return server.bind_to_port(loopback, port) ? port : -1;
+}
+
+} // namespace
+
+int run_editor(const server_options& options) {
+    editor_session session;
+    std::string error;
+    if (!session.load_list(options.list_path, error)) {
+        std::fprintf(stderr, "glyphpak-tool edit: %s\n", error.c_str());
+        return tool::exit_usage;
+    }
+    server_identity identity;
+    identity.token = make_token();
+    if (identity.token.empty()) {
+        std::fprintf(stderr, "glyphpak-tool edit: no random bytes for the access token\n");
+        return tool::exit_usage;
+    }
+    httplib::Server server;
+    configure(server, session, identity);
+    platform::install_stop_handlers();
+    identity.port = bind(server, options.port);
+    if (identity.port <= 0) {
+        std::fprintf(stderr, "glyphpak-tool edit: cannot listen on %s port %d\n", loopback,
+                     options.port);
+        return tool::exit_usage;
+    }
+    identity.cookie_name = "glyphpak_edit_" + std::to_string(identity.port);
+    const std::string url = "http://" + std::string(loopback) + ":" +
+                            std::to_string(identity.port) + "/?token=" + identity.token;
+    std::printf("Editing %s at %s\n", options.list_path.c_str(), url.c_str());
+    std::fflush(stdout);
+    if (options.open_browser && !platform::open_browser(url)) {
+        std::fprintf(stderr, "glyphpak-tool edit: the browser could not be started; open the "
+                             "address above\n");
+    }
+
+    std::atomic<bool> listening_ended{false};
+    std::thread watcher([&server, &listening_ended] {
+        while (!platform::stop_requested() && !listening_ended) {
+            std::this_thread::sleep_for(stop_poll);
+        }
+        server.stop();
+    });
+    const bool listened = server.listen_after_bind();
+    listening_ended = true;
+    watcher.join();
+    if (!listened && !platform::stop_requested()) {
+        std::fprintf(stderr, "glyphpak-tool edit: the server stopped unexpectedly\n");
+        return tool::exit_usage;
+    }
+    return tool::exit_ok;
+}
+
+} // namespace glyphpak::edit

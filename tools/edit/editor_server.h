@@ -1,0 +1,19 @@
+// glyphpak-tool edit: the local web server of the browser editor. It listens on 127.0.0.1 only,
+// answers only requests that carry its access token and name it by its own address, and serves
+// the page compiled into the program and the JSON API of editor_session.
+#pragma once
+
+#include <string>
+
+namespace glyphpak::edit {
+
+struct server_options {
+    std::string list_path;
+    int port = 0; // 0: a free port
+    bool open_browser = false;
+};
+
+// Runs until SIGINT or SIGTERM; returns the exit status.
+int run_editor(const server_options& options);
+
+} // namespace glyphpak::edit

@@ -1,0 +1,347 @@
+#include "tools/edit/editor_session.h"
+
+#include "glyphpak/edit/definition_document.h"
+#include "glyphpak/format/layout.h"
+#include "glyphpak/platform/editor_platform.h"
+#include "glyphpak/platform/platform.h"
+#include "glyphpak/text/line_reader.h"
+#include "tools/edit/font_lint.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace glyphpak::edit {
+
+namespace {
+
+using json = nlohmann::json;
+
+// The largest body the page sends: a full 256-code font of 127 x 100 pixels is about 3.3 MB.
+constexpr std::uint64_t max_number = 1u << 20; // any larger number is out of every range
+constexpr char default_sample[] = "The quick brown fox jumps over the lazy dog 0123456789";
+
+std::string dumped(const json& value) {
+    // Paths need not be UTF-8; a byte that is not is shown as U+FFFD rather than failing.
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+api_response answer(int status, const json& value) {
+    return {status, dumped(value)};
+}
+
+api_response refusal(int status, std::string_view sentence) {
+    return {status, error_body(sentence)};
+}
+
+// The whole file, binary; false with errno's number when it cannot be read.
+bool read_file_bytes(const std::string& native_path, std::string& bytes, int& error_number) {
+    error_number = 0;
+    const file_handle file = open_file(native_path.c_str(), "rb", error_number);
+    if (!file) {
+        return false;
+    }
+    bytes.clear();
+    char buffer[64 * 1024];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        bytes.append(buffer, got);
+        if (got < sizeof buffer) {
+            break;
+        }
+    }
+    if (std::ferror(file.get())) {
+        error_number = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+std::string unreadable(const listed_font& font, int error_number) {
+    return font.path + " cannot be read: " + platform::system_error_text(error_number) + ".";
+}
+
+json drawing_json(const listed_font& font, const font_drawing& drawing,
+                  const std::string& version) {
+    json glyphs = json::object();
+    for (const auto& [code, rows] : drawing.glyphs) {
+        glyphs[std::to_string(code)] = rows;
+    }
+    return {{"index", font.index},
+            {"path", font.path},
+            {"first", drawing.first},
+            {"last", drawing.last},
+            {"kind", drawing.proportional ? "proportional" : "monospaced"},
+            {"max_width", drawing.max_width},
+            {"height", drawing.height},
+            {"glyphs", glyphs},
+            {"version", version}};
+}
+
+// A field that must be a whole number; numbers beyond every range are kept out of range.
+bool read_number(const json& body, const char* name, std::uint32_t& out, std::string& fault) {
+    const auto field = body.find(name);
+    if (field == body.end() || !field->is_number_integer()) {
+        fault = std::string("The field \"") + name + "\" must be a whole number.";
+        return false;
+    }
+    if (field->is_number_unsigned()) {
+        const auto value = field->get<std::uint64_t>();
+        out = static_cast<std::uint32_t>(value > max_number ? max_number : value);
+    } else {
+        const auto value = field->get<std::int64_t>();
+        out = value < 0 ? static_cast<std::uint32_t>(max_number)
+                        : static_cast<std::uint32_t>(value > static_cast<std::int64_t>(max_number)
+                                                         ? max_number
+                                                         : static_cast<std::uint64_t>(value));
+    }
+    return true;
+}
+
+bool read_code(const std::string& key, std::uint32_t& code) {
+    if (key.empty() || key.size() > 7 || key.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const auto result = std::from_chars(key.data(), key.data() + key.size(), code);
+    return result.ec == std::errc{};
+}
+
+// The JSON shape (400 when it is not the font the page sends); the drawing's rules are checked
+// afterwards (422).
+bool read_drawing(const json& body, font_drawing& drawing, std::string& fault, int& status) {
+    status = 400;
+    if (!body.is_object()) {
+        fault = "The body must be a JSON object describing the font.";
+        return false;
+    }
+    if (!read_number(body, "first", drawing.first, fault) ||
+        !read_number(body, "last", drawing.last, fault) ||
+        !read_number(body, "max_width", drawing.max_width, fault) ||
+        !read_number(body, "height", drawing.height, fault)) {
+        return false;
+    }
+    const auto kind = body.find("kind");
+    if (kind == body.end() || !kind->is_string()) {
+        fault = "The field \"kind\" must be \"monospaced\" or \"proportional\".";
+        return false;
+    }
+    const auto glyphs = body.find("glyphs");
+    if (glyphs == body.end() || !glyphs->is_object()) {
+        fault = "The field \"glyphs\" must be an object of codes and their rows.";
+        return false;
+    }
+    status = 422;
+    const std::string& kind_word = kind->get_ref<const std::string&>();
+    if (kind_word != "monospaced" && kind_word != "proportional") {
+        fault = "The kind must be \"monospaced\" or \"proportional\".";
+        return false;
+    }
+    drawing.proportional = kind_word == "proportional";
+    for (const auto& [key, rows] : glyphs->items()) {
+        std::uint32_t code = 0;
+        if (!read_code(key, code)) {
+            fault = "The code \"" + key + "\" is not a character code from 0 to 255.";
+            return false;
+        }
+        if (!rows.is_array()) {
+            fault = "The rows of code " + key + " must be a list of strings.";
+            return false;
+        }
+        std::vector<std::string>& out = drawing.glyphs[code];
+        for (const json& row : rows) {
+            if (!row.is_string()) {
+                fault = "The rows of code " + key + " must be a list of strings.";
+                return false;
+            }
+            out.push_back(row.get<std::string>());
+        }
+    }
+    fault = drawing_fault(drawing);
+    return fault.empty();
+}
+
+json preview_json(const font_lint& lint, std::string_view sample) {
+    json preview = json::object();
+    if (!lint.ok) {
+        return preview;
+    }
+    const text_preview picture = render_preview(*lint.block, sample);
+    preview["width"] = picture.width;
+    preview["height"] = picture.height;
+    preview["rows"] = picture.rows;
+    preview["missing"] = picture.missing_codes;
+    return preview;
+}
+
+} // namespace
+
+std::string error_body(std::string_view sentence) {
+    return dumped(json{{"error", sentence}});
+}
+
+std::string content_version(std::string_view bytes) {
+    // FNV-1a over the bytes, with the size beside it: a change of the file changes it.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char byte : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3ull;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "%zx-%016llx", bytes.size(),
+                  static_cast<unsigned long long>(hash));
+    return text;
+}
+
+bool editor_session::load_list(const std::string& list_path, std::string& error) {
+    list_path_ = list_path;
+    std::vector<listed_font> entries;
+    if (!read_font_list(list_path, entries, error)) {
+        return false;
+    }
+    for (listed_font& entry : entries) {
+        // A later entry of the same index replaces the earlier one, as in the package.
+        fonts_[entry.index] = std::move(entry);
+    }
+    return true;
+}
+
+const listed_font* editor_session::find(std::string_view index) const {
+    std::uint32_t number = 0;
+    const auto result = std::from_chars(index.data(), index.data() + index.size(), number);
+    if (result.ec != std::errc{} || result.ptr != index.data() + index.size()) {
+        return nullptr;
+    }
+    const auto found = fonts_.find(number);
+    return found == fonts_.end() ? nullptr : &found->second;
+}
+
+api_response editor_session::list() {
+    const std::lock_guard lock(mutex_);
+    json fonts = json::array();
+    for (const auto& [index, font] : fonts_) {
+        const font_lint lint = lint_file(font.path);
+        fonts.push_back(
+            {{"index", index}, {"path", font.path}, {"ok", lint.ok}, {"messages", lint.messages}});
+    }
+    return answer(200, {{"list", list_path_}, {"fonts", fonts}});
+}
+
+api_response editor_session::font(std::string_view index) {
+    const std::lock_guard lock(mutex_);
+    const listed_font* font = find(index);
+    if (font == nullptr) {
+        return refusal(404, "The list names no font with that index.");
+    }
+    std::string bytes;
+    int error_number = 0;
+    if (!read_file_bytes(font->native_path, bytes, error_number)) {
+        return refusal(500, unreadable(*font, error_number));
+    }
+    definition_document document;
+    document_error error;
+    if (!parse_definition(bytes, document, error)) {
+        return refusal(422, font->path + " cannot be edited here: " + error.sentence + ".");
+    }
+    return answer(200, drawing_json(*font, document.values, content_version(bytes)));
+}
+
+api_response editor_session::save(std::string_view index, std::string_view body_text) {
+    const std::lock_guard lock(mutex_);
+    const listed_font* font = find(index);
+    if (font == nullptr) {
+        return refusal(404, "The list names no font with that index.");
+    }
+    const json body = json::parse(body_text, nullptr, false);
+    if (body.is_discarded()) {
+        return refusal(400, "The body is not valid JSON.");
+    }
+    font_drawing drawing;
+    std::string fault;
+    int status = 0;
+    if (!read_drawing(body, drawing, fault, status)) {
+        return refusal(status, fault);
+    }
+    const auto version = body.find("version");
+    if (version == body.end() || !version->is_string()) {
+        return refusal(400, "The field \"version\" must be the version the font was loaded at.");
+    }
+    std::string bytes;
+    int error_number = 0;
+    if (!read_file_bytes(font->native_path, bytes, error_number)) {
+        return refusal(500, unreadable(*font, error_number));
+    }
+    if (content_version(bytes) != version->get_ref<const std::string&>()) {
+        return refusal(409, font->path + " changed on disk since it was loaded; reload it.");
+    }
+    definition_document document;
+    document_error error;
+    if (!parse_definition(bytes, document, error)) {
+        return refusal(422, font->path + " cannot be edited here: " + error.sentence + ".");
+    }
+    const std::string written = write_definition(document, drawing);
+    if (written != bytes) {
+        const int replace_error = platform::replace_file(font->native_path, written);
+        if (replace_error != 0) {
+            return refusal(500, font->path + " could not be saved: " +
+                                    platform::system_error_text(replace_error) + ".");
+        }
+    }
+    const font_lint lint = lint_file(font->path);
+    return answer(200, {{"saved", true},
+                        {"version", content_version(written)},
+                        {"ok", lint.ok},
+                        {"messages", lint.messages}});
+}
+
+api_response editor_session::check(std::string_view index, std::string_view body_text) {
+    const std::lock_guard lock(mutex_);
+    const listed_font* font = find(index);
+    if (font == nullptr) {
+        return refusal(404, "The list names no font with that index.");
+    }
+    const json body = json::parse(body_text, nullptr, false);
+    if (body.is_discarded()) {
+        return refusal(400, "The body is not valid JSON.");
+    }
+    font_drawing drawing;
+    std::string fault;
+    int status = 0;
+    if (!read_drawing(body, drawing, fault, status)) {
+        return refusal(status, fault);
+    }
+    std::string bytes;
+    int error_number = 0;
+    if (!read_file_bytes(font->native_path, bytes, error_number)) {
+        return refusal(500, unreadable(*font, error_number));
+    }
+    definition_document document;
+    document_error error;
+    if (!parse_definition(bytes, document, error)) {
+        return refusal(422, font->path + " cannot be edited here: " + error.sentence + ".");
+    }
+    const auto sample = body.find("sample");
+    const std::string sample_text =
+        sample != body.end() && sample->is_string() ? sample->get<std::string>() : default_sample;
+    // The messages of the text that Save would write, quoting the file's own path and lines.
+    const font_lint lint = lint_text(font->path, write_definition(document, drawing));
+    return answer(200, {{"ok", lint.ok},
+                        {"messages", lint.messages},
+                        {"version", content_version(bytes)},
+                        {"preview", preview_json(lint, sample_text)}});
+}
+
+api_response editor_session::version(std::string_view index) {
+    const std::lock_guard lock(mutex_);
+    const listed_font* font = find(index);
+    if (font == nullptr) {
+        return refusal(404, "The list names no font with that index.");
+    }
+    std::string bytes;
+    int error_number = 0;
+    if (!read_file_bytes(font->native_path, bytes, error_number)) {
+        return refusal(500, unreadable(*font, error_number));
+    }
+    return answer(200, {{"version", content_version(bytes)}});
+}
+
+} // namespace glyphpak::edit

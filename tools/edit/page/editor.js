@@ -1,0 +1,456 @@
+// The browser side of glyphpak-tool edit: the fonts of the list, the glyph grid of one font, a
+// pixel editor for one glyph, the compiler's messages and a preview, all through the JSON API of
+// the server that served this page (the access token travels in its cookie).
+"use strict";
+
+const state = {
+  fonts: [],
+  index: null,        // the selected font's index
+  font: null,         // the font as the server gave it, glyphs edited in place
+  code: null,         // the selected code
+  undo: [],
+  redo: [],
+  dirty: false,
+  checkSeq: 0,
+  mode: "paint",
+  stroke: null,       // {code, before, value} while the mouse paints
+  changedOnDisk: false,
+};
+
+const $ = (id) => document.getElementById(id);
+
+async function api(method, path, body) {
+  const init = { method, headers: {}, credentials: "same-origin" };
+  if (body !== undefined) {
+    init.headers["Content-Type"] = "application/json";
+    init.body = JSON.stringify(body);
+  }
+  const res = await fetch(path, init);
+  let data = {};
+  try { data = await res.json(); } catch (e) { data = { error: "The server's answer is not JSON." }; }
+  return { status: res.status, data };
+}
+
+function setStatus(text) { $("status").textContent = text; }
+
+function showChanged(text) {
+  state.changedOnDisk = true;
+  $("changed-text").textContent = text;
+  $("changed-banner").hidden = false;
+}
+
+function hideChanged() {
+  state.changedOnDisk = false;
+  $("changed-banner").hidden = true;
+}
+
+// ---- Fonts of the list --------------------------------------------------------------------
+
+async function loadList() {
+  const { status, data } = await api("GET", "/api/list");
+  if (status !== 200) { setStatus(data.error || "The list could not be read."); return; }
+  $("list-path").textContent = data.list;
+  state.fonts = data.fonts;
+  renderFontList();
+}
+
+function renderFontList() {
+  const ul = $("font-list");
+  ul.replaceChildren();
+  for (const font of state.fonts) {
+    const li = document.createElement("li");
+    li.dataset.index = font.index;
+    li.className = font.index === state.index ? "selected" : "";
+    const mark = document.createElement("span");
+    mark.className = "font-status " + (font.ok ? "ok" : "bad");
+    mark.textContent = font.ok ? "\u2713" : "\u2717";
+    mark.title = font.messages.join("\n");
+    li.append(mark, " " + font.index + " " + font.path);
+    li.addEventListener("click", () => selectFont(font.index));
+    ul.append(li);
+  }
+}
+
+async function selectFont(index) {
+  if (state.dirty && index !== state.index &&
+      !confirm("Discard the unsaved changes to this font?")) {
+    return;
+  }
+  const { status, data } = await api("GET", "/api/font/" + index);
+  if (status !== 200) { setStatus(data.error); return; }
+  state.index = index;
+  state.font = data;
+  state.undo = [];
+  state.redo = [];
+  state.dirty = false;
+  hideChanged();
+  const firstDrawn = Object.keys(data.glyphs).map(Number).sort((a, b) => a - b)[0];
+  state.code = firstDrawn !== undefined ? firstDrawn : data.first;
+  $("sample").value = defaultSample(data);
+  $("workspace").hidden = false;
+  renderFontList();
+  renderAll();
+  setStatus("Loaded " + data.path);
+  scheduleCheck();
+}
+
+// The font's own drawn characters, as far as they can be typed; else every drawn code.
+function defaultSample(font) {
+  const codes = Object.keys(font.glyphs).map(Number).sort((a, b) => a - b);
+  const typed = codes.filter((code) => code > 32 && code < 127);
+  return String.fromCharCode(...(typed.length ? typed : codes).slice(0, 60));
+}
+
+// ---- Drawing state ------------------------------------------------------------------------
+
+function rowsOf(code) { return state.font.glyphs[String(code)] || null; }
+
+function glyphWidth(rows) { return rows && rows.length ? rows[0].length : 0; }
+
+function copyRows(rows) { return rows ? rows.slice() : null; }
+
+// Every change goes through here: one undo step holds the code and its rows before and after.
+function applyChange(code, before, after) {
+  if (after) state.font.glyphs[String(code)] = after; else delete state.font.glyphs[String(code)];
+  state.dirty = true;
+  renderTile(code);
+  if (code === state.code) renderEditor();
+  setStatus("Unsaved changes");
+  scheduleCheck();
+}
+
+function commit(code, before, after) {
+  state.undo.push({ code, before: copyRows(before), after: copyRows(after) });
+  state.redo = [];
+  applyChange(code, before, after);
+}
+
+function undo() {
+  const step = state.undo.pop();
+  if (!step) return;
+  state.redo.push(step);
+  state.code = step.code;
+  applyChange(step.code, step.after, copyRows(step.before));
+  renderAll();
+}
+
+function redo() {
+  const step = state.redo.pop();
+  if (!step) return;
+  state.undo.push(step);
+  state.code = step.code;
+  applyChange(step.code, step.before, copyRows(step.after));
+  renderAll();
+}
+
+function setPixel(rows, x, y, ink) {
+  const row = rows[y];
+  rows[y] = row.slice(0, x) + (ink ? "#" : ".") + row.slice(x + 1);
+}
+
+function changeWidth(delta) {
+  const rows = rowsOf(state.code);
+  if (!rows) return;
+  const width = glyphWidth(rows) + delta;
+  if (width < 1) return;
+  const after = rows.map((row) => (delta > 0 ? row + "." : row.slice(0, width)));
+  commit(state.code, copyRows(rows), after);
+}
+
+function addGlyph() {
+  if (rowsOf(state.code)) return;
+  const width = state.font.max_width;
+  const after = Array.from({ length: state.font.height }, () => ".".repeat(width));
+  commit(state.code, null, after);
+}
+
+function removeGlyph() {
+  const rows = rowsOf(state.code);
+  if (!rows || state.code === state.font.last) return;
+  commit(state.code, copyRows(rows), null);
+}
+
+function moveCode(delta) {
+  if (!state.font) return;
+  const code = Math.min(state.font.last, Math.max(state.font.first, state.code + delta));
+  if (code !== state.code) selectCode(code);
+}
+
+function selectCode(code) {
+  state.code = code;
+  for (const tile of document.querySelectorAll(".tile")) {
+    tile.classList.toggle("selected", Number(tile.dataset.code) === code);
+  }
+  const selected = document.querySelector('.tile[data-code="' + code + '"]');
+  if (selected) selected.scrollIntoView({ block: "nearest" });
+  renderEditor();
+}
+
+// ---- Rendering ----------------------------------------------------------------------------
+
+function renderAll() {
+  const f = state.font;
+  $("font-info").textContent = f.path + ": codes " + f.first + " to " + f.last + ", " + f.kind +
+    ", maximum width " + f.max_width + ", height " + f.height;
+  renderGrid();
+  renderEditor();
+}
+
+function drawGlyph(canvas, rows, scale) {
+  const width = Math.max(glyphWidth(rows), 1);
+  const height = state.font.height;
+  canvas.width = width * scale;
+  canvas.height = height * scale;
+  const ctx = canvas.getContext("2d");
+  ctx.fillStyle = "#ffffff";
+  ctx.fillRect(0, 0, canvas.width, canvas.height);
+  if (!rows) return;
+  ctx.fillStyle = "#202020";
+  rows.forEach((row, y) => {
+    for (let x = 0; x < row.length; x++) {
+      if (row[x] === "#") ctx.fillRect(x * scale, y * scale, scale, scale);
+    }
+  });
+}
+
+function tileScale() { return state.font.height > 24 ? 1 : 2; }
+
+function renderTile(code) {
+  const tile = document.querySelector('.tile[data-code="' + code + '"]');
+  if (!tile) return;
+  const rows = rowsOf(code);
+  tile.classList.toggle("skipped", !rows);
+  tile.title = rows ? "Code " + code : "Code " + code + " (not drawn)";
+  drawGlyph(tile.querySelector("canvas"), rows, tileScale());
+}
+
+function renderGrid() {
+  const grid = $("glyph-grid");
+  grid.replaceChildren();
+  for (let code = state.font.first; code <= state.font.last; code++) {
+    const tile = document.createElement("div");
+    tile.className = "tile" + (code === state.code ? " selected" : "");
+    tile.dataset.code = code;
+    const label = document.createElement("span");
+    label.textContent = code;
+    tile.append(document.createElement("canvas"), label);
+    tile.addEventListener("click", () => selectCode(code));
+    grid.append(tile);
+    renderTile(code);
+  }
+}
+
+function renderEditor() {
+  const f = state.font;
+  const rows = rowsOf(state.code);
+  const width = glyphWidth(rows);
+  const printable = state.code >= 32 && state.code < 127 ? " '" + String.fromCharCode(state.code) + "'" : "";
+  $("code-label").textContent = "Code " + state.code + printable;
+  $("width-label").textContent = rows ? "width " + width : "";
+  $("narrower").disabled = !rows || width <= 1;
+  $("wider").disabled = !rows;
+  $("add-glyph").disabled = !!rows;
+  $("remove-glyph").disabled = !rows || state.code === f.last;
+  $("remove-glyph").title = state.code === f.last ? "The range's last code must be drawn" : "";
+  $("undo").disabled = state.undo.length === 0;
+  $("redo").disabled = state.redo.length === 0;
+  $("skipped-note").hidden = !!rows;
+  const pixels = $("pixels");
+  pixels.replaceChildren();
+  if (!rows) { pixels.hidden = true; return; }
+  pixels.hidden = false;
+  pixels.style.gridTemplateColumns = "repeat(" + width + ", 18px)";
+  rows.forEach((row, y) => {
+    for (let x = 0; x < row.length; x++) {
+      const px = document.createElement("div");
+      px.className = "px" + (row[x] === "#" ? " ink" : "") + (x >= f.max_width ? " beyond" : "");
+      px.dataset.x = x;
+      px.dataset.y = y;
+      pixels.append(px);
+    }
+  });
+}
+
+// ---- Painting with the mouse ----------------------------------------------------------------
+
+function pixelAt(event) {
+  const target = event.target;
+  if (!target.classList || !target.classList.contains("px")) return null;
+  return { x: Number(target.dataset.x), y: Number(target.dataset.y), el: target };
+}
+
+function paintAt(hit) {
+  const rows = rowsOf(state.stroke.code);
+  if (!rows || hit.y >= rows.length || hit.x >= rows[hit.y].length) return;
+  setPixel(rows, hit.x, hit.y, state.stroke.ink);
+  hit.el.classList.toggle("ink", state.stroke.ink);
+}
+
+function startStroke(event) {
+  const hit = pixelAt(event);
+  if (!hit) return;
+  event.preventDefault();
+  const erase = event.button === 2 || state.mode === "erase";
+  const rows = rowsOf(state.code);
+  state.stroke = { code: state.code, before: copyRows(rows), ink: !erase };
+  paintAt(hit);
+}
+
+function continueStroke(event) {
+  if (!state.stroke) return;
+  const hit = pixelAt(event);
+  if (hit) paintAt(hit);
+}
+
+function endStroke() {
+  const stroke = state.stroke;
+  if (!stroke) return;
+  state.stroke = null;
+  const after = copyRows(rowsOf(stroke.code));
+  if (JSON.stringify(after) === JSON.stringify(stroke.before)) return;
+  commit(stroke.code, stroke.before, after);
+}
+
+// ---- Messages, preview, saving ------------------------------------------------------------
+
+function drawingBody() {
+  const f = state.font;
+  return { first: f.first, last: f.last, kind: f.kind, max_width: f.max_width, height: f.height,
+           glyphs: f.glyphs, version: f.version };
+}
+
+let checkTimer = null;
+function scheduleCheck() {
+  clearTimeout(checkTimer);
+  checkTimer = setTimeout(runCheck, 150);
+}
+
+async function runCheck() {
+  if (!state.font) return;
+  const seq = ++state.checkSeq;
+  const index = state.index;
+  const body = drawingBody();
+  body.sample = $("sample").value;
+  const { status, data } = await api("POST", "/api/check/" + index, body);
+  if (seq !== state.checkSeq || index !== state.index) return;
+  if (status !== 200) { showMessages([data.error], false); return; }
+  showMessages(data.messages, data.ok);
+  showPreview(data.preview, data.ok);
+  document.body.dataset.checkedSample = body.sample; // what the messages and preview show
+  if (data.version !== state.font.version && !state.changedOnDisk) {
+    showChanged(state.font.path + " changed on disk since it was loaded.");
+  }
+}
+
+function showMessages(messages, ok) {
+  const ul = $("messages");
+  ul.replaceChildren();
+  messages.forEach((text, i) => {
+    const li = document.createElement("li");
+    li.textContent = text;
+    if (!ok && i === messages.length - 1) li.className = "error";
+    ul.append(li);
+  });
+  if (messages.length === 0) {
+    const li = document.createElement("li");
+    li.className = "none";
+    li.textContent = "No messages: the font compiles.";
+    ul.append(li);
+  }
+}
+
+function showPreview(preview, ok) {
+  const canvas = $("preview");
+  if (!ok || !preview || !preview.rows) {
+    canvas.width = 1;
+    canvas.height = 1;
+    $("preview-note").textContent = "No preview while the font does not compile.";
+    return;
+  }
+  const scale = preview.height > 40 ? 1 : preview.height > 16 ? 2 : 3;
+  canvas.width = Math.max(preview.width, 1) * scale;
+  canvas.height = Math.max(preview.height, 1) * scale;
+  const ctx = canvas.getContext("2d");
+  ctx.fillStyle = "#ffffff";
+  ctx.fillRect(0, 0, canvas.width, canvas.height);
+  ctx.fillStyle = "#202020";
+  preview.rows.forEach((row, y) => {
+    for (let x = 0; x < row.length; x++) {
+      if (row[x] === "#") ctx.fillRect(x * scale, y * scale, scale, scale);
+    }
+  });
+  $("preview-note").textContent = preview.missing.length
+    ? "Codes not drawn, shown as boxes: " + preview.missing.join(", ") : "";
+}
+
+async function save() {
+  if (!state.font) return;
+  const { status, data } = await api("PUT", "/api/font/" + state.index, drawingBody());
+  if (status === 200) {
+    state.font.version = data.version;
+    state.dirty = false;
+    hideChanged();
+    setStatus("Saved " + state.font.path);
+    showMessages(data.messages, data.ok);
+    const listed = state.fonts.find((f) => f.index === state.index);
+    if (listed) { listed.ok = data.ok; listed.messages = data.messages; renderFontList(); }
+    return;
+  }
+  if (status === 409) {
+    showChanged(data.error);
+    setStatus("Not saved");
+    return;
+  }
+  setStatus("Not saved: " + data.error);
+}
+
+async function reload() {
+  state.dirty = false;
+  await selectFont(state.index);
+}
+
+async function pollVersion() {
+  if (!state.font || state.changedOnDisk) return;
+  const { status, data } = await api("GET", "/api/version/" + state.index);
+  if (status === 200 && state.font && data.version !== state.font.version) {
+    showChanged(state.font.path + " changed on disk since it was loaded.");
+  }
+}
+
+// ---- Wiring -------------------------------------------------------------------------------
+
+function onKey(event) {
+  if (!state.font || event.target.id === "sample") return;
+  const ctrl = event.ctrlKey || event.metaKey;
+  if (ctrl && event.key.toLowerCase() === "z") { event.preventDefault(); event.shiftKey ? redo() : undo(); return; }
+  if (ctrl && event.key.toLowerCase() === "y") { event.preventDefault(); redo(); return; }
+  if (ctrl && event.key.toLowerCase() === "s") { event.preventDefault(); save(); return; }
+  const moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -16, ArrowDown: 16 };
+  if (event.key in moves) { event.preventDefault(); moveCode(moves[event.key]); }
+}
+
+function init() {
+  const pixels = $("pixels");
+  pixels.addEventListener("mousedown", startStroke);
+  pixels.addEventListener("mouseover", continueStroke);
+  pixels.addEventListener("contextmenu", (event) => event.preventDefault());
+  window.addEventListener("mouseup", endStroke);
+  document.addEventListener("keydown", onKey);
+  for (const radio of document.querySelectorAll('input[name="mode"]')) {
+    radio.addEventListener("change", () => { state.mode = radio.value; });
+  }
+  $("undo").addEventListener("click", undo);
+  $("redo").addEventListener("click", redo);
+  $("wider").addEventListener("click", () => changeWidth(1));
+  $("narrower").addEventListener("click", () => changeWidth(-1));
+  $("add-glyph").addEventListener("click", addGlyph);
+  $("remove-glyph").addEventListener("click", removeGlyph);
+  $("save").addEventListener("click", save);
+  $("reload").addEventListener("click", reload);
+  $("sample").addEventListener("input", scheduleCheck);
+  window.addEventListener("beforeunload", (event) => { if (state.dirty) event.preventDefault(); });
+  setInterval(pollVersion, 2000);
+  loadList();
+}
+
+init();

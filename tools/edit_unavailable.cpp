@@ -1,0 +1,20 @@
+// glyphpak-tool edit in a build without an HTTP server library (the Windows program): the
+// subcommand is listed, and says that this build cannot run it.
+#include "tools/commands.h"
+
+#include <cstdio>
+
+namespace glyphpak::tool {
+
+command_run setup_edit(CLI::App& command) {
+    command.description("not available in this build (built without cpp-httplib)");
+    command.allow_extras();
+    return [] {
+        std::fprintf(stderr, "glyphpak-tool edit: not available in this build: glyphpak-tool "
+                             "was built without cpp-httplib, which Debian provides for Linux "
+                             "only\n");
+        return exit_usage;
+    };
+}
+
+} // namespace glyphpak::tool
