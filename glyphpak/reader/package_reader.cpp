@@ -80,9 +80,13 @@ void check_ink_beyond_width(block_walk& walk, unsigned code, std::size_t record,
     // bytes per row, that is the last byte of each row.
     const std::size_t first_byte = width >> 3;
     const std::uint8_t* rows = walk.data.data() + record + glyph_header_size;
+    std::uint8_t masks[256] = {}; // the stored bytes per row is one byte
+    for (std::size_t k = first_byte; k < per_row; ++k) {
+        masks[k] = bits_beyond_width(width, k);
+    }
     for (std::size_t y = 0; y < height; ++y) {
         for (std::size_t k = first_byte; k < per_row; ++k) {
-            if ((rows[y * per_row + k] & bits_beyond_width(width, k)) != 0) {
+            if ((rows[y * per_row + k] & masks[k]) != 0) {
                 walk.fail(violation_code::ink_beyond_width,
                           record + glyph_header_size + y * per_row + k,
                           sentence(msg::ink_beyond_width, walk.index, code, y, width));

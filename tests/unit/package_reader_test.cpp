@@ -359,10 +359,19 @@ TEST(FileBytes, ReadsTheWholeFileOrSaysWhy) {
     std::string big(200000, 'x');
     big[199999] = 'y';
     const std::string path = dir.write("big.bin", big);
-    const file_bytes read = read_file_bytes(path);
+    file_bytes read = read_file_bytes(path);
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.bytes.size(), 200000u);
     EXPECT_EQ(read.bytes.back(), 'y');
+
+    // Moved, the bytes stay where they are (a mapped file is not copied).
+    const std::uint8_t* first = read.bytes.data();
+    file_bytes moved = read_file_bytes(path);
+    moved = std::move(read);
+    EXPECT_EQ(moved.bytes.data(), first);
+    EXPECT_EQ(moved.bytes.size(), 200000u);
+    EXPECT_EQ(moved.bytes[199998], 'x');
+    EXPECT_TRUE(read.bytes.empty());
 
     const file_bytes empty = read_file_bytes(dir.write("empty.bin", ""));
     EXPECT_TRUE(empty.ok);
