@@ -133,9 +133,16 @@ std::string replacement_target(const char* path) {
     return path;
 }
 
-// Linux creates the new file without a name: a run that is killed leaves nothing behind.
+constexpr char own_descriptors[] = "/proc/self/fd";
+
+// Linux creates the new file without a name: a run that is killed leaves nothing behind. It is
+// named at the end through /proc, so without /proc the file is named from the start.
 int open_unnamed(const std::string& folder, mode_t mode) {
 #ifdef O_TMPFILE
+    if (access(own_descriptors, X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     const std::string where = folder.empty() ? std::string(".") : folder;
     return open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
 #else
@@ -164,7 +171,7 @@ int open_named(const std::string& folder, mode_t mode, std::string& name) {
 // Gives the unnamed file a name in its folder.
 bool link_unnamed(int handle, const std::string& folder, std::string& name) {
     char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", handle);
+    std::snprintf(self, sizeof self, "%s/%d", own_descriptors, handle);
     for (unsigned attempt = 0; attempt < name_attempts; ++attempt) {
         name = temporary_name(folder, attempt);
         if (linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {

@@ -437,6 +437,44 @@ class FullFileSystem(SafetyTestCase):
             self.assertLessEqual(6 + int.from_bytes(data[2:6], "little"), len(data))
 
 
+# Runs the program with /proc hidden, where the new package file is named from the start.
+HIDDEN_PROC = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs tmpfs /proc && exec "$0" "$@"']
+
+
+@unittest.skipIf(WINDOWS, "Linux: the named new file of a system without /proc")
+class NamedNewFile(SafetyTestCase):
+    def setUp(self):
+        super().setUp()
+        probe = subprocess.run(
+            HIDDEN_PROC + ["test", "!", "-e", "/proc/self/fd"], stderr=subprocess.DEVNULL
+        )
+        if os.geteuid() != 0 or probe.returncode != 0:
+            self.skipTest("cannot hide /proc (needs root and unshare)")
+
+    def test_the_named_new_file_never_stays(self):
+        self.write_two_fonts()
+        self.write("missing.lst", "1 odd.txt\n2 missing.txt\n")
+        self.write("two.pak", OLD_PACKAGE)
+        os.chmod(self.path("two.pak"), 0o640)
+        inputs = ["even.txt", "glyphpak.LOG", "missing.lst", "odd.txt", "two.lst", "two.pak"]
+        # (list, package, status, the package's bytes afterwards)
+        cases = [
+            ("two.lst", "two.pak", 0, TWO_FONT_PACKAGE),
+            ("missing.lst", "failed.pak", 8, package({1: 512}, ODD_BLOCK + b"\x00")),
+            ("two.lst", "two.lst", 8, TWO_FONT_LIST.encode()),
+            ("two.lst", "even.txt", 8, EVEN.encode()),
+        ]
+        made = []
+        for list_name, package_name, status, expected in cases:
+            with self.subTest(package=package_name):
+                run = self.run_program(list_name, package_name, emulator=HIDDEN_PROC)
+                self.assertEqual(run.status, status, run.stdout)
+                self.assertEqual(self.read_file(package_name), expected)
+                made.append(package_name)
+                self.assertFilesExactly(set(inputs) | set(made))
+        self.assertEqual(stat.S_IMODE(os.stat(self.path("two.pak")).st_mode), 0o640)
+
+
 class PackageNotPutInPlace(SafetyTestCase):
     @unittest.skipIf(WINDOWS or os.geteuid() != 0, "Linux, as root: an immutable folder")
     def test_the_previous_package_stays_when_the_new_one_cannot_be_named(self):
