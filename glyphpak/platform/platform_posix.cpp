@@ -135,16 +135,25 @@ std::string replacement_target(const char* path) {
 
 constexpr char own_descriptors[] = "/proc/self/fd";
 
+std::string descriptor_path(int handle) {
+    char path[64];
+    std::snprintf(path, sizeof path, "%s/%d", own_descriptors, handle);
+    return path;
+}
+
 // Linux creates the new file without a name: a run that is killed leaves nothing behind. It is
-// named at the end through /proc, so without /proc the file is named from the start.
+// named at the end through its /proc entry; where that entry does not lead to it (no /proc),
+// the file is named from the start instead.
 int open_unnamed(const std::string& folder, mode_t mode) {
 #ifdef O_TMPFILE
-    if (access(own_descriptors, X_OK) != 0) {
+    const std::string where = folder.empty() ? std::string(".") : folder;
+    const int handle = open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (handle >= 0 && access(descriptor_path(handle).c_str(), F_OK) != 0) {
+        close(handle);
         errno = EOPNOTSUPP;
         return -1;
     }
-    const std::string where = folder.empty() ? std::string(".") : folder;
-    return open(where.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    return handle;
 #else
     (void)folder;
     (void)mode;
@@ -170,11 +179,10 @@ int open_named(const std::string& folder, mode_t mode, std::string& name) {
 
 // Gives the unnamed file a name in its folder.
 bool link_unnamed(int handle, const std::string& folder, std::string& name) {
-    char self[64];
-    std::snprintf(self, sizeof self, "%s/%d", own_descriptors, handle);
+    const std::string self = descriptor_path(handle);
     for (unsigned attempt = 0; attempt < name_attempts; ++attempt) {
         name = temporary_name(folder, attempt);
-        if (linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             return true;
         }
         if (errno != EEXIST) {

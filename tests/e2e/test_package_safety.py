@@ -437,19 +437,20 @@ class FullFileSystem(SafetyTestCase):
             self.assertLessEqual(6 + int.from_bytes(data[2:6], "little"), len(data))
 
 
-# Runs the program with /proc hidden, where the new package file is named from the start.
-HIDDEN_PROC = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs tmpfs /proc && exec "$0" "$@"']
+# Runs the program with its /proc descriptor entries hidden (the shell's, which the program keeps
+# through exec), where the new package file is named from the start.
+HIDDEN_PROC = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs tmpfs /proc/$$/fd && exec "$0" "$@"']
 
 
-@unittest.skipIf(WINDOWS, "Linux: the named new file of a system without /proc")
+@unittest.skipIf(WINDOWS, "Linux: the named new file where /proc does not lead to it")
 class NamedNewFile(SafetyTestCase):
     def setUp(self):
         super().setUp()
         probe = subprocess.run(
-            HIDDEN_PROC + ["test", "!", "-e", "/proc/self/fd"], stderr=subprocess.DEVNULL
+            HIDDEN_PROC + ["test", "!", "-e", "/proc/self/fd/0"], stderr=subprocess.DEVNULL
         )
         if os.geteuid() != 0 or probe.returncode != 0:
-            self.skipTest("cannot hide /proc (needs root and unshare)")
+            self.skipTest("cannot hide /proc/self/fd (needs root and unshare)")
 
     def test_the_named_new_file_never_stays(self):
         self.write_two_fonts()
