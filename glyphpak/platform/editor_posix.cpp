@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/random.h>
@@ -105,13 +107,22 @@ bool open_browser(const std::string& url) {
 }
 
 int replace_file(const std::string& native_path, std::string_view bytes) {
+    // A definition reached through a symbolic link is replaced where it lies; the link stays.
+    char resolved[PATH_MAX];
+    const std::string target = realpath(native_path.c_str(), resolved) ? resolved : native_path;
     struct stat original {};
-    const bool has_mode = stat(native_path.c_str(), &original) == 0;
-    const std::string temporary = temporary_name(native_path);
-    const mode_t mode = has_mode ? (original.st_mode & 07777) : 0666;
+    const bool exists = stat(target.c_str(), &original) == 0;
+    const std::string temporary = temporary_name(target);
+    const mode_t mode = exists ? (original.st_mode & 07777) : 0666;
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
         return errno;
+    }
+    if (exists) {
+        // Keeps the owner and group where the system allows it (as root, or a group one is in);
+        // otherwise the new file is the editor's own, as any new file would be.
+        [[maybe_unused]] const int ignored = fchown(fd, original.st_uid, original.st_gid);
+        fchmod(fd, original.st_mode & 07777); // the umask applied at open() is not the file's
     }
     int error = 0;
     if (!write_all(fd, bytes) || fsync(fd) != 0) {
@@ -120,7 +131,7 @@ int replace_file(const std::string& native_path, std::string_view bytes) {
     if (close(fd) != 0 && error == 0) {
         error = errno;
     }
-    if (error == 0 && rename(temporary.c_str(), native_path.c_str()) != 0) {
+    if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
         error = errno;
     }
     if (error != 0) {

@@ -5,6 +5,7 @@ leaves each file byte for byte as it was."""
 import json
 import os
 import signal
+import time
 import unittest
 
 from edit_server import Editor, copy_examples, editor_available
@@ -62,6 +63,29 @@ class EditorStartAndStop(GlyphpakTestCase):
                 editor = Editor("fonts.lst", self.cwd, preexec_fn=preexec)
                 self.assertEqual(editor.json("GET", "/api/list")[0], 200)
                 self.assertEqual(editor.stop(sig), 0)
+
+    def test_open_starts_the_browser_on_the_printed_address(self):
+        copy_examples(self.cwd)
+        # A stand-in for the desktop's opener records the arguments it was given.
+        bin_dir = os.path.join(self.cwd, "bin")
+        os.makedirs(bin_dir)
+        opened = os.path.join(self.cwd, "opened.txt")
+        opener = os.path.join(bin_dir, "xdg-open")
+        with open(opener, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$#" "$@" > "%s"\n' % opened)
+        os.chmod(opener, 0o755)
+        env_path = bin_dir + os.pathsep + os.environ.get("PATH", "")
+        old_path = os.environ["PATH"]
+        os.environ["PATH"] = env_path
+        try:
+            with Editor("fonts.lst", self.cwd, ["--open"]) as editor:
+                for _ in range(100):
+                    if os.path.exists(opened) and read(opened).endswith(b"\n"):
+                        break
+                    time.sleep(0.1)
+                self.assertEqual(read(opened).decode().splitlines(), ["1", editor.url])
+        finally:
+            os.environ["PATH"] = old_path
 
     def test_missing_list_is_a_usage_error(self):
         run = run_tool(["edit", "absent.lst"], self.cwd)
@@ -206,6 +230,25 @@ class EditorRoundTrip(GlyphpakTestCase):
                 self.assertEqual(saved["version"], font["version"])
         for index, p in paths.items():
             self.assertEqual(read(os.path.join(self.cwd, p)), before[index], p)
+
+    def test_save_through_a_link_replaces_the_file_it_points_to(self):
+        copy_examples(self.cwd)
+        original = read(os.path.join(self.cwd, "fonts", "icons.txt")).split(b"\n")
+        os.symlink("icons.txt", os.path.join(self.cwd, "fonts", "linked.txt"))
+        os.chmod(os.path.join(self.cwd, "fonts", "icons.txt"), 0o640)
+        self.write("linked.lst", "FONTS: fonts\n3 linked.txt\n")
+        with Editor("linked.lst", self.cwd) as editor:
+            font = editor.font(3)
+            font["glyphs"]["1"][0] = "#......."  # row 1 of code 1: line 9 of icons.txt
+            status, saved = editor.json("PUT", "/api/font/3", font)
+            self.assertEqual(status, 200, saved)
+        link = os.path.join(self.cwd, "fonts", "linked.txt")
+        self.assertTrue(os.path.islink(link))
+        target = os.path.join(self.cwd, "fonts", "icons.txt")
+        self.assertEqual(read(target), b"\n".join(original[:8] + [b"#......."] + original[9:]))
+        self.assertEqual(os.stat(target).st_mode & 0o777, 0o640)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.cwd, "fonts"))),
+                         ["bigdigits.txt", "digits5x7.txt", "icons.txt", "linked.txt", "lower.txt"])
 
     def test_bundled_example(self):
         copy_examples(self.cwd)

@@ -206,6 +206,37 @@ class EditorInTheBrowser(GlyphpakTestCase):
         self.assertEqual(b"".join(rows), bytes([0x01, 0x00, 0x0C, 0x00, 0x1E, 0x11, 0x1E, 0x00,
                                                 0x1F]))
 
+    def test_draw_a_skipped_code_widen_it_and_leave_one_out(self):
+        lower = os.path.join(self.cwd, "fonts", "lower.txt")
+        original = read(lower).split(b"\n")
+        self.open_font(2, 34)  # not drawn: the range skips 34 to 43
+        self.assertTrue(self.browser.find_element(By.ID, "skipped-note").is_displayed())
+        self.browser.find_element(By.ID, "add-glyph").click()
+        self.assertEqual(self.text_of("width-label"), "width 7")  # the font's maximum width
+        self.pixel(0, 0).click()
+        self.browser.find_element(By.ID, "wider").click()
+        self.assertEqual(self.text_of("width-label"), "width 8")
+        # Eight pixels pass the maximum of 7: the compiler's own message for the unsaved text,
+        # whose first row of 34 is line 31 (header 1-6, empty 7, code 32 on 8-17, empty 18,
+        # code 33 on 19-28, the file's one empty line between characters 29, "34" 30).
+        too_wide = ('Invalid font file format (11d) - File: "fonts\\lower.txt", line 31, font '
+                    'pattern width greater than header max width')
+        self.wait_for(lambda: self.text_of("messages") == too_wide, "the compiler's message")
+        self.browser.find_element(By.CSS_SELECTOR, '.tile[data-code="44"]').click()
+        self.browser.find_element(By.ID, "remove-glyph").click()
+        self.browser.find_element(By.CSS_SELECTOR, '.tile[data-code="122"]').click()
+        self.assertFalse(self.browser.find_element(By.ID, "remove-glyph").is_enabled())
+        self.save()
+        self.wait_for(self.saved, "the save")
+        # Work that does not compile is saved: 34 after 33 with the file's spacing, 44 gone with
+        # the empty line before it (lines 29 to 39), everything else as it was.
+        expected = (original[:28] + [b"", b"34", b"#......."] + [b"........"] * 8 +
+                    original[39:])
+        self.assertEqual(read(lower), b"\n".join(expected))
+        mark = self.browser.find_element(By.CSS_SELECTOR,
+                                         '#font-list li[data-index="2"] .font-status')
+        self.wait_for(lambda: "bad" in mark.get_attribute("class"), "the font marked failing")
+
     def test_crlf_file_keeps_its_line_ends(self):
         big = os.path.join(self.cwd, "fonts", "bigdigits.txt")
         original = read(big)
