@@ -26,12 +26,13 @@ std::vector<source_line> split_lines(std::string_view data) {
             break;
         }
         std::size_t text_end = feed;
-        std::string end = "\n";
+        // A view, not a string: GCC 12 at -O3 takes the short string's copy for uninitialised.
+        std::string_view end = "\n";
         if (text_end > start && data[text_end - 1] == '\r') {
             --text_end;
             end = "\r\n";
         }
-        lines.push_back({std::string(data.substr(start, text_end - start)), end});
+        lines.push_back({std::string(data.substr(start, text_end - start)), std::string(end)});
         start = feed + 1;
     }
     return lines;

@@ -61,7 +61,9 @@ bool same_secret(std::string_view a, std::string_view b) {
 }
 
 bool is_own_host(std::string_view host, int port) {
-    const std::string suffix = ":" + std::to_string(port);
+    // Built in two steps: GCC 12 at -O3 warns (-Wrestrict) on ":" + std::to_string(...).
+    std::string suffix = ":";
+    suffix += std::to_string(port);
     if (host.size() <= suffix.size() || host.substr(host.size() - suffix.size()) != suffix) {
         return false;
     }
