@@ -72,7 +72,11 @@ picture_option_handles add_picture_options(CLI::App& command, picture_options& o
     handles.pbm =
         command.add_option("--pbm", options.pbm_path, "Write the picture as a binary PBM file")
             ->check(file_name_validator());
-    command.add_option("--scale", options.scale, "Draw each pixel as K x K pixels (default 1)")
+    command
+        .add_option("--scale", options.scale,
+                    with_looks ? "Draw each pixel as K x K pixels (default 1)"
+                               : "Draw each glyph pixel as K x K pixels; the labels stay as they "
+                                 "are (default 1)")
         ->check(CLI::Range(std::uint32_t{1}, max_scale));
     if (!with_looks) {
         return handles;
