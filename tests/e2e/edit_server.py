@@ -11,7 +11,7 @@ import signal
 import subprocess
 import time
 
-from glyphpak_run import EMULATOR, SOURCE_DIR
+from glyphpak_run import SOURCE_DIR, run_glyphpak, start_glyphpak
 from tool_run import TOOL
 
 FIRST_LINE = re.compile(r"^Editing (.+) at http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})\n$")
@@ -22,7 +22,7 @@ def editor_available():
     """None when the tool has the editor, else why not (the Windows build leaves it out)."""
     if not TOOL:
         return "GLYPHPAK_TOOL is not set"
-    done = subprocess.run(EMULATOR + [TOOL, "edit", "--help"], capture_output=True, timeout=60)
+    done = run_glyphpak(["edit", "--help"], os.getcwd(), timeout=60, program=TOOL)
     if b"not available in this build" in done.stdout + done.stderr:
         return "this glyphpak-tool was built without the editor"
     return None
@@ -39,8 +39,8 @@ class Editor:
 
     def __init__(self, list_name, cwd, extra_args=(), preexec_fn=None):
         self.cwd = cwd
-        self.process = subprocess.Popen(
-            EMULATOR + [TOOL, "edit", list_name] + list(extra_args), cwd=cwd,
+        self.process = start_glyphpak(
+            ["edit", list_name] + list(extra_args), cwd, program=TOOL,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=preexec_fn)
         self.first_line = self._read_first_line(timeout=30)
         m = FIRST_LINE.match(self.first_line)
