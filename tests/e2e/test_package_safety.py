@@ -478,6 +478,28 @@ class NamedNewFile(SafetyTestCase):
 
 class PackageNotPutInPlace(SafetyTestCase):
     @unittest.skipIf(WINDOWS or os.geteuid() != 0, "Linux, as root: an immutable folder")
+    def test_a_folder_that_takes_no_new_file_gets_the_package_in_place(self):
+        # The existing package can be written, its folder takes no new file: the package is
+        # rewritten in place, as before, and a new package there fails at the open.
+        self.write_two_fonts()
+        self.write("out/two.pak", OLD_PACKAGE * 40)
+        if subprocess.run(["chattr", "+i", self.path("out")], stderr=subprocess.DEVNULL).returncode:
+            self.skipTest("the file system has no immutable attribute")
+        try:
+            run = self.run_program("two.lst", "out/two.pak")
+            new = self.run_program("two.lst", "out/new.pak")
+        finally:
+            subprocess.run(["chattr", "-i", self.path("out")], check=True)
+        self.assertEqual(run.status, 0)
+        self.assertMessages(run, TWO_FONT_MESSAGES)
+        self.assertEqual(self.read_file("out/two.pak"), TWO_FONT_PACKAGE)
+        self.assertEqual(new.status, 8)
+        self.assertMessages(
+            new, [b'Error "Operation not permitted" occurred executing fopen for out/new.pak']
+        )
+        self.assertEqual(os.listdir(self.path("out")), ["two.pak"])
+
+    @unittest.skipIf(WINDOWS or os.geteuid() != 0, "Linux, as root: an immutable folder")
     def test_the_previous_package_stays_when_the_new_one_cannot_be_named(self):
         # The run waits in the open of a FIFO definition, its new package file already made;
         # the package's folder is then made immutable, so the finished package cannot be given
