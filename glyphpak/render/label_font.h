@@ -1,6 +1,9 @@
 // The small font that labels a specimen sheet: 3x5 capitals, digits, space and ( ) , - . / : #.
 // It is one of our own definition files (label_font.txt), compiled by glyphpak into
-// label_font_block.h, so the tool carries it without reading any file.
+// label_font_block.h, so the tool carries it without reading any file. The bytes are kept in the
+// tree rather than made during the build, so that no program runs while building (the Windows
+// cross build could only run glyphpak.exe under Wine); a test compiles the definition file with
+// glyphpak and compares the bytes.
 #pragma once
 
 #include "glyphpak/format/font_view.h"
