@@ -231,6 +231,21 @@ class EditorRoundTrip(GlyphpakTestCase):
         for index, p in paths.items():
             self.assertEqual(read(os.path.join(self.cwd, p)), before[index], p)
 
+    def test_changed_header_values_go_into_their_own_lines(self):
+        copy_examples(self.cwd)
+        lower = os.path.join(self.cwd, "fonts", "lower.txt")
+        original = read(lower).split(b"\n")
+        with Editor("fonts.lst", self.cwd) as editor:
+            font = editor.font(2)
+            font["kind"] = "monospaced"
+            font["max_width"] = 8
+            status, saved = editor.json("PUT", "/api/font/2", font)
+            self.assertEqual(status, 200, saved)
+        # Only the text after each line's last ":" is the value; the words before it stay.
+        self.assertEqual(original[3:5], [b"; Type: proportional", b"; Max width (1:127): 7"])
+        expected = original[:3] + [b"; Type: monospaced", b"; Max width (1:127): 8"] + original[5:]
+        self.assertEqual(read(lower), b"\n".join(expected))
+
     def test_save_through_a_link_replaces_the_file_it_points_to(self):
         copy_examples(self.cwd)
         original = read(os.path.join(self.cwd, "fonts", "icons.txt")).split(b"\n")

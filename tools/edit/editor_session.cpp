@@ -174,6 +174,55 @@ json preview_json(const font_lint& lint, std::string_view sample) {
     return preview;
 }
 
+constexpr char no_font[] = "The list names no font with that index.";
+
+bool read_font_file(const listed_font& font, std::string& bytes, api_response& refused) {
+    int error_number = 0;
+    if (!read_file_bytes(font.native_path, bytes, error_number)) {
+        refused = refusal(500, unreadable(font, error_number));
+        return false;
+    }
+    return true;
+}
+
+bool parse_font_file(const listed_font& font, const std::string& bytes,
+                     definition_document& document, api_response& refused) {
+    document_error error;
+    if (!parse_definition(bytes, document, error)) {
+        refused = refusal(422, font.path + " cannot be edited here: " + error.sentence + ".");
+        return false;
+    }
+    return true;
+}
+
+// The font of the list's entry, read and taken apart; `font` is null for an index not listed.
+bool load_font(const listed_font* font, std::string& bytes, definition_document& document,
+               api_response& refused) {
+    if (font == nullptr) {
+        refused = refusal(404, no_font);
+        return false;
+    }
+    return read_font_file(*font, bytes, refused) &&
+           parse_font_file(*font, bytes, document, refused);
+}
+
+// A request body that must hold a drawing: 400 for what is not JSON or not its shape, 422 for
+// a drawing that breaks a rule.
+bool read_body(std::string_view text, json& body, font_drawing& drawing, api_response& refused) {
+    body = json::parse(text, nullptr, false);
+    if (body.is_discarded()) {
+        refused = refusal(400, "The body is not valid JSON.");
+        return false;
+    }
+    std::string fault;
+    int status = 0;
+    if (!read_drawing(body, drawing, fault, status)) {
+        refused = refusal(status, fault);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string error_body(std::string_view sentence) {
@@ -229,18 +278,11 @@ api_response editor_session::list() {
 api_response editor_session::font(std::string_view index) {
     const std::lock_guard lock(mutex_);
     const listed_font* font = find(index);
-    if (font == nullptr) {
-        return refusal(404, "The list names no font with that index.");
-    }
     std::string bytes;
-    int error_number = 0;
-    if (!read_file_bytes(font->native_path, bytes, error_number)) {
-        return refusal(500, unreadable(*font, error_number));
-    }
     definition_document document;
-    document_error error;
-    if (!parse_definition(bytes, document, error)) {
-        return refusal(422, font->path + " cannot be edited here: " + error.sentence + ".");
+    api_response refused;
+    if (!load_font(font, bytes, document, refused)) {
+        return refused;
     }
     return answer(200, drawing_json(*font, document.values, content_version(bytes)));
 }
@@ -248,35 +290,29 @@ api_response editor_session::font(std::string_view index) {
 api_response editor_session::save(std::string_view index, std::string_view body_text) {
     const std::lock_guard lock(mutex_);
     const listed_font* font = find(index);
-    if (font == nullptr) {
-        return refusal(404, "The list names no font with that index.");
-    }
-    const json body = json::parse(body_text, nullptr, false);
-    if (body.is_discarded()) {
-        return refusal(400, "The body is not valid JSON.");
-    }
+    json body;
     font_drawing drawing;
-    std::string fault;
-    int status = 0;
-    if (!read_drawing(body, drawing, fault, status)) {
-        return refusal(status, fault);
+    api_response refused;
+    if (font == nullptr) {
+        return refusal(404, no_font);
+    }
+    if (!read_body(body_text, body, drawing, refused)) {
+        return refused;
     }
     const auto version = body.find("version");
     if (version == body.end() || !version->is_string()) {
         return refusal(400, "The field \"version\" must be the version the font was loaded at.");
     }
     std::string bytes;
-    int error_number = 0;
-    if (!read_file_bytes(font->native_path, bytes, error_number)) {
-        return refusal(500, unreadable(*font, error_number));
+    if (!read_font_file(*font, bytes, refused)) {
+        return refused;
     }
     if (content_version(bytes) != version->get_ref<const std::string&>()) {
         return refusal(409, font->path + " changed on disk since it was loaded; reload it.");
     }
     definition_document document;
-    document_error error;
-    if (!parse_definition(bytes, document, error)) {
-        return refusal(422, font->path + " cannot be edited here: " + error.sentence + ".");
+    if (!parse_font_file(*font, bytes, document, refused)) {
+        return refused;
     }
     const std::string written = write_definition(document, drawing);
     if (written != bytes) {
@@ -296,28 +332,19 @@ api_response editor_session::save(std::string_view index, std::string_view body_
 api_response editor_session::check(std::string_view index, std::string_view body_text) {
     const std::lock_guard lock(mutex_);
     const listed_font* font = find(index);
-    if (font == nullptr) {
-        return refusal(404, "The list names no font with that index.");
-    }
-    const json body = json::parse(body_text, nullptr, false);
-    if (body.is_discarded()) {
-        return refusal(400, "The body is not valid JSON.");
-    }
+    json body;
     font_drawing drawing;
-    std::string fault;
-    int status = 0;
-    if (!read_drawing(body, drawing, fault, status)) {
-        return refusal(status, fault);
+    api_response refused;
+    if (font == nullptr) {
+        return refusal(404, no_font);
+    }
+    if (!read_body(body_text, body, drawing, refused)) {
+        return refused;
     }
     std::string bytes;
-    int error_number = 0;
-    if (!read_file_bytes(font->native_path, bytes, error_number)) {
-        return refusal(500, unreadable(*font, error_number));
-    }
     definition_document document;
-    document_error error;
-    if (!parse_definition(bytes, document, error)) {
-        return refusal(422, font->path + " cannot be edited here: " + error.sentence + ".");
+    if (!load_font(font, bytes, document, refused)) {
+        return refused;
     }
     const auto sample = body.find("sample");
     const std::string sample_text =
@@ -333,13 +360,13 @@ api_response editor_session::check(std::string_view index, std::string_view body
 api_response editor_session::version(std::string_view index) {
     const std::lock_guard lock(mutex_);
     const listed_font* font = find(index);
-    if (font == nullptr) {
-        return refusal(404, "The list names no font with that index.");
-    }
     std::string bytes;
-    int error_number = 0;
-    if (!read_file_bytes(font->native_path, bytes, error_number)) {
-        return refusal(500, unreadable(*font, error_number));
+    api_response refused;
+    if (font == nullptr) {
+        return refusal(404, no_font);
+    }
+    if (!read_font_file(*font, bytes, refused)) {
+        return refused;
     }
     return answer(200, {{"version", content_version(bytes)}});
 }
