@@ -222,17 +222,32 @@ class EditorInTheBrowser(GlyphpakTestCase):
         too_wide = ('Invalid font file format (11d) - File: "fonts\\lower.txt", line 31, font '
                     'pattern width greater than header max width')
         self.wait_for(lambda: self.text_of("messages") == too_wide, "the compiler's message")
+        # A maximum width of 8 takes it: the header value changes, and the message goes.
+        width_field = self.browser.find_element(By.ID, "max-width")
+        width_field.send_keys(Keys.CONTROL, "a")
+        width_field.send_keys("8", Keys.TAB)
+        self.wait_for(lambda: "(11d)" not in self.text_of("messages") and
+                      self.text_of("messages").startswith("Skipping font characters"),
+                      "the message gone")
         self.browser.find_element(By.CSS_SELECTOR, '.tile[data-code="44"]').click()
         self.browser.find_element(By.ID, "remove-glyph").click()
         self.browser.find_element(By.CSS_SELECTOR, '.tile[data-code="122"]').click()
         self.assertFalse(self.browser.find_element(By.ID, "remove-glyph").is_enabled())
         self.save()
         self.wait_for(self.saved, "the save")
-        # Work that does not compile is saved: 34 after 33 with the file's spacing, 44 gone with
-        # the empty line before it (lines 29 to 39), everything else as it was.
-        expected = (original[:28] + [b"", b"34", b"#......."] + [b"........"] * 8 +
-                    original[39:])
+        # 34 after 33 with the file's spacing, 44 gone with the empty line before it (lines 29 to
+        # 39), the new width after the last ":" of line 5, everything else as it was.
+        self.assertEqual(original[4], b"; Max width (1:127): 7")
+        expected = (original[:4] + [b"; Max width (1:127): 8"] + original[5:28] +
+                    [b"", b"34", b"#......."] + [b"........"] * 8 + original[39:])
         self.assertEqual(read(lower), b"\n".join(expected))
+        # Work that does not compile is saved too: one column more than the maximum again.
+        self.browser.find_element(By.CSS_SELECTOR, '.tile[data-code="34"]').click()
+        self.browser.find_element(By.ID, "wider").click()
+        self.save()
+        self.wait_for(lambda: self.text_of("status") == "Saved fonts\\lower.txt" and
+                      read(lower) != b"\n".join(expected), "the second save")
+        self.assertEqual(read(lower).split(b"\n")[30], b"#........")
         mark = self.browser.find_element(By.CSS_SELECTOR,
                                          '#font-list li[data-index="2"] .font-status')
         self.wait_for(lambda: "bad" in mark.get_attribute("class"), "the font marked failing")

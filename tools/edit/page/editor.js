@@ -125,10 +125,27 @@ function commit(code, before, after) {
   applyChange(code, before, after);
 }
 
+// A header value (the kind, the maximum width) changed: its own undo step.
+function applyHeader(field, value) {
+  state.font[field] = value;
+  state.dirty = true;
+  renderAll();
+  setStatus("Unsaved changes");
+  scheduleCheck();
+}
+
+function commitHeader(field, value) {
+  if (state.font[field] === value) return;
+  state.undo.push({ field, before: state.font[field], after: value });
+  state.redo = [];
+  applyHeader(field, value);
+}
+
 function undo() {
   const step = state.undo.pop();
   if (!step) return;
   state.redo.push(step);
+  if (step.field) { applyHeader(step.field, step.before); return; }
   state.code = step.code;
   applyChange(step.code, step.after, copyRows(step.before));
   renderAll();
@@ -138,6 +155,7 @@ function redo() {
   const step = state.redo.pop();
   if (!step) return;
   state.undo.push(step);
+  if (step.field) { applyHeader(step.field, step.after); return; }
   state.code = step.code;
   applyChange(step.code, step.before, copyRows(step.after));
   renderAll();
@@ -190,8 +208,10 @@ function selectCode(code) {
 
 function renderAll() {
   const f = state.font;
-  $("font-info").textContent = f.path + ": codes " + f.first + " to " + f.last + ", " + f.kind +
-    ", maximum width " + f.max_width + ", height " + f.height;
+  $("font-summary").textContent = f.path + ": codes " + f.first + " to " + f.last;
+  $("kind").value = f.kind;
+  $("max-width").value = f.max_width;
+  $("font-height").textContent = "height " + f.height;
   renderGrid();
   renderEditor();
 }
@@ -420,7 +440,9 @@ async function pollVersion() {
 // ---- Wiring -------------------------------------------------------------------------------
 
 function onKey(event) {
-  if (!state.font || event.target.id === "sample") return;
+  const target = event.target;
+  const typing = target.tagName === "SELECT" || (target.tagName === "INPUT" && target.type !== "radio");
+  if (!state.font || typing) return;
   const ctrl = event.ctrlKey || event.metaKey;
   if (ctrl && event.key.toLowerCase() === "z") { event.preventDefault(); event.shiftKey ? redo() : undo(); return; }
   if (ctrl && event.key.toLowerCase() === "y") { event.preventDefault(); redo(); return; }
@@ -448,6 +470,12 @@ function init() {
   $("save").addEventListener("click", save);
   $("reload").addEventListener("click", reload);
   $("sample").addEventListener("input", scheduleCheck);
+  $("kind").addEventListener("change", () => commitHeader("kind", $("kind").value));
+  $("max-width").addEventListener("change", () => {
+    const width = Number($("max-width").value);
+    if (Number.isInteger(width) && width >= 1 && width <= 255) commitHeader("max_width", width);
+    else $("max-width").value = state.font.max_width;
+  });
   window.addEventListener("beforeunload", (event) => { if (state.dirty) event.preventDefault(); });
   setInterval(pollVersion, 2000);
   loadList();
