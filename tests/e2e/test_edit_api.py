@@ -290,6 +290,7 @@ class EditorRoundTrip(GlyphpakTestCase):
         if not fonts:
             self.skipTest("no console fonts in %s (install console-setup-linux)" %
                           test_console_fonts.CONSOLE_FONTS)
+
         def spaced(font):
             # An empty line before every character, and a Ctrl-Z with text after it that the
             # compiler never reads.
@@ -303,17 +304,24 @@ class EditorRoundTrip(GlyphpakTestCase):
             "crlf": lambda font: test_console_fonts.definition_text(font).replace("\n", "\r\n"),
             "spaced": spaced,
         }
-        lines = ["FONTS: fonts"]
-        paths = {}
-        for number, font in enumerate(fonts[:42]):
-            for style, text in styles.items():
-                index = len(paths) + 1
-                name = "%s-%s" % (style, test_console_fonts.definition_name(number, font.name))
-                self.write("fonts/" + name, text(font))
-                lines.append("%d %s" % (index, name))
-                paths[index] = "fonts/" + name
-        self.write("corpus.lst", "\n".join(lines) + "\n")
-        self.round_trip_every_font("corpus.lst", paths)
+        # Every font of the corpus as the corpus test writes it, and a part of it in the two
+        # other styles; lists of at most 128 entries, one editor each.
+        jobs = [("lf", number, font) for number, font in enumerate(fonts)]
+        for style in ("crlf", "spaced"):
+            jobs += [(style, number, font) for number, font in enumerate(fonts[:40])]
+        for batch_start in range(0, len(jobs), 128):
+            batch = jobs[batch_start : batch_start + 128]
+            with self.subTest(batch=batch_start // 128):
+                lines = ["FONTS: fonts"]
+                paths = {}
+                for index, (style, number, font) in enumerate(batch, start=1):
+                    name = "%s-%s" % (style, test_console_fonts.definition_name(number, font.name))
+                    self.write("fonts/" + name, styles[style](font))
+                    lines.append("%d %s" % (index, name))
+                    paths[index] = "fonts/" + name
+                list_name = "corpus%d.lst" % (batch_start // 128)
+                self.write(list_name, "\n".join(lines) + "\n")
+                self.round_trip_every_font(list_name, paths)
 
 
 if __name__ == "__main__":
