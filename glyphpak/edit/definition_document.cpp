@@ -125,6 +125,13 @@ bool read_glyph(const std::vector<source_line>& lines, std::size_t& at, std::uin
                                      number)};
             return false;
         }
+        if (text.size() > max_row_length) {
+            error = {number,
+                     at_line("a row of code " + std::to_string(piece.code) + " is longer than " +
+                                 std::to_string(max_row_length) + " pixels",
+                             number)};
+            return false;
+        }
         if (r > 0 && text.size() != width) {
             error = {number,
                      at_line("the rows of code " + std::to_string(piece.code) + " differ in length",

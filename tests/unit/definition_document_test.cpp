@@ -289,6 +289,10 @@ INSTANTIATE_TEST_SUITE_P(
                      text_lines({"; First char: 1", "; Last char: 3", "; Type: monospaced",
                                  "; Max width: 4", "; Height: 2", "1", "#", "##"}),
                      8, "the rows of code 1 differ in length (line 8)"},
+        // The compiler would read it as two lines.
+        refusal_case{"row_longer_than_a_definition_line",
+                     header_3x1 + "1\n" + std::string(500, '#') + "\n", 7,
+                     "a row of code 1 is longer than 499 pixels (line 7)"},
         refusal_case{"bad_pixel", header_3x1 + "1\n#x\n", 7,
                      "a row of code 1 holds something other than \".\" and \"#\" (line 7)"},
         refusal_case{"file_ends_inside_a_glyph",
