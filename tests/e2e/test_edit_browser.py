@@ -289,6 +289,16 @@ class EditorInTheBrowser(GlyphpakTestCase):
         self.wait_for(lambda: not banner.is_displayed(), "the reload")
         self.wait_for(lambda: all(self.is_ink(x, 0) for x in range(5)), "the reloaded glyph")
 
+    def test_change_on_disk_is_noticed_without_a_save(self):
+        icons = os.path.join(self.cwd, "fonts", "icons.txt")
+        self.open_font(3, 1)
+        with open(icons, "ab") as f:
+            f.write(b"\n")  # an empty line more at the end: another version of the file
+        banner = self.browser.find_element(By.ID, "changed-banner")
+        self.wait_for(banner.is_displayed, "the page noticing the change")
+        self.assertEqual(self.text_of("changed-text"),
+                         "fonts\\icons.txt changed on disk since it was loaded.")
+
     def test_readme_screenshot_is_what_the_page_shows(self):
         self.open_font(2, 97)
         sample = self.browser.find_element(By.ID, "sample")
