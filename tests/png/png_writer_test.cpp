@@ -5,6 +5,7 @@
 #include "support/render_support.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <png.h>
 
 namespace glyphpak {
@@ -72,6 +73,11 @@ struct png_case {
     png_colours colours;
     int colour_type; // 0 grey, 3 palette
 };
+
+// CTest names the case by this, not by its bytes.
+void PrintTo(const png_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class png_output : public testing::TestWithParam<png_case> {};
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,11 @@ struct round_trip_case {
     const char* name;
     std::string bytes;
 };
+
+// CTest names the case by this, not by its bytes.
+void PrintTo(const round_trip_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RoundTrip : public ::testing::TestWithParam<round_trip_case> {};
 
@@ -142,6 +148,11 @@ struct edit_case {
     void (*edit)(font_drawing&);
     std::string after;
 };
+
+// CTest names the case by this, not by its bytes.
+void PrintTo(const edit_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Edits : public ::testing::TestWithParam<edit_case> {};
 
@@ -253,6 +264,11 @@ struct refusal_case {
     std::string sentence;
 };
 
+// CTest names the case by this, not by its bytes.
+void PrintTo(const refusal_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Refusals : public ::testing::TestWithParam<refusal_case> {};
 
 TEST_P(Refusals, NameTheLineAndTheReason) {
@@ -307,6 +323,11 @@ struct fault_case {
     void (*edit)(font_drawing&);
     std::string fault;
 };
+
+// CTest names the case by this, not by its bytes.
+void PrintTo(const fault_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DrawingFaults : public ::testing::TestWithParam<fault_case> {};
 

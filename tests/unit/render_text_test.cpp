@@ -4,6 +4,7 @@
 #include "support/render_support.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace glyphpak {
 namespace {
@@ -24,6 +25,11 @@ struct text_case {
     text_options options;
     rows expected;
 };
+
+// CTest names the case by this, not by its bytes.
+void PrintTo(const text_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class rendered_text : public testing::TestWithParam<text_case> {};
 
@@ -131,6 +137,11 @@ struct decode_case {
     text_encoding encoding;
     std::vector<std::uint32_t> codes;
 };
+
+// CTest names the case by this, not by its bytes.
+void PrintTo(const decode_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class decoded : public testing::TestWithParam<decode_case> {};
 
