@@ -1,6 +1,16 @@
 # What `cmake --install` and the packages hold besides the programs (each program's install()
-# stands beside its add_executable): the README and the man pages.
+# stands beside its add_executable): the README, the man pages and the display-side decoder.
 install(FILES ${glyphpak_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The decoder is source that users copy into their firmware, not a library for this machine, so
+# it is architecture-independent data (share/glyphpak/runtime/) rather than include/, and not
+# under doc/, which a system may be set up to leave out. Its example is an example as Debian keeps
+# them, in the documentation's examples/ folder.
+install(FILES ${glyphpak_SOURCE_DIR}/runtime/glyphpak_font.h
+              ${glyphpak_SOURCE_DIR}/runtime/glyphpak_font.c
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/glyphpak/runtime)
+install(FILES ${glyphpak_SOURCE_DIR}/runtime/examples/draw_text.c
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # Installs the man page doc/<name>.<section>.in, the version filled in, into its section,
 # compressed as Debian keeps man pages (the Windows package holds it as it is). The filled-in page

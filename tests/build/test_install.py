@@ -1,6 +1,7 @@
 """What the build installs and packages: `cmake --install` into a staging folder and the installed
-programs run from there, the man page as man-db reads it, and the binary package CPack makes (a
-.deb on Linux, a .zip for Windows), listed, unpacked and its program run."""
+programs run from there, the man pages as man-db reads them, the decoder's sources compiled from
+where they are installed, and the binary package CPack makes (a .deb on Linux, a .zip for
+Windows), listed, unpacked and its program run."""
 
 import gzip
 import os
@@ -20,17 +21,39 @@ CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
 CPACK = os.environ.get("CPACK_COMMAND", "cpack")
 WINDOWS = PLATFORM == "windows"
 EXE = ".exe" if WINDOWS else ""
-# Debian keeps man pages compressed; the Windows package holds the page as it is.
-MAN_PAGE = "share/man/man1/glyphpak.1" + ("" if WINDOWS else ".gz")
+# Debian keeps man pages compressed; the Windows package holds the pages as they are.
+MAN_SUFFIX = "" if WINDOWS else ".gz"
+# The display-side decoder, as users copy it into their firmware, and its example; installed
+# name and source path.
+RUNTIME_FILES = {
+    "share/glyphpak/runtime/glyphpak_font.h": "runtime/glyphpak_font.h",
+    "share/glyphpak/runtime/glyphpak_font.c": "runtime/glyphpak_font.c",
+    "share/doc/glyphpak/examples/draw_text.c": "runtime/examples/draw_text.c",
+}
 
 # Every file an install holds, relative to the prefix. A new installed file belongs here.
 INSTALLED = {
     "bin/glyphpak" + EXE,
     "bin/glyphpak-tool" + EXE,
     "share/doc/glyphpak/README.md",
-    MAN_PAGE,
-}
+    "share/man/man1/glyphpak.1" + MAN_SUFFIX,
+    "share/man/man1/glyphpak-tool.1" + MAN_SUFFIX,
+} | set(RUNTIME_FILES)
 PROGRAMS = {"bin/glyphpak" + EXE, "bin/glyphpak-tool" + EXE}
+
+TOOL_SUBCOMMANDS = ["info", "check", "show", "extract", "export-c", "lint", "render", "specimen",
+                    "import", "export-bdf", "edit"]
+# Per page: the sections it must have (NAME first) and its exit statuses, in order.
+MAN_PAGES = [
+    ("glyphpak", ["SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "FILES", "SEE ALSO"], ["0", "4", "8"]),
+    ("glyphpak-tool", ["SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "SEE ALSO"],
+     ["0", "1", "2"]),
+]
+
+# "10" in font 1 of the bundled example (5 x 7, monospaced) one pixel apart, as its definition
+# file draws the two digits.
+DIGIT_ONE = ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."]
+DIGIT_ZERO = [".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."]
 
 USAGE_FIRST_LINE = b'Usage: glyphpak "font list file" "Mevo font file"'
 # The bundled example: four fonts, 1,848 bytes of payload after the 6-byte header.
@@ -49,6 +72,30 @@ def files_under(folder):
 def copy_example(destination):
     shutil.copytree(os.path.join(SOURCE_DIR, "examples"), destination,
                     ignore=shutil.ignore_patterns("*.pak", "glyphpak.LOG"))
+
+
+def pbm_of(rows):
+    """A binary PBM (P4) of rows of "." and "#": each row packed into bytes, leftmost pixel in
+    the most significant bit, 1 for ink."""
+    width = len(rows[0])
+    data = b"P4\n%d %d\n" % (width, len(rows))
+    for row in rows:
+        bits = row.replace(".", "0").replace("#", "1").ljust((width + 7) // 8 * 8, "0")
+        data += bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+    return data
+
+
+def man_sections(text):
+    """The rendered page's section headings, in order."""
+    return re.findall(r"^([A-Z][A-Z ]+)$", text, re.MULTILINE)
+
+
+def roff_subsection(source, title):
+    """The source lines of the subsection whose heading starts with `title`, up to the next
+    heading, with roff's \\- read as the hyphen it prints."""
+    match = re.search(r"^\.SS %s .*?(?=^\.S[SH] )" % re.escape(title),
+                      source.replace("\\-", "-"), re.MULTILINE | re.DOTALL)
+    return match.group(0) if match else ""
 
 
 def checked(command, **kwargs):
@@ -90,14 +137,34 @@ class StagingInstall(InstallTestCase):
         self.prefix = os.path.join(self.tmp, "stage")
         checked([CMAKE, "--install", BINARY_DIR, "--prefix", self.prefix])
 
-    def test_installs_the_programs_the_readme_and_the_man_page(self):
+    def test_installs_the_programs_the_readme_the_man_pages_and_the_decoder(self):
         self.assertEqual(files_under(self.prefix), INSTALLED)
         for program in PROGRAMS:
             self.assertTrue(os.access(os.path.join(self.prefix, program), os.X_OK), program)
-        with open(os.path.join(SOURCE_DIR, "README.md"), "rb") as f:
-            readme = f.read()
-        with open(os.path.join(self.prefix, "share/doc/glyphpak/README.md"), "rb") as f:
-            self.assertEqual(f.read(), readme)
+        copies = dict(RUNTIME_FILES, **{"share/doc/glyphpak/README.md": "README.md"})
+        for installed, source in copies.items():
+            with open(os.path.join(SOURCE_DIR, source), "rb") as f:
+                original = f.read()
+            with open(os.path.join(self.prefix, installed), "rb") as f:
+                self.assertEqual(f.read(), original, installed)
+
+    @unittest.skipIf(WINDOWS, "the installed sources are compiled with the host's C compiler")
+    @unittest.skipUnless(shutil.which("cc"), "no C compiler")
+    def test_the_installed_example_builds_against_the_installed_decoder(self):
+        runtime = os.path.join(self.prefix, "share/glyphpak/runtime")
+        program = os.path.join(self.tmp, "draw_text")
+        checked(["cc", "-std=c99", "-Wall", "-Werror", "-I", runtime, "-o", program,
+                 os.path.join(self.prefix, "share/doc/glyphpak/examples/draw_text.c"),
+                 os.path.join(runtime, "glyphpak_font.c")])
+        example = os.path.join(self.tmp, "example")
+        copy_example(example)
+        run = run_glyphpak(["fonts.lst", "example.pak"], example)
+        self.assertEqual(run.status, 0, run.stdout)
+        picture = os.path.join(self.tmp, "ten.pbm")
+        checked([program, os.path.join(example, "example.pak"), "1", "10", picture])
+        with open(picture, "rb") as f:
+            self.assertEqual(f.read(), pbm_of([one + "." + zero
+                                               for one, zero in zip(DIGIT_ONE, DIGIT_ZERO)]))
 
     def test_the_installed_programs_run(self):
         self.assertRunsTheExample(os.path.join(self.prefix, "bin", "glyphpak" + EXE))
@@ -106,29 +173,52 @@ class StagingInstall(InstallTestCase):
         self.assertEqual(run.status, 0)
         self.assertEqual(run.stdout.replace(b"\r", b""), b"glyphpak-tool %s\n" % VERSION.encode())
 
-    @unittest.skipIf(WINDOWS, "man-db reads the Debian page")
+    @unittest.skipIf(WINDOWS, "man-db reads the Debian pages")
     @unittest.skipUnless(shutil.which("man") and shutil.which("lexgrog"), "man-db is not installed")
-    def test_the_man_page_reads_without_warnings(self):
-        compressed = os.path.join(self.prefix, MAN_PAGE)
-        page = os.path.join(self.tmp, "glyphpak.1")
-        with gzip.open(compressed, "rb") as f, open(page, "wb") as out:
-            out.write(f.read())
+    def test_the_man_pages_read_without_warnings(self):
         env = dict(os.environ, LC_ALL="C.UTF-8", MANROFFSEQ="", MANWIDTH="80")
-        rendered = checked(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page],
-                           env=env)
-        self.assertEqual(rendered.stderr, b"")
-        text = checked(["man", "-l", page], env=env).stdout.decode()
-        headings = re.findall(r"^([A-Z][A-Z ]+)$", text, re.MULTILINE)
-        self.assertEqual(headings[0], "NAME")
-        for heading in ["SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "FILES"]:
-            self.assertIn(heading, headings)
-        # The three exit statuses, each an item of their section.
-        statuses = text.split("EXIT STATUS", 1)[1].split("\nFILES", 1)[0]
-        self.assertEqual(re.findall(r"^ {7}(\d+) ", statuses, re.MULTILINE), ["0", "4", "8"])
-        self.assertIn("glyphpak " + VERSION, text.splitlines()[-1])
-        # whatis and apropos read the NAME line.
-        whatis = checked(["lexgrog", compressed]).stdout.decode()
-        self.assertRegex(whatis, r': "glyphpak - \S.*"$')
+        for name, sections, statuses in MAN_PAGES:
+            with self.subTest(page=name):
+                compressed = os.path.join(self.prefix, "share/man/man1", name + ".1.gz")
+                page = os.path.join(self.tmp, name + ".1")
+                with gzip.open(compressed, "rb") as f, open(page, "wb") as out:
+                    out.write(f.read())
+                rendered = checked(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z",
+                                    page], env=env)
+                self.assertEqual(rendered.stderr, b"")
+                text = checked(["man", "-l", page], env=env).stdout.decode()
+                headings = man_sections(text)
+                self.assertEqual(headings[0], "NAME")
+                for heading in sections:
+                    self.assertIn(heading, headings)
+                # The exit statuses, each an item of their section.
+                following = headings[headings.index("EXIT STATUS") + 1]
+                status_items = text.split("\nEXIT STATUS\n", 1)[1].split("\n" + following, 1)[0]
+                self.assertEqual(re.findall(r"^ {7}(\d+) ", status_items, re.MULTILINE), statuses)
+                self.assertIn("glyphpak " + VERSION, text.splitlines()[-1])
+                # whatis and apropos read the NAME line.
+                whatis = checked(["lexgrog", compressed]).stdout.decode()
+                self.assertRegex(whatis, r': "%s - \S.*"$' % re.escape(name))
+
+    @unittest.skipIf(WINDOWS, "the Windows program lacks subcommands; the Debian page is checked")
+    def test_the_tool_page_has_every_subcommand_with_every_option(self):
+        with gzip.open(os.path.join(self.prefix, "share/man/man1/glyphpak-tool.1.gz")) as f:
+            source = f.read().decode()
+        tool = os.path.join(self.prefix, "bin", "glyphpak-tool")
+        listed = checked([tool, "--help"]).stdout.decode()
+        listed = re.findall(r"^  ([a-z][a-z-]*) ", listed.split("Subcommands:", 1)[1],
+                            re.MULTILINE)
+        self.assertEqual(sorted(listed), sorted(TOOL_SUBCOMMANDS))
+        for subcommand in TOOL_SUBCOMMANDS:
+            with self.subTest(subcommand=subcommand):
+                section = roff_subsection(source, subcommand)
+                self.assertNotEqual(section, "", "no subsection for " + subcommand)
+                usage = checked([tool, subcommand, "--help"]).stdout.decode()
+                options = set(re.findall(r"(?<![\w-])(--[a-z][a-z0-9-]*)", usage))
+                options |= set(re.findall(r"^  (-[a-z]),--", usage, re.MULTILINE))
+                missing = [option for option in sorted(options - {"-h", "--help"})
+                           if not re.search(r"(?<![\w-])%s(?![\w-])" % option, section)]
+                self.assertEqual(missing, [])
 
 
 class BinaryPackage(InstallTestCase):
