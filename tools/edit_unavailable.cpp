@@ -17,4 +17,8 @@ command_run setup_edit(CLI::App& command) {
     };
 }
 
+std::optional<int> run_elsewhere(int, char**) {
+    return std::nullopt;
+}
+
 } // namespace glyphpak::tool

@@ -4,6 +4,7 @@
 #include "tools/tool_command.h"
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,9 @@ const std::vector<tool_command> commands = {
 
 int main(int argc, char** argv) {
     using namespace glyphpak::tool;
+    if (const std::optional<int> status = run_elsewhere(argc, argv)) {
+        return *status;
+    }
     CLI::App app{"Reads, checks, draws and converts glyphpak font packages.", "glyphpak-tool"};
     app.set_version_flag("--version", "glyphpak-tool " GLYPHPAK_VERSION);
     app.require_subcommand(1, 1);
