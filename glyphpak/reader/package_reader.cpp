@@ -84,6 +84,26 @@ void check_ink_beyond_width(block_walk& walk, unsigned code, std::size_t record,
     for (std::size_t k = first_byte; k < per_row; ++k) {
         masks[k] = bits_beyond_width(width, k);
     }
+    // Most glyphs have no such bits: one pass without branches tells, and only a glyph that has
+    // some is walked again to find the first.
+    unsigned beyond = 0;
+    if (first_byte + 1 == per_row) {
+        // The usual case: only the last byte of each row, under one mask.
+        const std::uint8_t* last = rows + first_byte;
+        for (std::size_t y = 0; y < height; ++y) {
+            beyond |= last[y * per_row];
+        }
+        beyond &= masks[first_byte];
+    } else {
+        for (std::size_t y = 0; y < height; ++y) {
+            for (std::size_t k = first_byte; k < per_row; ++k) {
+                beyond |= rows[y * per_row + k] & masks[k];
+            }
+        }
+    }
+    if (beyond == 0) {
+        return;
+    }
     for (std::size_t y = 0; y < height; ++y) {
         for (std::size_t k = first_byte; k < per_row; ++k) {
             if ((rows[y * per_row + k] & masks[k]) != 0) {

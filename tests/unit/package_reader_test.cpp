@@ -194,6 +194,8 @@ std::vector<damaged_case> damaged_cases() {
     const bytes gap_block = hex("01 41 41 01 07 00 00 01 01 01");
     // Two 3-byte records, the second stored at 10 though the first ends at 11.
     const bytes overlap_block = hex("01 41 42 01 08 00 0A 00 01 01 01 01 01");
+    // A 3-pixel glyph stored with 2 bytes a row, the second holding a pixel.
+    const bytes wide_rows_block = hex("01 41 41 03 06 00 03 02 00 01");
     bytes trailing = good;
     trailing.insert(trailing.end(), {0x00, 0x00});
     put_u32(trailing.data() + 2, 556);
@@ -234,6 +236,9 @@ std::vector<damaged_case> damaged_cases() {
         {"bytes per row", with(good, 534, {0x01}), {error(vc::bytes_per_row_wrong, 534)}},
         {"ink beyond the width", with(good, 552, {0x0A}), {error(vc::ink_beyond_width, 552)}},
         {"ink beyond a 9-pixel row", with(good, 538, {0x03}), {error(vc::ink_beyond_width, 538)}},
+        {"ink in a surplus byte of a row",
+         package_of({{1, 512}}, wide_rows_block),
+         {error(vc::bytes_per_row_wrong, 525), error(vc::ink_beyond_width, 527)}},
         {"fill byte not zero", with(good, 541, {0x01}), {error(vc::fill_byte_not_zero, 541)}},
         {"fill byte missing",
          package_of({{1, 512}}, odd_block),
