@@ -10,13 +10,6 @@ constexpr char carriage_return = '\r';
 constexpr char end_of_data = 0x1A;
 } // namespace
 
-std::string_view text_line::text() const {
-    const void* nul = std::memchr(data, '\0', length);
-    const std::size_t size =
-        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - data) : length;
-    return std::string_view(data, size);
-}
-
 line_reader::line_reader(byte_source& source, std::size_t limit)
     // Room for a partial line left over from the previous block, a held carriage return and a
     // new block.
@@ -31,16 +24,12 @@ bool line_reader::read_line(text_line& line) {
         const std::size_t window = available < limit_ ? available : limit_;
         const char* start = buffer_.get() + begin_;
         if (const void* found = std::memchr(start, line_feed, window)) {
-            line.data = start;
-            line.length = static_cast<std::size_t>(static_cast<const char*>(found) - start) + 1;
-            begin_ += line.length;
+            deliver(line, static_cast<std::size_t>(static_cast<const char*>(found) - start) + 1);
             return true;
         }
         if (available >= limit_) {
             // A full piece: the reader stops at the limit without looking further.
-            line.data = start;
-            line.length = limit_;
-            begin_ += limit_;
+            deliver(line, limit_);
             return true;
         }
         if (data_ended_) {
@@ -51,13 +40,27 @@ bool line_reader::read_line(text_line& line) {
             if (available == 0) {
                 return false;
             }
-            line.data = start;
-            line.length = available;
-            begin_ = end_;
+            deliver(line, available);
             return true;
         }
         fill();
     }
+}
+
+void line_reader::deliver(text_line& line, std::size_t length) {
+    line.data = buffer_.get() + begin_;
+    line.length = length;
+    line.text_length = (nul_ < begin_ + length ? nul_ : begin_ + length) - begin_;
+    begin_ += length;
+    if (nul_ < begin_) {
+        find_nul();
+    }
+}
+
+void line_reader::find_nul() {
+    const char* from = buffer_.get() + begin_;
+    const void* nul = std::memchr(from, '\0', end_ - begin_);
+    nul_ = nul ? begin_ + static_cast<std::size_t>(static_cast<const char*>(nul) - from) : end_;
 }
 
 void line_reader::fill() {
@@ -80,9 +83,10 @@ void line_reader::fill() {
         data_ended_ = true;
         error_number_ = error_number;
         end_ = raw_start;
-        return;
+    } else {
+        end_ = start + translate(start, raw_start + count - start);
     }
-    end_ = start + translate(start, raw_start + count - start);
+    find_nul();
 }
 
 // Folds carriage return and line feed pairs in place and cuts the data at 0x1A. Returns the

@@ -21,9 +21,10 @@ namespace glyphpak {
 
 struct text_line {
     const char* data = nullptr;
-    std::size_t length = 0; // characters delivered, line end included
+    std::size_t length = 0;      // characters delivered, line end included
+    std::size_t text_length = 0; // characters before the first NUL byte, or `length`
     // The line as a C string: its text ends at the first NUL byte, for every later use.
-    std::string_view text() const;
+    std::string_view text() const { return std::string_view(data, text_length); }
 };
 
 class line_reader {
@@ -42,12 +43,17 @@ class line_reader {
 
     void fill();
     std::size_t translate(std::size_t from, std::size_t count);
+    void deliver(text_line& line, std::size_t length);
+    void find_nul();
 
     byte_source& source_;
     std::size_t limit_;
     std::unique_ptr<char[]> buffer_;
-    std::size_t begin_ = 0;   // first byte not yet delivered
-    std::size_t end_ = 0;     // end of translated bytes
+    std::size_t begin_ = 0; // first byte not yet delivered
+    std::size_t end_ = 0;   // end of translated bytes
+    // The first NUL byte at or after begin_, or end_ when there is none: NUL bytes are looked
+    // for once per block rather than once per line.
+    std::size_t nul_ = 0;
     bool held_cr_ = false;    // a carriage return at the end of a block waits for the next byte
     bool data_ended_ = false; // end of the source, a 0x1A, or an error: nothing more to fill
     bool at_end_ = false;

@@ -40,6 +40,12 @@ INSTALLED = {
     "share/man/man1/glyphpak-tool.1" + MAN_SUFFIX,
 } | set(RUNTIME_FILES)
 PROGRAMS = {"bin/glyphpak" + EXE, "bin/glyphpak-tool" + EXE}
+# Where the editor is built, it is a program of its own that glyphpak-tool runs for `edit`.
+EDITOR = "bin/glyphpak-tool-edit"
+HAS_EDITOR = os.path.exists(os.path.join(BINARY_DIR, "tools", "glyphpak-tool-edit"))
+if HAS_EDITOR:
+    INSTALLED.add(EDITOR)
+    PROGRAMS.add(EDITOR)
 
 TOOL_SUBCOMMANDS = ["info", "check", "show", "extract", "export-c", "lint", "render", "specimen",
                     "import", "export-bdf", "edit"]
@@ -172,6 +178,26 @@ class StagingInstall(InstallTestCase):
                            program=os.path.join(self.prefix, "bin", "glyphpak-tool" + EXE))
         self.assertEqual(run.status, 0)
         self.assertEqual(run.stdout.replace(b"\r", b""), b"glyphpak-tool %s\n" % VERSION.encode())
+
+    @unittest.skipUnless(HAS_EDITOR, "this build has no editor")
+    def test_the_installed_tool_runs_the_installed_editor(self):
+        run = run_glyphpak(["edit", "--help"], self.tmp,
+                           program=os.path.join(self.prefix, "bin", "glyphpak-tool"))
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertIn(b"Usage: glyphpak-tool edit", run.stdout)
+        self.assertIn(b"--port", run.stdout)
+
+    @unittest.skipUnless(HAS_EDITOR, "this build has no editor")
+    def test_the_tool_without_the_editor_beside_it_says_so(self):
+        alone = os.path.join(self.tmp, "alone")
+        os.mkdir(alone)
+        shutil.copy(os.path.join(self.prefix, "bin", "glyphpak-tool"), alone)
+        run = run_glyphpak(["edit", "list.txt"], self.tmp,
+                           program=os.path.join(alone, "glyphpak-tool"))
+        self.assertEqual(run.status, 2)
+        self.assertEqual(run.stdout, b"")
+        self.assertEqual(run.stderr.decode(), "glyphpak-tool edit: cannot run %s: No such file or "
+                         "directory\n" % os.path.join(os.path.realpath(alone), "glyphpak-tool-edit"))
 
     @unittest.skipIf(WINDOWS, "man-db reads the Debian pages")
     @unittest.skipUnless(shutil.which("man") and shutil.which("lexgrog"), "man-db is not installed")
