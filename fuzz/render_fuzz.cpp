@@ -7,8 +7,8 @@
 // one), two bytes of text length (little-endian), the text, then the block.
 #include "fuzz/fuzz_check.h"
 #include "glyphpak/reader/package_reader.h"
+#include "glyphpak/render/font_sheet.h"
 #include "glyphpak/render/pbm_writer.h"
-#include "glyphpak/render/specimen.h"
 #include "glyphpak/render/terminal.h"
 #include "glyphpak/render/text_layout.h"
 

@@ -425,7 +425,7 @@ class CommittedPicturesTest(unittest.TestCase):
 
 # The commands of the README that made doc/*.png (without their --png argument).
 DOC_PICTURES = (
-    ("specimen.png", ["specimen", "examples/example.pak", "--scale", "2"]),
+    ("sheet.png", ["specimen", "examples/example.pak", "--scale", "2"]),
     ("render.png", ["render", "examples/example.pak", "--font", "2", "--text",
                     "hello, world? quiet jazz", "--scale", "3", "--margin", "6", "--fg", "1E3A8A",
                     "--bg", "FFF8E7"]),

@@ -1,9 +1,8 @@
 // glyphpak-tool specimen PACKAGE [--font N] --png FILE | --pbm FILE: every font of a package (or
 // one) on one sheet: a title per font, then every code of its range in a grid of 16 columns,
 // each with its number above its glyph.
-#include "glyphpak/render/specimen.h"
-
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/render/font_sheet.h"
 #include "tools/commands.h"
 #include "tools/picture_output.h"
 #include "tools/render_messages.h"

@@ -1,8 +1,8 @@
 // The specimen sheet's layout, worked out from the geometry: margin 4, a title 5 rows high and
 // 3 rows of gap, cells padded by 2 holding a 5-row label, 1 row of gap and the glyph, a cell
 // never narrower than the label "255" (3 digits of 3 pixels, 1 apart: 11), fonts 8 rows apart.
+#include "glyphpak/render/font_sheet.h"
 #include "glyphpak/render/label_font.h"
-#include "glyphpak/render/specimen.h"
 #include "support/render_support.h"
 
 #include <gtest/gtest.h>

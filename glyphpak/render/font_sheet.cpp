@@ -1,4 +1,4 @@
-#include "glyphpak/render/specimen.h"
+#include "glyphpak/render/font_sheet.h"
 
 #include "glyphpak/render/label_font.h"
 #include "glyphpak/render/text_layout.h"
