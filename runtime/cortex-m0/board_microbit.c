@@ -6,7 +6,8 @@
 
 #include <stddef.h>
 
-/* ---- Semihosting ------------------------------------------------------------------------------ */
+/* ---- Semihosting ------------------------------------------------------------------------------
+ */
 
 #define SYS_WRITE0 0x04
 #define SYS_EXIT 0x18
@@ -25,8 +26,8 @@ void board_print(const char* text) {
 
 static void board_exit(int status) {
     /* On 32-bit ARM the reason code itself is the argument. */
-    semihost(SYS_EXIT,
-             (const void*)(status == 0 ? ADP_STOPPED_APPLICATION_EXIT : ADP_STOPPED_RUN_TIME_ERROR));
+    semihost(SYS_EXIT, (const void*)(status == 0 ? ADP_STOPPED_APPLICATION_EXIT
+                                                 : ADP_STOPPED_RUN_TIME_ERROR));
     for (;;) {
     }
 }
@@ -61,7 +62,8 @@ static void start_systick(void) {
     SYST_CSR = SYST_ENABLE_INTERRUPT_PROCESSOR_CLOCK;
 }
 
-/* ---- What the compiler may call for loops and struct copies, with no C library ---------------- */
+/* ---- What the compiler may call for loops and struct copies, with no C library ----------------
+ */
 
 void* memset(void* to, int value, size_t count);
 void* memcpy(void* to, const void* from, size_t count);
@@ -83,7 +85,8 @@ void* memcpy(void* to, const void* from, size_t count) {
     return to;
 }
 
-/* ---- Reset and the vector table ---------------------------------------------------------------- */
+/* ---- Reset and the vector table ----------------------------------------------------------------
+ */
 
 extern uint32_t _data_start, _data_end, _data_load, _bss_start, _bss_end, _stack_top;
 

@@ -8,10 +8,9 @@
  * The fonts come from headers that runtime/check writes: example_package.h, digits_block.h and
  * large_block.h. */
 #include "board.h"
-#include "glyphpak_font.h"
-
 #include "digits_block.h"
 #include "example_package.h"
+#include "glyphpak_font.h"
 #include "large_block.h"
 
 #define FB_WIDTH 128u
@@ -59,7 +58,8 @@ static void print_bytes(const uint8_t* bytes, uint32_t count) {
     }
 }
 
-/* ---- The callback path's picture, one pixel at a time ----------------------------------------- */
+/* ---- The callback path's picture, one pixel at a time -----------------------------------------
+ */
 
 typedef struct plot_target {
     const glyphpak_framebuffer* fb;
@@ -114,10 +114,10 @@ static int open_fonts(void) {
     if (status == 0) {
         packaged = fonts[DIGITS];
         status = glyphpak_open_font(&fonts[DIGITS], digits_block, digits_block_LENGTH);
-        if (status == 0 && (fonts[DIGITS].height != packaged.height ||
-                            fonts[DIGITS].first != packaged.first ||
-                            fonts[DIGITS].last != packaged.last ||
-                            fonts[DIGITS].max_width != packaged.max_width)) {
+        if (status == 0 &&
+            (fonts[DIGITS].height != packaged.height || fonts[DIGITS].first != packaged.first ||
+             fonts[DIGITS].last != packaged.last ||
+             fonts[DIGITS].max_width != packaged.max_width)) {
             status = -100;
         }
     }
@@ -166,8 +166,7 @@ static void draw_picture(const glyphpak_framebuffer* blit_fb, const glyphpak_fra
         const text_draw* d = &picture[i];
         const glyphpak_font* font = &fonts[d->font];
         if (d->utf8) {
-            glyphpak_draw_utf8(font, d->text, d->length, d->x, d->y, d->spacing, d->map, plot,
-                               &to);
+            glyphpak_draw_utf8(font, d->text, d->length, d->x, d->y, d->spacing, d->map, plot, &to);
             glyphpak_blit_utf8(font, d->text, d->length, d->x, d->y, d->spacing, d->map, blit_fb,
                                ink);
         } else {
@@ -177,8 +176,7 @@ static void draw_picture(const glyphpak_framebuffer* blit_fb, const glyphpak_fra
     }
 }
 
-static const char* const layout_names[] = {"rows, bit 0 leftmost", "rows, bit 7 leftmost",
-                                           "pages"};
+static const char* const layout_names[] = {"rows, bit 0 leftmost", "rows, bit 7 leftmost", "pages"};
 static const char* const ink_names[] = {"set", "clear", "invert"};
 
 static glyphpak_framebuffer framebuffer(uint8_t* pixels, glyphpak_layout layout, unsigned height) {
