@@ -436,59 +436,105 @@ static span clip(int position, unsigned size, unsigned limit) {
     return s;
 }
 
-static void combine(uint8_t* byte, unsigned bits, glyphpak_ink ink) {
-    if (ink == GLYPHPAK_INK_SET) {
-        *byte = (uint8_t)(*byte | bits);
-    } else if (ink == GLYPHPAK_INK_CLEAR) {
-        *byte = (uint8_t)(*byte & ~bits);
-    } else if (ink == GLYPHPAK_INK_INVERT) {
-        *byte = (uint8_t)(*byte ^ bits);
-    }
+/* An ink as two masks: a framebuffer byte becomes (byte & ~(bits & clear)) ^ (bits & flip),
+ * which sets, clears or inverts the bits of `bits` and leaves the others. */
+typedef struct ink_masks {
+    unsigned clear, flip;
+} ink_masks;
+
+static ink_masks masks_of(glyphpak_ink ink) {
+    ink_masks m;
+    m.clear = ink == GLYPHPAK_INK_INVERT ? 0u : 0xFFu;
+    m.flip = ink == GLYPHPAK_INK_CLEAR ? 0u : 0xFFu;
+    return m;
 }
+
+static void combine(uint8_t* byte, unsigned bits, ink_masks m) {
+    *byte = (uint8_t)((*byte & ~(bits & m.clear)) ^ (bits & m.flip));
+}
+
+/* Each byte with its bits in the reverse order, built two bits at a time: only a firmware that
+ * draws into bit-7-leftmost rows links it. */
+#define REVERSED_2(n) n, n + 2 * 64, n + 1 * 64, n + 3 * 64
+#define REVERSED_4(n)                                                                              \
+    REVERSED_2(n), REVERSED_2(n + 2 * 16), REVERSED_2(n + 1 * 16), REVERSED_2(n + 3 * 16)
+#define REVERSED_6(n)                                                                              \
+    REVERSED_4(n), REVERSED_4(n + 2 * 4), REVERSED_4(n + 1 * 4), REVERSED_4(n + 3 * 4)
+static const uint8_t reversed_bytes[256] = {REVERSED_6(0), REVERSED_6(2), REVERSED_6(1),
+                                            REVERSED_6(3)};
 
 static unsigned reverse_bits(unsigned bits) {
-    bits = ((bits & 0x0Fu) << 4) | (bits >> 4);
-    bits = ((bits & 0x33u) << 2) | ((bits >> 2) & 0x33u);
-    return ((bits & 0x55u) << 1) | ((bits >> 1) & 0x55u);
+    return reversed_bytes[bits];
 }
 
-/* Both row layouts: each glyph row is shifted to the framebuffer's bit position and combined a
- * framebuffer byte at a time, the edge bytes masked to the visible pixels. */
-static void blit_rows(const glyphpak_glyph* glyph, int x, int y, const glyphpak_framebuffer* fb,
-                      glyphpak_ink ink, bool msb_first) {
+/* The glyph bytes first to last of a row that hold visible pixels, and the masks of the
+ * visible pixels in the first and the last of them. */
+typedef struct byte_span {
+    unsigned first, last, first_mask, last_mask;
+} byte_span;
+
+static byte_span visible_bytes(span across) {
+    byte_span b;
+    unsigned end = across.skip + across.count - 1u;
+    b.first = across.skip >> 3;
+    b.last = end >> 3;
+    b.first_mask = 0xFFu << (across.skip & 7u);
+    b.last_mask = 0xFFu >> (7u - (end & 7u));
+    if (b.first == b.last) {
+        b.first_mask &= b.last_mask;
+    }
+    return b;
+}
+
+/* Both row layouts: each glyph row, its invisible pixels masked off, is shifted to the
+ * framebuffer's bit position; each framebuffer byte gets the top pixels of one glyph byte and
+ * the bottom pixels of the next, combined once. Only the first byte (left of the framebuffer
+ * when x is negative) and the last (right of it when the glyph is cut there) can be outside,
+ * and then they have no visible pixels. */
+static GLYPHPAK_ALWAYS_INLINE inline void blit_rows(const glyphpak_glyph* glyph, int x, int y,
+                                                    const glyphpak_framebuffer* fb,
+                                                    glyphpak_ink ink, bool msb_first) {
     /* A stride too small for the width narrows the framebuffer to what the stride holds. */
     unsigned width =
         fb->width == 0 || fb->stride > (fb->width - 1u) >> 3 ? fb->width : fb->stride << 3;
     span across = clip(x, glyph->width, width), down = clip(y, glyph->height, fb->height);
-    unsigned shift, first, last, row;
+    unsigned shift = (unsigned)x & 7u, row, middle;
+    /* The framebuffer byte of the first visible glyph byte's pixel 0 (wrapped past 0 when it
+     * is left of the framebuffer). */
+    unsigned column = (unsigned)((x - (int)shift) / 8);
+    ink_masks m = masks_of(ink);
+    byte_span bytes;
+    const uint8_t* in;
+    uint8_t* out;
 
-    if (across.count == 0 || down.count == 0) {
+    if (across.count == 0 || down.count == 0 || ink > GLYPHPAK_INK_INVERT) {
         return;
     }
-    shift = (across.at - across.skip) & 7u; /* the glyph's pixel 0 in its framebuffer byte */
-    first = across.at >> 3;
-    last = (across.at + across.count - 1u) >> 3;
+    bytes = visible_bytes(across);
+    column += bytes.first;
+    middle = bytes.last - bytes.first;
+    in = glyph->rows + down.skip * glyph->bytes_per_row + bytes.first;
+    out = fb->pixels + (size_t)down.at * fb->stride;
     for (row = 0; row < down.count; ++row) {
-        const uint8_t* in = glyph->rows + (down.skip + row) * glyph->bytes_per_row;
-        uint8_t* out = fb->pixels + (size_t)(down.at + row) * fb->stride;
-        unsigned byte;
-        for (byte = first; byte <= last; ++byte) {
-            /* Glyph byte k lands on this byte shifted up; k - 1 brings its top pixels. */
-            unsigned k = (byte * 8u + across.skip + shift - across.at) >> 3;
-            unsigned bits = (k < glyph->bytes_per_row ? (unsigned)in[k] << shift : 0u) |
-                            (k > 0 ? (unsigned)in[k - 1u] >> (8u - shift) : 0u);
-            unsigned mask = 0xFFu;
-            if (byte == first) {
-                mask &= 0xFFu << (across.at & 7u);
-            }
-            if (byte == last) {
-                mask &= 0xFFu >> (7u - ((across.at + across.count - 1u) & 7u));
-            }
-            bits &= mask;
-            if (bits != 0) {
-                combine(out + byte, msb_first ? reverse_bits(bits) : bits, ink);
-            }
+        unsigned k, at = column, bits = (in[0] & bytes.first_mask) << shift;
+        if ((bits & 0xFFu) != 0) {
+            combine(out + at, msb_first ? reverse_bits(bits & 0xFFu) : bits & 0xFFu, m);
         }
+        for (k = 1; k <= middle; ++k) {
+            unsigned next = in[k];
+            if (k == middle) {
+                next &= bytes.last_mask;
+            }
+            bits = (bits >> 8) | (next << shift);
+            ++at;
+            combine(out + at, msb_first ? reverse_bits(bits & 0xFFu) : bits & 0xFFu, m);
+        }
+        bits >>= 8;
+        if (bits != 0) {
+            combine(out + (at + 1u), msb_first ? reverse_bits(bits) : bits, m);
+        }
+        in += glyph->bytes_per_row;
+        out += fb->stride;
     }
 }
 
@@ -520,45 +566,45 @@ static void transpose(uint32_t* low, uint32_t* high) {
 }
 
 /* Pages: the glyph rows that fall in one page are taken 8 columns at a time, turned into column
- * bytes and combined with the page's bytes. */
+ * bytes, and the visible ones combined with the page's bytes. */
 void glyphpak_blit_pages(const glyphpak_glyph* glyph, int x, int y, const glyphpak_framebuffer* fb,
                          glyphpak_ink ink) {
     unsigned width = fb->width < fb->stride ? fb->width : fb->stride;
     span across = clip(x, glyph->width, width), down = clip(y, glyph->height, fb->height);
-    unsigned page, last_page, group, last_group;
+    ink_masks m = masks_of(ink);
+    unsigned row, end, k, first, last;
 
-    if (across.count == 0 || down.count == 0) {
+    if (across.count == 0 || down.count == 0 || ink > GLYPHPAK_INK_INVERT) {
         return;
     }
-    last_page = (down.at + down.count - 1u) >> 3;
-    last_group = (across.skip + across.count - 1u) >> 3;
-    for (page = down.at >> 3; page <= last_page; ++page) {
-        uint8_t* out = fb->pixels + (size_t)page * fb->stride;
-        for (group = across.skip >> 3; group <= last_group; ++group) {
+    first = across.skip; /* the visible glyph columns */
+    last = across.skip + across.count - 1u;
+    end = down.at + down.count;
+    /* Framebuffer rows row to the end of its page, or of the glyph. */
+    for (row = down.at; row < end; row = (row | 7u) + 1u) {
+        unsigned top = row & 7u, stop = end - row < 8u - top ? top + (end - row) : 8u;
+        const uint8_t* in = glyph->rows + (down.skip + row - down.at) * glyph->bytes_per_row;
+        /* Glyph column j lands on framebuffer column x + j. */
+        uint8_t* out = fb->pixels + (size_t)(row >> 3) * fb->stride;
+        for (k = first >> 3; k <= last >> 3; ++k) {
             uint32_t low = 0, high = 0;
-            unsigned k, j;
-            for (k = 0; k < 8u; ++k) {
-                unsigned visible_row = page * 8u + k - down.at; /* wraps above the glyph */
-                if (visible_row < down.count) {
-                    uint32_t bits =
-                        glyph->rows[(down.skip + visible_row) * glyph->bytes_per_row + group];
-                    if (k < 4u) {
-                        low |= bits << (8u * k);
-                    } else {
-                        high |= bits << (8u * (k - 4u));
-                    }
-                }
+            unsigned i, j, j_end;
+            const uint8_t* from = in + k;
+            for (i = top; i < stop && i < 4u; ++i, from += glyph->bytes_per_row) {
+                low |= (uint32_t)*from << (8u * i);
+            }
+            for (; i < stop; ++i, from += glyph->bytes_per_row) {
+                high |= (uint32_t)*from << (8u * i - 32u);
             }
             if ((low | high) == 0) {
                 continue;
             }
             transpose(&low, &high);
-            for (j = 0; j < 8u; ++j) {
-                unsigned visible_column = group * 8u + j - across.skip;
-                if (visible_column < across.count) {
-                    uint32_t column = j < 4u ? low >> (8u * j) : high >> (8u * (j - 4u));
-                    combine(out + across.at + visible_column, column & 0xFFu, ink);
-                }
+            j = k == first >> 3 ? first & 7u : 0u;
+            j_end = k == last >> 3 ? (last & 7u) + 1u : 8u;
+            for (; j < j_end; ++j) {
+                uint32_t column = j < 4u ? low >> (8u * j) : high >> (8u * j - 32u);
+                combine(out + ((unsigned)x + 8u * k + j), column & 0xFFu, m);
             }
         }
     }

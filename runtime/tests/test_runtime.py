@@ -319,14 +319,15 @@ def readme_example():
 
 
 class ReadmeExample(RuntimeTestCase):
-    def test_draws_the_title_centred(self):
+    def test_draws_the_title_centred_and_a_utf8_line(self):
         # "HELLO 42" in font 1 (5 x 7, one pixel apart, the space without a glyph): 47 pixels
-        # wide, so it starts at (128 - 47) / 2 = 40, in the top 7 rows.
+        # wide, so it starts at (128 - 47) / 2 = 40, in the top 7 rows. "23\u00b0C" at (0, 16):
+        # 2 at 0, 3 at 6, the degree sign (no glyph) a gap of 5, C at 18.
         if not TOOL or not C_COMPILER:
             self.fail("GLYPHPAK_TOOL and GLYPHPAK_C_COMPILER must name the tool and a C compiler")
         package = self.compile_example()
-        export = subprocess.run([TOOL, "export-c", package, "--name", "fonts_pak", "-o",
-                                 os.path.join(self.cwd, "fonts.h")], capture_output=True)
+        export = subprocess.run([TOOL, "export-c", package, "--font", "1", "--name", "digits",
+                                 "-o", os.path.join(self.cwd, "digits.h")], capture_output=True)
         self.assertEqual(export.returncode, 0, export.stderr)
         self.write("title.c", readme_example())
         self.write("main.c", README_MAIN)
@@ -349,7 +350,11 @@ class ReadmeExample(RuntimeTestCase):
             ["#...#", "#....", "#....", "#....", "#...#", ".....", "...#.", ".#..."],
             ["#...#", "#####", "#####", "#####", ".###.", ".....", "...#.", "#####"],
         ]
-        expected = ["." * 40 + ".".join(row) + "." * 41 for row in text] + ["." * 128] * 57
+        _, glyphs = definition_fonts(os.path.join(EXAMPLES, "fonts", "digits5x7.txt"))
+        degrees = [".".join((two, three, ".....", c)) for two, three, c in
+                   zip(glyphs[ord("2")], glyphs[ord("3")], glyphs[ord("C")])]
+        expected = (["." * 40 + ".".join(row) + "." * 41 for row in text] + ["." * 128] * 9
+                    + [row + "." * (128 - len(row)) for row in degrees] + ["." * 128] * 41)
         self.assertEqual(result.stdout.decode().splitlines(), expected)
 
 
