@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string_view>
 
@@ -16,11 +17,12 @@ namespace {
 // A quoted line or value shows at most this many characters, so a note stays one short line.
 constexpr std::size_t quote_limit = 40;
 
-std::string number(unsigned long value) {
+// Counts, lines and sizes alike; 64 bits whatever the platform's long.
+std::string number(std::uint64_t value) {
     return std::to_string(value);
 }
 
-std::string counted(unsigned long count, const char* thing) {
+std::string counted(std::uint64_t count, const char* thing) {
     return number(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
@@ -69,7 +71,7 @@ std::string code_name(std::uint32_t code) {
     return out;
 }
 
-std::string line_span(unsigned long from, unsigned long to) {
+std::string line_span(std::uint64_t from, std::uint64_t to) {
     return from == to ? "line " + number(from) : "lines " + number(from) + " to " + number(to);
 }
 
