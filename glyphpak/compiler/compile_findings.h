@@ -3,7 +3,7 @@
 // plain words (lint's notes) reads these values instead of reading the file a second time.
 #pragma once
 
-#include "glyphpak/format.h"
+#include "glyphpak/definition/format.h"
 
 #include <array>
 #include <cstddef>

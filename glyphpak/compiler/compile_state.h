@@ -3,7 +3,7 @@
 #pragma once
 
 #include "glyphpak/compiler/compile_findings.h"
-#include "glyphpak/format.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/format/font_block.h"
 #include "glyphpak/log/reporter.h"
 #include "glyphpak/text/line_reader.h"

@@ -5,8 +5,8 @@
 #include "glyphpak/compiler/row_packer.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
-#include "glyphpak/messages.h"
 #include "glyphpak/text/scan.h"
 
 #include <source_location>
@@ -81,7 +81,7 @@ bool start_character(compile_state& state, std::string_view text) {
     if (refused_index(state, text, code, why)) {
         state.found.index = why;
         state.found.index_number = code;
-        report_line_fault(state, msg::bad_glyph_11a, definition_fault::index_invalid);
+        report_line_fault(state, msg::code_line_invalid, definition_fault::index_invalid);
         return false;
     }
     if (code > state.next_code) {
@@ -103,11 +103,12 @@ bool start_character(compile_state& state, std::string_view text) {
 
 bool start_glyph_record(compile_state& state, std::size_t width) {
     if (state.block_size + 1 >= block_capacity) {
-        report_line_fault(state, msg::bad_glyph_11c, definition_fault::glyph_too_large);
+        report_line_fault(state, msg::block_full_at_glyph, definition_fault::glyph_too_large);
         return false;
     }
     if (width > state.max_width) {
-        report_line_fault(state, msg::bad_glyph_11d, definition_fault::row_wider_than_maximum);
+        report_line_fault(state, msg::row_wider_than_header,
+                          definition_fault::row_wider_than_maximum);
         return false;
     }
     state.width = width;
@@ -122,7 +123,7 @@ bool start_glyph_record(compile_state& state, std::size_t width) {
 bool draw_row(compile_state& state, std::string_view text) {
     state.found.row_length = text.empty() ? 0 : text.size() - 1;
     if (text.size() < 2) {
-        report_quoted_line_fault(state, msg::bad_glyph_11b, definition_fault::row_empty, text);
+        report_quoted_line_fault(state, msg::row_without_pixels, definition_fault::row_empty, text);
         return false;
     }
     const std::size_t width = text.size() - 1;
@@ -130,21 +131,21 @@ bool draw_row(compile_state& state, std::string_view text) {
         return false;
     }
     if (width != state.width) {
-        report_line_fault(state, msg::bad_glyph_11e, definition_fault::row_width_differs);
+        report_line_fault(state, msg::row_width_differs, definition_fault::row_width_differs);
         return false;
     }
     switch (pack_row(text.data(), width, state.bytes(), state.block_size)) {
     case row_fault::none:
         break;
     case row_fault::bad_pixel:
-        report_quoted_line_fault(state, msg::bad_glyph_11f, definition_fault::row_bad_character,
+        report_quoted_line_fault(state, msg::row_pixel_invalid, definition_fault::row_bad_character,
                                  text);
         return false;
     case row_fault::full_byte_past_end:
-        report_line_fault(state, msg::bad_glyph_11g, definition_fault::row_byte_too_large);
+        report_line_fault(state, msg::block_full_in_row, definition_fault::row_byte_too_large);
         return false;
     case row_fault::last_byte_past_end:
-        report_line_fault(state, msg::bad_glyph_11h, definition_fault::row_end_too_large);
+        report_line_fault(state, msg::block_full_at_row_end, definition_fault::row_end_too_large);
         return false;
     }
     if (++state.rows == state.height) {
