@@ -61,6 +61,7 @@ class EditorStartAndStop(GlyphpakTestCase):
         for name, sig, preexec in cases:
             with self.subTest(name):
                 editor = Editor("fonts.lst", self.cwd, preexec_fn=preexec)
+                self.addCleanup(editor.stop)
                 self.assertEqual(editor.json("GET", "/api/list")[0], 200)
                 self.assertEqual(editor.stop(sig), 0)
 
@@ -100,12 +101,9 @@ class EditorRefusals(GlyphpakTestCase):
         super().setUp()
         copy_examples(self.cwd)
         self.editor = Editor("fonts.lst", self.cwd)
+        self.addCleanup(self.editor.stop)
         self.digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
         self.original = read(self.digits)
-
-    def tearDown(self):
-        self.editor.stop()
-        super().tearDown()
 
     def loaded(self, edit):
         font = self.editor.font(1)
