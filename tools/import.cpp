@@ -141,7 +141,9 @@ int run_import(import_options& options) {
         return exit_usage;
     }
     request.codes = selection.codes;
-    request.named = selection.named;
+    // Under a code page named on purpose every character the font lacks is said; otherwise,
+    // as ever, only the characters named one by one.
+    request.named = request.encoding != nullptr ? selection.codes : selection.named;
     if (options.size != 0) {
         request.size = options.size;
     }

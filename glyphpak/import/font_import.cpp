@@ -218,11 +218,22 @@ class importer {
             if (drawn) {
                 glyphs.push_back(std::move(glyph));
             } else if (request_.named.test(code)) {
-                note(format_message(import_msg::missing_character, path(),
-                                    encoding().code_point(code), code));
+                say_missing(code);
             }
         }
         return true;
+    }
+
+    // A code the code page leaves undefined is no character, and is not said.
+    void say_missing(std::uint32_t code) {
+        if (!unicode_codes_) {
+            note(format_message(import_msg::missing_code, path(), code));
+            return;
+        }
+        const std::uint32_t code_point = encoding().code_point(code);
+        if (code_point != no_code_point) {
+            note(format_message(import_msg::missing_character, path(), code_point, code));
+        }
     }
 
     // The glyph that draws `code`: through the Unicode table when the font has one, else glyph

@@ -44,6 +44,7 @@ inline constexpr char not_in_code_page[] = "U+%04X is not in %s; it is left out"
 inline constexpr char bad_utf8[] = "%s: byte %zu: not UTF-8"; // the text's name, offset
 // path, code point, code
 inline constexpr char missing_character[] = "%s: the font has no U+%04X (code %u); it is left out";
+inline constexpr char missing_code[] = "%s: the font has no code %u; it is left out"; // path, code
 // path, code page
 inline constexpr char no_unicode_map[] =
     "%s: the font has no Unicode map; its own codes are taken, not those of %s";

@@ -194,6 +194,9 @@ class psf_parser {
                 std::uint32_t value = 0;
                 const std::size_t start = at;
                 if (!next_utf8(text(), at, value)) {
+                    if (cut_by_the_end(start)) {
+                        return ends_inside(glyph);
+                    }
                     return fail(start, format_message("malformed UTF-8 in the Unicode entry of "
                                                       "glyph %u",
                                                       glyph));
@@ -201,6 +204,22 @@ class psf_parser {
                 if (!in_sequence) {
                     font_.code_points[glyph].push_back(value);
                 }
+            }
+        }
+        return true;
+    }
+
+    // Whether the bytes from `at` are the start of a sequence that the file's end cuts short:
+    // a lead byte and only continuation bytes after it.
+    bool cut_by_the_end(std::size_t at) const {
+        const std::uint8_t lead = bytes_[at];
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (length == 1 || bytes_.size() - at >= length) {
+            return false;
+        }
+        for (std::size_t k = at + 1; k < bytes_.size(); ++k) {
+            if ((bytes_[k] & 0xC0) != 0x80) {
+                return false;
             }
         }
         return true;

@@ -140,6 +140,8 @@ TEST(PsfReader, DamageIsNamedWithItsByte) {
     append(table_cut, "A\xFF"
                       "B\xFF"
                       "C");
+    bytes table_cut_in_character = psf2(1);
+    append(table_cut_in_character, "A\xFF\xE2\x82");
     const std::size_t psf2_end = 32 + 3 * 4;
     const damage_case cases[] = {
         {"not PSF", {0x36, 0x05, 0, 8}, "byte 0: not a PSF font (no PSF1 or PSF2 magic)"},
@@ -162,6 +164,9 @@ TEST(PsfReader, DamageIsNamedWithItsByte) {
          "byte 43: the file ends inside the glyphs, which end at byte 44"},
         // An overlong form of U+0001 in glyph 1's entry, after glyph 0's two bytes.
         {"PSF2 table UTF-8", bad_utf8, "byte 46: malformed UTF-8 in the Unicode entry of glyph 1"},
+        // Two bytes of the three of U+20AC, then the end: a cut, not a bad character.
+        {"PSF2 table cut in a character", table_cut_in_character,
+         "byte 48: the Unicode table ends inside the entry of glyph 1"},
         {"PSF2 table cut", table_cut,
          "byte 49: the Unicode table ends inside the entry of glyph 2"},
     };
