@@ -2,9 +2,9 @@
 // [--symbols-file FILE] [--encoding NAME] [--size PX] [-o FILE]: the chosen codes of any font
 // FreeType reads, or of a console font, written as a font definition file that glyphpak
 // compiles. The codes chosen by each option add up; those the font lacks are left out.
+#include "glyphpak/definition/writer.h"
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/import/code_selection.h"
-#include "glyphpak/import/definition_writer.h"
 #include "glyphpak/import/font_import.h"
 #include "glyphpak/import/import_messages.h"
 #include "glyphpak/log/message_format.h"
@@ -12,7 +12,6 @@
 #include "tools/commands.h"
 #include "tools/output_file.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +20,7 @@
 namespace glyphpak::tool {
 namespace {
 
-constexpr char message_prefix[] = "glyphpak-tool import: ";
+constexpr char command_name[] = "import";
 
 struct import_options {
     std::string path;
@@ -34,10 +33,6 @@ struct import_options {
     std::uint32_t size = 0;
     std::string output;
 };
-
-void say(const std::string& message) {
-    std::fprintf(stderr, "%s%s\n", message_prefix, message.c_str());
-}
 
 int exit_status(import_status status) {
     switch (status) {
@@ -57,7 +52,7 @@ bool symbol_characters(std::string_view text, const std::string& name,
                        std::vector<std::uint32_t>& code_points) {
     std::size_t bad = 0;
     if (!decode_utf8(text, code_points, bad)) {
-        say(format_message(import_msg::bad_utf8, name.c_str(), bad));
+        say(command_name, format_message(import_msg::bad_utf8, name.c_str(), bad));
         return false;
     }
     return true;
@@ -67,7 +62,7 @@ bool symbol_characters(std::string_view text, const std::string& name,
 bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_points) {
     const file_bytes file = read_file_bytes(path);
     if (!file.ok) {
-        say("cannot read " + path + ": " + file.error);
+        say(command_name, "cannot read " + path + ": " + file.error);
         return false;
     }
     const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()),
@@ -87,12 +82,12 @@ bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_p
 // Every option that chooses codes, added up. Returns false after saying what is wrong.
 bool select_codes(const import_options& options, const code_page& page, code_selection& selection) {
     if (options.first.has_value() != options.last.has_value()) {
-        say("--first and --last go together");
+        say(command_name, "--first and --last go together");
         return false;
     }
     if (options.first) {
         if (*options.last < *options.first) {
-            say("--last must not be below --first");
+            say(command_name, "--last must not be below --first");
             return false;
         }
         select_range({false, *options.first, *options.last}, page, selection);
@@ -101,7 +96,7 @@ bool select_codes(const import_options& options, const code_page& page, code_sel
         std::string error;
         const auto range = parse_range(text, error);
         if (!range) {
-            say(error);
+            say(command_name, error);
             return false;
         }
         select_range(*range, page, selection);
@@ -115,10 +110,11 @@ bool select_codes(const import_options& options, const code_page& page, code_sel
     }
     select_characters(characters, page, selection);
     for (const std::string& note : selection.notes) {
-        say(note);
+        say(command_name, note);
     }
     if (selection.codes.none()) {
-        say("no codes chosen: give --first and --last, --range, --symbols or --symbols-file");
+        say(command_name,
+            "no codes chosen: give --first and --last, --range, --symbols or --symbols-file");
         return false;
     }
     return true;
@@ -130,8 +126,8 @@ int run_import(import_options& options) {
     if (!options.encoding.empty()) {
         request.encoding = find_code_page(options.encoding);
         if (request.encoding == nullptr) {
-            say("--encoding " + options.encoding + ": not a code page this tool knows (" +
-                code_page_names() + ")");
+            say(command_name, "--encoding " + options.encoding +
+                                  ": not a code page this tool knows (" + code_page_names() + ")");
             return exit_usage;
         }
     }
@@ -151,10 +147,10 @@ int run_import(import_options& options) {
     const auto font = std::make_unique<imported_font>();
     const import_outcome outcome = import_font(request, *font);
     for (const std::string& note : outcome.notes) {
-        say(note);
+        say(command_name, note);
     }
     for (const std::string& error : outcome.errors) {
-        say(error);
+        say(command_name, error);
     }
     if (outcome.status != import_status::ok) {
         return exit_status(outcome.status);
@@ -162,7 +158,7 @@ int run_import(import_options& options) {
     const std::vector<std::string> comments = metadata_comments(font->metadata);
     std::string error;
     if (!write_output(options.output, definition_text(font->block.view(), comments), error)) {
-        say(error);
+        say(command_name, error);
         return exit_usage;
     }
     return exit_ok;

@@ -8,7 +8,7 @@
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/format/font_block.h"
 #include "glyphpak/import/code_selection.h"
-#include "glyphpak/import/font_metadata.h"
+#include "glyphpak/definition/metadata.h"
 
 #include <cstdint>
 #include <optional>

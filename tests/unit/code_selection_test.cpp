@@ -2,7 +2,7 @@
 // and the metadata lines a definition keeps.
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/import/code_selection.h"
-#include "glyphpak/import/font_metadata.h"
+#include "glyphpak/definition/metadata.h"
 
 #include <gtest/gtest.h>
 #include <string>

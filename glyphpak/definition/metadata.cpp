@@ -1,4 +1,4 @@
-#include "glyphpak/import/font_metadata.h"
+#include "glyphpak/definition/metadata.h"
 
 #include "glyphpak/log/message_format.h"
 

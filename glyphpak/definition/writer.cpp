@@ -1,6 +1,6 @@
-#include "glyphpak/import/definition_writer.h"
+#include "glyphpak/definition/writer.h"
 
-#include "glyphpak/format.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/log/message_format.h"
 
 #include <algorithm>
