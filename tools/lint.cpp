@@ -2,6 +2,9 @@
 // package is written), goes on past fonts that fail, and prints each fault the way compilers do,
 // so that editors and CI jump to it: "path:line: error: <message>" and "path:line: warning:
 // <message>" for skipped codes, reused indexes and invalid list lines, then "N fonts, M failed".
+// Each error of a font is followed by "path:line: note: ..." saying in plain words what the
+// compiler found there; header lines that compile but read otherwise than they look, and a
+// monospaced font of several widths, are warnings of lint's own, which do not fail it.
 // Exit 1 when a font failed, a list line was invalid or the list could not be read to its end,
 // else 0; 2 when the list cannot be opened.
 #include "glyphpak/log/message_format.h"

@@ -7,9 +7,11 @@
 #include "glyphpak/log/messages.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
+#include "tools/lint_notes.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace glyphpak::tool {
 namespace {
@@ -26,23 +28,60 @@ class diagnostic_reporter final : public reporter {
         if (!in_font) {
             ++list_faults;
         }
+        if (message.severity == message_severity::error) {
+            error_file = message.file;
+            error_line = message.line;
+        }
         append(message);
     }
 
     // A warning of the walk's own (a reused index), which is not a list fault.
     void append(const report_message& message) {
-        lines.append(message.file);
+        add_line(message.file, message.line,
+                 message.severity == message_severity::error ? "error" : "warning", message.text);
+    }
+
+    void add_line(std::string_view file, unsigned long line, const char* kind,
+                  std::string_view text) {
+        lines.append(file);
         lines += ':';
-        lines += std::to_string(message.line);
-        lines += message.severity == message_severity::error ? ": error: " : ": warning: ";
-        lines.append(message.text);
+        lines += std::to_string(line);
+        lines += ": ";
+        lines += kind;
+        lines += ": ";
+        lines.append(text);
         lines += '\n';
     }
 
     std::string lines;
     bool in_font = false;
     unsigned long list_faults = 0;
+    std::string error_file; // where the latest error was, for its note
+    unsigned long error_line = 0;
 };
+
+// One font: lint's own warnings on its header lines come first, as they stand before every
+// line the compiler reports on, then the compiler's messages, each error followed by its note.
+std::uint32_t lint_font(const list_entry& entry, font_block& block, diagnostic_reporter& out) {
+    compile_findings found;
+    const std::size_t font_start = out.lines.size();
+    out.in_font = true;
+    const std::uint32_t size = compile_font(std::string(entry.path), block, out, &found);
+    out.in_font = false;
+    if (found.fault != definition_fault::none) {
+        out.add_line(out.error_file, out.error_line, "note", fault_note(found));
+    }
+    std::optional<font_view> font;
+    if (size != 0) {
+        font = block.view();
+    }
+    diagnostic_reporter own;
+    for (const lint_warning& warning : misreadings(found, font)) {
+        own.add_line(entry.native_path, warning.line, "warning", warning.text);
+    }
+    out.lines.insert(font_start, own.lines);
+    return size;
+}
 
 } // namespace
 
@@ -66,9 +105,7 @@ compiled_list compile_list(const std::string& list_path, const compiled_font_han
     const walk_end end = walk_font_list(list, list_path, out, [&](const list_entry& entry) {
         ++result.fonts;
         result.definitions.emplace_back(entry.native_path);
-        out.in_font = true;
-        const std::uint32_t size = compile_font(std::string(entry.path), *block, out);
-        out.in_font = false;
+        const std::uint32_t size = lint_font(entry, *block, out);
         if (size == 0) {
             ++result.failed;
             return walk_step::go_on;

@@ -1,6 +1,8 @@
 // A font list compiled with the compiler itself and no package file, the way lint and
 // export-c --list do it: every entry is compiled, past fonts that fail, and every warning and
-// error becomes one "path:line: error: <message>" or "path:line: warning: <message>" line.
+// error becomes one "path:line: error: <message>" or "path:line: warning: <message>" line,
+// each error followed by lint's "path:line: note: ..." and each font preceded by lint's own
+// warnings on its header lines.
 #pragma once
 
 #include "glyphpak/format/font_block.h"

@@ -17,7 +17,7 @@ PREFIX = "glyphpak-tool export-c: "
 TWO_LETTERS = """; Example font
 ; First char: 65
 ; Last char: 66
-; Type: monospaced
+; Type: proportional
 ; Max width: 5
 ; Height: 3
 65
