@@ -52,7 +52,8 @@ bool symbol_characters(std::string_view text, const std::string& name,
                        std::vector<std::uint32_t>& code_points) {
     std::size_t bad = 0;
     if (!decode_utf8(text, code_points, bad)) {
-        say(command_name, format_message(import_msg::bad_utf8, name.c_str(), bad));
+        say(command_name, format_message(import_msg::bad_utf8, name.c_str(),
+                                         static_cast<unsigned long long>(bad)));
         return false;
     }
     return true;

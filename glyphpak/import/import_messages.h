@@ -41,7 +41,7 @@ inline constexpr char bad_range[] =
 inline constexpr char mixed_range[] = "--range %s: both ends must be codes or both code points";
 inline constexpr char reversed_range[] = "--range %s: the range ends below its start";
 inline constexpr char not_in_code_page[] = "U+%04X is not in %s; it is left out";
-inline constexpr char bad_utf8[] = "%s: byte %zu: not UTF-8"; // the text's name, offset
+inline constexpr char bad_utf8[] = "%s: byte %llu: not UTF-8"; // the text's name, offset
 // path, code point, code
 inline constexpr char missing_character[] = "%s: the font has no U+%04X (code %u); it is left out";
 inline constexpr char missing_code[] = "%s: the font has no code %u; it is left out"; // path, code

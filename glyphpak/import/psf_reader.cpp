@@ -33,6 +33,11 @@ std::uint32_t read_u32(std::span<const std::uint8_t> bytes, std::size_t at) {
            static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
+// Sizes are printed as 64-bit numbers: %zu is not in every C library this is built with.
+unsigned long long wide(std::size_t value) {
+    return value;
+}
+
 bool starts_with(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> magic) {
     if (bytes.size() < magic.size()) {
         return false;
@@ -65,7 +70,7 @@ class psf_parser {
 
   private:
     bool fail(std::size_t at, std::string sentence) {
-        error_ = format_message("byte %zu: %s", at, sentence.c_str());
+        error_ = format_message("byte %llu: %s", wide(at), sentence.c_str());
         return false;
     }
 
@@ -105,8 +110,8 @@ class psf_parser {
             return fail(4, format_message("PSF2 version %u, not 0", version));
         }
         if (header_size < psf2_header_size || header_size > bytes_.size()) {
-            return fail(8, format_message("header size %u, not 32 to the file's %zu bytes",
-                                          header_size, bytes_.size()));
+            return fail(8, format_message("header size %u, not 32 to the file's %llu bytes",
+                                          header_size, wide(bytes_.size())));
         }
         if (count == 0 || count > max_glyphs) {
             return fail(16, format_message("%u glyphs, not 1 to %u", count, max_glyphs));
@@ -119,8 +124,8 @@ class psf_parser {
         }
         const std::size_t row_bytes = (width + 7) / 8;
         if (glyph_size != row_bytes * height) {
-            return fail(20, format_message("glyph size %u, not height %u x %zu bytes per row",
-                                           glyph_size, height, row_bytes));
+            return fail(20, format_message("glyph size %u, not height %u x %llu bytes per row",
+                                           glyph_size, height, wide(row_bytes)));
         }
         font_.version = 2;
         font_.width = width;
@@ -136,8 +141,8 @@ class psf_parser {
         const std::size_t size = font_.glyph_count * font_.row_bytes * font_.height;
         if (size > bytes_.size() - cells_at_) {
             return fail(bytes_.size(),
-                        format_message("the file ends inside the glyphs, which end at byte %zu",
-                                       cells_at_ + size));
+                        format_message("the file ends inside the glyphs, which end at byte %llu",
+                                       wide(cells_at_ + size)));
         }
         const auto cells = bytes_.subspan(cells_at_, size);
         font_.cells.assign(cells.begin(), cells.end());
