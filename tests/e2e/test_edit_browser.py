@@ -139,10 +139,12 @@ class EditorInTheBrowser(GlyphpakTestCase):
 
     def open_font(self, index, code):
         self.browser.get(self.editor.url)
-        item = self.wait_for(lambda: self.browser.find_elements(
-            By.CSS_SELECTOR, '#font-list li[data-index="%d"]' % index), "the list of fonts")
-        item[0].click()
-        # The list's first font opens by itself meanwhile; the one clicked is the one shown.
+        # The list's first font opens by itself; the list is drawn again once it has.
+        opened = self.wait_for(lambda: self.browser.find_elements(
+            By.CSS_SELECTOR, "#font-list li.selected"), "the first font")
+        if opened[0].get_attribute("data-index") != str(index):
+            self.browser.find_element(By.CSS_SELECTOR,
+                                      '#font-list li[data-index="%d"]' % index).click()
         self.wait_for(lambda: self.browser.find_elements(
             By.CSS_SELECTOR, '#font-list li.selected[data-index="%d"]' % index), "the font")
         self.browser.find_element(By.CSS_SELECTOR, '.tile[data-code="%d"]' % code).click()
