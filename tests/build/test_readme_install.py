@@ -55,9 +55,9 @@ class ReadmeCommandsInTheirOrder(unittest.TestCase):
         shutil.copytree(SOURCE_DIR, self.source, ignore=not_copied)
         self.stage = os.path.join(self._tmp.name, "stage")
         self.env = dict(os.environ)
-        # The demo builds with as many jobs as nproc says; nproc reads OMP_NUM_THREADS, and the
-        # other tests run meanwhile.
-        self.env["OMP_NUM_THREADS"] = "4"
+        # The other tests run meanwhile: the demo's build takes a few of the CPUs, unless the
+        # caller chose the number of jobs.
+        self.env.setdefault("GLYPHPAK_JOBS", "4")
 
     def test_install_and_package_right_after_the_demo(self):
         quick_start = readme_blocks("Quick start")[0]
