@@ -68,13 +68,7 @@ bool read_header_block(compile_state& state) {
 
 // The text of a value line from its last ":" on, or an empty view when it has none.
 bool value_text(const stored_line& line, std::string_view& value) {
-    const std::string_view text = line.view();
-    const std::size_t colon = text.rfind(':');
-    if (colon == std::string_view::npos) {
-        return false;
-    }
-    value = text.substr(colon);
-    return true;
+    return header_value_text(line.view(), value);
 }
 
 // The log names the line that reads the field, so each field's faults have their own place.
@@ -106,12 +100,11 @@ bool read_kind(compile_state& state, std::size_t k) {
     }
     std::string_view word;
     scan_colon_word(value, word);
-    if (word != "monospaced" && word != "proportional") {
+    if (!read_kind_word(word, state.proportional)) {
         report(*state.out, fault,
                format_message(msg::kind_invalid, path_of(state), std::string(word).c_str()), place);
         return false;
     }
-    state.proportional = word == "proportional";
     return true;
 }
 

@@ -56,6 +56,9 @@ struct definition_document {
     std::string tail;
     std::string line_end = "\n"; // the file's own style, from its first line end
     std::string gap;             // the empty lines the file puts between two characters
+    // The last row has no line end. The document reads it, so that the editor shows and keeps
+    // it, but the compiler does not, so the font does not compile until it gets one.
+    bool last_row_unread = false;
 };
 
 // Why a file cannot be edited: the 1-based line (0 when the file as a whole) and a sentence.
@@ -65,7 +68,10 @@ struct document_error {
 };
 
 // Reads a definition file's bytes. Returns false with `error` set when the file has no readable
-// header or a glyph section that is not a sequence of characters of `height` equal rows.
+// header or a glyph section that is not a sequence of characters of `height` equal rows, or when
+// the compiler would split its lines otherwise (a NUL byte, a line longer than one read). A last
+// line without a line end where a character may begin is not read, as by the compiler, and stays
+// in the tail.
 bool parse_definition(std::string_view bytes, definition_document& document, document_error& error);
 
 // Checks what a drawing must satisfy to be written at all: codes and header values that fit

@@ -1,5 +1,6 @@
 #include "glyphpak/definition/writer.h"
 
+#include "glyphpak/definition/format.h"
 #include "glyphpak/log/message_format.h"
 
 namespace glyphpak {
@@ -21,7 +22,7 @@ std::string comment_line(std::string_view comment) {
 void append_rows(const glyph_view& glyph, std::uint32_t height, std::string& out) {
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < glyph.width; ++x) {
-            out += glyph.pixel(x, y) ? '#' : '.';
+            out += pixel_character(glyph.pixel(x, y));
         }
         out += '\n';
     }
@@ -33,9 +34,8 @@ std::string definition_text(const font_view& font, std::string_view comment) {
     std::string out = comment_line(comment);
     out += format_message("; First char: %u\n; Last char: %u\n; Type: %s\n; Max width: %u\n"
                           "; Height: %u\n",
-                          font.first(), font.last(),
-                          font.proportional() ? "proportional" : "monospaced", font.max_width(),
-                          font.height());
+                          font.first(), font.last(), kind_word(font.proportional()).data(),
+                          font.max_width(), font.height());
     for (std::uint32_t code = font.first(); code <= font.last(); ++code) {
         const auto glyph = font.glyph(code);
         if (!glyph) {

@@ -1,6 +1,7 @@
 #include "tools/edit/editor_session.h"
 
 #include "glyphpak/definition/document.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/platform/editor_platform.h"
 #include "glyphpak/platform/platform.h"
@@ -72,7 +73,7 @@ json drawing_json(const listed_font& font, const font_drawing& drawing,
             {"path", font.path},
             {"first", drawing.first},
             {"last", drawing.last},
-            {"kind", drawing.proportional ? "proportional" : "monospaced"},
+            {"kind", kind_word(drawing.proportional)},
             {"max_width", drawing.max_width},
             {"height", drawing.height},
             {"glyphs", glyphs},
@@ -132,12 +133,10 @@ bool read_drawing(const json& body, font_drawing& drawing, std::string& fault, i
         return false;
     }
     status = 422;
-    const std::string& kind_word = kind->get_ref<const std::string&>();
-    if (kind_word != "monospaced" && kind_word != "proportional") {
+    if (!read_kind_word(kind->get_ref<const std::string&>(), drawing.proportional)) {
         fault = "The kind must be \"monospaced\" or \"proportional\".";
         return false;
     }
-    drawing.proportional = kind_word == "proportional";
     for (const auto& [key, rows] : glyphs->items()) {
         std::uint32_t code = 0;
         if (!read_code(key, code)) {
