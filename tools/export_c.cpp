@@ -37,7 +37,7 @@ int run_export_c(const export_options& options) {
     }
     const package_contents& package = input->contents;
     if (!package.valid()) {
-        report_errors(*input);
+        report_errors(*input, command_name);
         say(command_name, options.path + " has errors; nothing was exported");
         return exit_findings;
     }

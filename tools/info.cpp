@@ -130,7 +130,7 @@ int run_info(const info_options& options) {
         return exit_usage;
     }
     if (!input->contents.valid()) {
-        report_errors(*input);
+        report_errors(*input, command_name);
         return exit_findings;
     }
     return exit_ok;

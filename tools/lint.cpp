@@ -42,11 +42,7 @@ class diagnostic_reporter final : public reporter {
 
     // A warning of the lint's own (a reused index), which is not a list fault.
     void append(const report_message& message) {
-        lines.append(message.file);
-        lines += ':';
-        lines += std::to_string(message.line);
-        lines += message.severity == message_severity::error ? ": error: " : ": warning: ";
-        lines.append(message.text);
+        lines += diagnostic_text(command_name, message);
         lines += '\n';
     }
 

@@ -22,10 +22,13 @@ struct package_input {
 // nullptr (the caller's exit status is then exit_usage).
 std::unique_ptr<package_input> load_package(const std::string& path, std::string_view command);
 
+// A finding of the reader as a diagnostic about the byte it concerns.
+report_message violation_message(const std::string& path, const violation& found);
+
 // "PATH: offset N: sentence", or "PATH: offset N: warning: sentence".
 std::string violation_line(const std::string& path, const violation& found);
 
 // Writes every error (not the warnings) of the package to standard error, one line each.
-void report_errors(const package_input& input);
+void report_errors(const package_input& input, std::string_view command);
 
 } // namespace glyphpak::tool

@@ -52,7 +52,7 @@ bool find_font(const package_input& input, std::uint32_t index, const package_fo
         return false;
     }
     if (!found->valid) {
-        report_errors(input);
+        report_errors(input, command_name);
         say(command_name,
             format_message("the font at index %u of %s is not valid", index, input.path.c_str()));
         return false;
