@@ -43,15 +43,10 @@ int run_import(import_options& options) {
     }
     // The block is 64 KiB; it does not belong on the stack.
     const auto font = std::make_unique<imported_font>();
-    const import_outcome outcome = import_font(options.request, *font);
-    for (const std::string& note : outcome.notes) {
-        say(command_name, note);
-    }
-    for (const std::string& error : outcome.errors) {
-        say(command_name, error);
-    }
-    if (outcome.status != import_status::ok) {
-        return exit_status(outcome.status);
+    stderr_reporter out(command_name);
+    const import_status status = import_font(options.request, *font, out);
+    if (status != import_status::ok) {
+        return exit_status(status);
     }
     std::string error;
     if (!write_output(options.output, definition_text(font->block.view(), font->source), error)) {

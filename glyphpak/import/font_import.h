@@ -4,6 +4,7 @@
 #pragma once
 
 #include "glyphpak/format/font_block.h"
+#include "glyphpak/log/reporter.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,17 +27,13 @@ enum class import_status {
     refused,    // the font does not fit the block format, or has none of the codes
 };
 
-struct import_outcome {
-    import_status status = import_status::ok;
-    std::vector<std::string> notes;  // what was changed on the way (a trimmed range, a grown cell)
-    std::vector<std::string> errors; // why the import failed
-};
-
 struct imported_font {
     font_block block;
     std::string source; // "Source: <family> <style>, <pixel size> px"
 };
 
-import_outcome import_font(const import_request& request, imported_font& font);
+// Reports what was changed on the way (a trimmed range, a grown cell) as warnings and why the
+// import failed as errors, each about the font file, in the order they are found.
+import_status import_font(const import_request& request, imported_font& font, reporter& out);
 
 } // namespace glyphpak
