@@ -3,6 +3,7 @@
 // Every accepted document must also write itself back byte for byte.
 #include "fuzz/fuzz_check.h"
 #include "glyphpak/definition/document.h"
+#include "glyphpak/log/collecting_reporter.h"
 #include "tests/support/definition_agreement.h"
 
 #include <cstddef>
@@ -20,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(differs.empty());
 
     glyphpak::edit::definition_document document;
-    glyphpak::edit::document_error error;
-    if (glyphpak::edit::parse_definition(bytes, document, error)) {
+    glyphpak::collecting_reporter why;
+    if (glyphpak::edit::parse_definition(bytes, document, why)) {
         FUZZ_CHECK(glyphpak::edit::write_definition(document, document.values) == bytes);
     }
     return 0;

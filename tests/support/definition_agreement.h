@@ -129,12 +129,12 @@ inline std::string agreement(std::string_view bytes) {
     const bool compiled = compile_font_source("font.txt", source, *block, messages) > 0;
 
     edit::definition_document document;
-    edit::document_error error;
-    const bool parsed = edit::parse_definition(bytes, document, error);
+    collecting_reporter why;
+    const bool parsed = edit::parse_definition(bytes, document, why);
 
     if (!parsed) {
         if (compiled && !outside_line_model(bytes)) {
-            return "the compiler accepts, the document refuses: " + error.sentence;
+            return "the compiler accepts, the document refuses: " + why.messages.back().text;
         }
         return {};
     }

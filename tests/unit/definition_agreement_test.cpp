@@ -41,8 +41,8 @@ TEST_P(DefinitionAgreement, TheDocumentAndTheCompilerReadTheFileAlike) {
     EXPECT_EQ(compile_font_source("font.txt", source, *block, messages) > 0, c.compiles);
 
     edit::definition_document document;
-    edit::document_error error;
-    EXPECT_EQ(edit::parse_definition(c.bytes, document, error), c.document_opens) << error.sentence;
+    collecting_reporter why;
+    EXPECT_EQ(edit::parse_definition(c.bytes, document, why), c.document_opens);
 
     EXPECT_EQ(test::agreement(c.bytes), "");
 }

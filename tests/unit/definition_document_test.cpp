@@ -1,6 +1,7 @@
 // The editor's picture of a definition file: read losslessly, written back byte for byte, and
 // changed only where a drawing differs. Expected texts are written out by hand below.
 #include "glyphpak/definition/document.h"
+#include "glyphpak/log/collecting_reporter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,8 +27,8 @@ std::string text_lines(std::initializer_list<std::string_view> texts, std::strin
 
 definition_document parsed(const std::string& bytes) {
     definition_document document;
-    document_error error;
-    EXPECT_TRUE(parse_definition(bytes, document, error)) << error.sentence;
+    collecting_reporter why;
+    EXPECT_TRUE(parse_definition(bytes, document, why)) << why.messages.back().text;
     return document;
 }
 
@@ -292,10 +293,12 @@ class Refusals : public ::testing::TestWithParam<refusal_case> {};
 
 TEST_P(Refusals, NameTheLineAndTheReason) {
     definition_document document;
-    document_error error;
-    ASSERT_FALSE(parse_definition(GetParam().bytes, document, error));
-    EXPECT_EQ(error.line, GetParam().line);
-    EXPECT_EQ(error.sentence, GetParam().sentence);
+    collecting_reporter why;
+    ASSERT_FALSE(parse_definition(GetParam().bytes, document, why));
+    ASSERT_EQ(why.messages.size(), 1u);
+    EXPECT_EQ(why.messages[0].severity, message_severity::error);
+    EXPECT_EQ(why.messages[0].line, GetParam().line);
+    EXPECT_EQ(why.messages[0].text, GetParam().sentence);
 }
 
 INSTANTIATE_TEST_SUITE_P(

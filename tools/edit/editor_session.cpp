@@ -3,6 +3,7 @@
 #include "glyphpak/definition/document.h"
 #include "glyphpak/definition/format.h"
 #include "glyphpak/format/layout.h"
+#include "glyphpak/log/collecting_reporter.h"
 #include "glyphpak/platform/editor_platform.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
@@ -186,9 +187,10 @@ bool read_font_file(const listed_font& font, std::string& bytes, api_response& r
 
 bool parse_font_file(const listed_font& font, const std::string& bytes,
                      definition_document& document, api_response& refused) {
-    document_error error;
-    if (!parse_definition(bytes, document, error)) {
-        refused = refusal(422, font.path + " cannot be edited here: " + error.sentence + ".");
+    collecting_reporter why; // one error
+    if (!parse_definition(bytes, document, why)) {
+        refused =
+            refusal(422, font.path + " cannot be edited here: " + why.messages.back().text + ".");
         return false;
     }
     return true;
