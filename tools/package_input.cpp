@@ -1,5 +1,7 @@
 #include "tools/package_input.h"
 
+#include <cstring>
+
 namespace glyphpak::tool {
 
 std::unique_ptr<package_input> load_package(const std::string& path, std::string_view command) {
@@ -7,7 +9,8 @@ std::unique_ptr<package_input> load_package(const std::string& path, std::string
     input->path = path;
     input->file = read_file_bytes(path);
     if (!input->file.ok) {
-        say(command, "cannot read " + path + ": " + input->file.error);
+        say(command, "cannot read " + path + ": " + input->file.failed_call + ": " +
+                         std::strerror(input->file.error_number));
         return nullptr;
     }
     input->contents = read_package(input->file.bytes);
