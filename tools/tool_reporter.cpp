@@ -3,6 +3,22 @@
 #include <cstdio>
 
 namespace glyphpak::tool {
+namespace {
+
+const char* kind_word(message_severity severity) {
+    switch (severity) {
+    case message_severity::warning:
+        return "warning";
+    case message_severity::note:
+        return "note";
+    case message_severity::progress:
+    case message_severity::error:
+        break;
+    }
+    return "error";
+}
+
+} // namespace
 
 std::string diagnostic_text(std::string_view command, const report_message& message) {
     std::string text;
@@ -12,7 +28,7 @@ std::string diagnostic_text(std::string_view command, const report_message& mess
         text += ": offset " + std::to_string(*message.offset) + (warning ? ": warning: " : ": ");
     } else if (message.line != 0) {
         text.append(message.file);
-        text += ':' + std::to_string(message.line) + (warning ? ": warning: " : ": error: ");
+        text += ':' + std::to_string(message.line) + ": " + kind_word(message.severity) + ": ";
     } else {
         text = "glyphpak-tool ";
         text.append(command);

@@ -2,7 +2,7 @@
 //  - one about a byte of a file (the package reader's findings): "PATH: offset N: TEXT", a
 //    warning "PATH: offset N: warning: TEXT";
 //  - one about a line of a file (lint's form, which editors and CI jump to): "PATH:LINE: error:
-//    TEXT" or "PATH:LINE: warning: TEXT";
+//    TEXT", "PATH:LINE: warning: TEXT" or "PATH:LINE: note: TEXT";
 //  - any other: "glyphpak-tool COMMAND: TEXT".
 #pragma once
 

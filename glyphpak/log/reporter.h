@@ -17,6 +17,7 @@ enum class message_severity {
     progress, // banners, "Processing font file", the summary
     warning,  // skipped codes, a reused index, an invalid list line
     error,    // a definition fault or a failed file operation
+    note,     // what the error before it means, in plain words (glyphpak-tool lint)
 };
 
 // The file a message is about, as the program opened it ("/" between folders on POSIX), and the
