@@ -69,7 +69,7 @@ bool read_kind_value(const source_line& line, bool& proportional) {
 // (the compiler's line ends there) ...
 // Reports why the file cannot be edited, at its 1-based line (0: the file as a whole).
 bool refuse(reporter& out, std::size_t line, const std::string& sentence) {
-    report(out, message_severity::error, sentence, {{}, line});
+    report(out, message_severity::error, sentence, {{}, static_cast<unsigned long>(line)});
     return false;
 }
 
