@@ -4,13 +4,17 @@
 
 namespace glyphpak::tool {
 
+std::string unreadable_file(const std::string& path, const file_bytes& file) {
+    return "cannot read " + path + ": " + file.failed_call + ": " +
+           std::strerror(file.error_number);
+}
+
 std::unique_ptr<package_input> load_package(const std::string& path, std::string_view command) {
     auto input = std::make_unique<package_input>();
     input->path = path;
     input->file = read_file_bytes(path);
     if (!input->file.ok) {
-        say(command, "cannot read " + path + ": " + input->file.failed_call + ": " +
-                         std::strerror(input->file.error_number));
+        say(command, unreadable_file(path, input->file));
         return nullptr;
     }
     input->contents = read_package(input->file.bytes);
