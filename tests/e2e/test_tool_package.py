@@ -178,9 +178,10 @@ class Check(ToolTestCase):
             with self.subTest(length=length):
                 self.write("cut.pak", TWO_FONTS[:length])
                 run = self.tool("check", "cut.pak")
-                self.assertEqual(run.status, 1)
+                # The whole run in each message: a rare failure here is then read, not guessed.
+                self.assertEqual(run.status, 1, run)
                 lines = text_of(run.stdout).splitlines()
-                self.assertTrue(lines)
+                self.assertTrue(lines, run)
                 for line in lines:
                     self.assertRegex(line, r"^cut\.pak: offset \d+: \S")
                 self.assertEqual(run.stderr, b"")
