@@ -192,7 +192,7 @@ int run_export_c(const export_options& options) {
         header = c_header(options, font->block, std::move(marks));
     }
     std::string error;
-    if (!write_output(options.output, header, error)) {
+    if (!write_output(options.output, header, error, output_rules{{options.path}})) {
         say(command_name, error);
         return exit_usage;
     }

@@ -45,6 +45,15 @@ int run_import(import_options& options) {
     if (options.size != 0) {
         options.request.size = options.size;
     }
+    const output_rules rules{{options.request.path}};
+    // Refused before the font is read, so that nothing else is said first.
+    if (!options.output.empty()) {
+        const std::string refusal = output_is_input(options.output, rules);
+        if (!refusal.empty()) {
+            say(refusal);
+            return exit_usage;
+        }
+    }
     // The block is 64 KiB; it does not belong on the stack.
     const auto font = std::make_unique<imported_font>();
     const import_outcome outcome = import_font(options.request, *font);
@@ -58,7 +67,8 @@ int run_import(import_options& options) {
         return exit_status(outcome.status);
     }
     std::string error;
-    if (!write_output(options.output, definition_text(font->block.view(), font->source), error)) {
+    if (!write_output(options.output, definition_text(font->block.view(), font->source), error,
+                      rules)) {
         say(error);
         return exit_usage;
     }

@@ -1,6 +1,6 @@
 // What the browser editor needs from the system, beside the compiler's platform functions: random
-// bytes for its access token, a stop request from the terminal, the desktop's browser, and a file
-// replaced in one step. Only a POSIX body (editor_posix.cpp): the Windows program has no editor.
+// bytes for its access token, a stop request from the terminal, and the desktop's browser. Only a
+// POSIX body (editor_posix.cpp): the Windows program has no editor.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +19,5 @@ bool stop_requested();
 
 // Starts the desktop's browser on `url` without a shell; does not wait for it.
 bool open_browser(const std::string& url);
-
-// Writes `bytes` to a new file in the folder of `native_path` and renames it over that file, so
-// that the file is either the old or the new text. Returns 0, or the error number of the step
-// that failed (the original is then untouched).
-int replace_file(const std::string& native_path, std::string_view bytes);
 
 } // namespace glyphpak::platform

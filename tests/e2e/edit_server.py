@@ -37,10 +37,10 @@ def copy_examples(cwd):
 class Editor:
     """One running editor. Use as a context manager; it is stopped with SIGTERM at the end."""
 
-    def __init__(self, list_name, cwd, extra_args=(), preexec_fn=None):
+    def __init__(self, list_name, cwd, extra_args=(), preexec_fn=None, emulator=None):
         self.cwd = cwd
         self.process = start_glyphpak(
-            ["edit", list_name] + list(extra_args), cwd, program=TOOL,
+            ["edit", list_name] + list(extra_args), cwd, program=TOOL, emulator=emulator,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=preexec_fn)
         self.first_line = self._read_first_line(timeout=30)
         m = FIRST_LINE.match(self.first_line)

@@ -3,6 +3,7 @@
 #include "glyphpak/edit/definition_document.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/platform/editor_platform.h"
+#include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
 #include "tools/edit/font_lint.h"
@@ -316,8 +317,9 @@ api_response editor_session::save(std::string_view index, std::string_view body_
     }
     const std::string written = write_definition(document, drawing);
     if (written != bytes) {
-        const int replace_error = platform::replace_file(font->native_path, written);
-        if (replace_error != 0) {
+        int replace_error = 0;
+        platform::replace_step failed = platform::replace_step::create;
+        if (!platform::replace_file(font->native_path.c_str(), written, replace_error, failed)) {
             return refusal(500, font->path + " could not be saved: " +
                                     platform::system_error_text(replace_error) + ".");
         }
