@@ -20,8 +20,11 @@ STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 
 def strace_command(trace_path):
-    # -f: the tool runs the editor's program, and the editor saves on a server thread.
-    return [STRACE, "-f", "-qq", "-s", "256", "-e", "trace=" + TRACED, "-o", trace_path]
+    # -f: the tool runs the editor's program, and the editor saves on a server thread. The leak
+    # checker of a sanitizer build cannot run under a tracer; the other checks still do.
+    options = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
+    return [STRACE, "-f", "-qq", "-s", "256", "-e", "trace=" + TRACED, "-o", trace_path,
+            "-E", "ASAN_OPTIONS=" + options]
 
 
 def calls(trace_path):
