@@ -18,6 +18,11 @@ EXTRACTED = ["font_1.txt", "font_3.txt", "fonts.lst"]
 HAND_WRITTEN = b"; my own list, written by hand\n1 mine.txt\n"
 
 
+def native(path):
+    """A path as the tool joins DIR and a name: with the platform's own separator."""
+    return path.replace("/", "\\") if WINDOWS else path
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -47,7 +52,7 @@ class Extract(OutputCase):
                 run = self.tool("extract", "two.pak", "e")
                 target = os.path.join("e", name)
                 self.assertRefused(
-                    run, "glyphpak-tool extract: %s exists; --force replaces it" % target)
+                    run, "glyphpak-tool extract: %s exists; --force replaces it" % native(target))
                 # Checked before the first file is written: DIR is as it was.
                 self.assertEqual(os.listdir(self.path("e")), [name])
                 self.assertEqual(read(self.path(target)), HAND_WRITTEN)
@@ -68,7 +73,7 @@ class Extract(OutputCase):
                     package = os.path.join("x", name)
                     run = self.tool("extract", package, "x", *force)
                     self.assertRefused(run, "glyphpak-tool extract: %s is the input %s itself; "
-                                       "it would be overwritten" % (package, package))
+                                       "it would be overwritten" % (native(package), package))
                     self.assertEqual(read(self.path(package)), TWO_FONTS)
                     self.assertEqual(os.listdir(self.path("x")), [name])
                     os.remove(self.path(package))
