@@ -6,7 +6,7 @@
 // and a font whose last code is not drawn, which no definition file can express (left out,
 // exit 1). A package with errors is not extracted (exit 1). Files already in DIR are replaced
 // only with --force, never through a symbolic link, and never the package itself.
-#include "glyphpak/import/definition_writer.h"
+#include "glyphpak/definition/writer.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
 #include "tools/output_file.h"

@@ -1,5 +1,7 @@
-// The input limits of the text formats. The binary layout of the
-// package and of a font block is in glyphpak/format/layout.h. Every check reads its limit here.
+// The font definition text: its words, characters and limits. Every part that reads or writes a
+// definition file (the compiler, the editor's document, the writer of import and extract) takes
+// them from here. The binary layout of the package and of a font block is in
+// glyphpak/format/layout.h.
 #pragma once
 
 #include "glyphpak/format/layout.h"
@@ -15,14 +17,8 @@ inline constexpr std::size_t max_header_lines = 8;
 inline constexpr char header_mark = ';';
 inline constexpr std::uint32_t max_header_value = 255; // width and height lines scan into one byte
 
-// Text lines: the most characters one read delivers.
-inline constexpr std::size_t list_line_limit = 259;
+// Text lines: the most characters one read of a definition delivers.
 inline constexpr std::size_t definition_line_limit = 500;
-
-// Font list lines.
-inline constexpr char comment_mark = ';';
-inline constexpr char directory_line_mark[] = "FONTS: ";
-inline constexpr char directory_separator = '\\';
 
 // Glyph rows.
 inline constexpr char ink_pixel = '#';
