@@ -40,6 +40,13 @@ void close_append_file(int handle);
 // standard output makes writes fail instead of ending the process.
 void open_closed_standard_streams();
 void ignore_broken_pipes();
+// A file-size limit makes a write fail with EFBIG, which is reported like any failed write,
+// instead of ending the process with SIGXFSZ before it can say anything.
+void ignore_file_size_limit_signal();
+
+// Cuts a regular file to its first `size` bytes; any other file (a device, a FIFO) is left as it
+// is. False with the error number when the cut fails.
+bool cut_file(std::FILE* file, std::uint64_t size, int& error_number);
 
 // What a file is, whatever path names it: device and inode on POSIX, volume serial number and
 // file index on Windows. Two paths with different spellings, links or case name one file when

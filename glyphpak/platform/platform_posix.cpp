@@ -88,6 +88,27 @@ void ignore_broken_pipes() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+void ignore_file_size_limit_signal() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool cut_file(std::FILE* file, std::uint64_t size, int& error_number) {
+    struct stat facts {};
+    const int handle = fileno(file);
+    if (fstat(handle, &facts) != 0) {
+        error_number = errno;
+        return false;
+    }
+    if (!S_ISREG(facts.st_mode) || static_cast<std::uint64_t>(facts.st_size) <= size) {
+        return true;
+    }
+    if (ftruncate(handle, static_cast<off_t>(size)) != 0) {
+        error_number = errno;
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 file_identity identity_of(const struct stat& facts) {

@@ -65,6 +65,27 @@ void close_append_file(int handle) {
 // for a closed pipe (the write fails, which is ignored like any failed message write).
 void open_closed_standard_streams() {}
 void ignore_broken_pipes() {}
+// No such signal: a file that reaches a quota fails its write.
+void ignore_file_size_limit_signal() {}
+
+bool cut_file(std::FILE* file, std::uint64_t size, int& error_number) {
+    const int handle = _fileno(file);
+    struct _stat64 facts {};
+    if (_fstat64(handle, &facts) != 0) {
+        error_number = errno;
+        return false;
+    }
+    if ((facts.st_mode & _S_IFMT) != _S_IFREG ||
+        static_cast<std::uint64_t>(facts.st_size) <= size) {
+        return true;
+    }
+    const errno_t failed = _chsize_s(handle, static_cast<__int64>(size));
+    if (failed != 0) {
+        error_number = failed;
+        return false;
+    }
+    return true;
+}
 
 namespace {
 
