@@ -478,12 +478,12 @@ class FullFileSystem(SafetyTestCase):
                     f.write(OLD_PACKAGE)
                 run = self.run_program("two.lst", package_path)
                 self.assertEqual(run.status, 8)
-                self.assertMessages(run, [
-                    processing("big.txt", 1),
-                    processing("big.txt", 2),
-                    system_error("No space left on device", "fwrite", package_path),
-                    summary(1, 64676),
-                ])
+                messages = run.messages()
+                self.assertEqual(messages[1:3], [processing("big.txt", 1), processing("big.txt", 2)])
+                # Wine's C runtime says "Invalid argument" for a full disk.
+                reason = "Invalid argument" if WINDOWS else "No space left on device"
+                self.assertEqual(messages[3:-1], [system_error(reason, "fwrite", package_path),
+                                                  summary(1, 64676)])
                 self.assertEqual(os.listdir(folder), ["out.pak"])
                 with open(os.path.join(folder, "out.pak"), "rb") as f:
                     data = f.read()
