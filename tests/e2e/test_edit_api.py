@@ -218,6 +218,26 @@ class EditorLimits(GlyphpakTestCase):
             self.assertEqual(editor.json("GET", "/api/list")[0], 200)
 
 
+    def test_a_preview_larger_than_4_m_characters_is_refused_before_it_is_drawn(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as editor:
+            font = editor.font(1)  # digits5x7.txt: 7 rows, 1 row between lines
+            # A million line feeds: 1,000,001 empty lines of 7 rows and the 1,000,000 gaps.
+            font["sample"] = "\n" * 1000000
+            status, answer = editor.json("POST", "/api/check/1", font)
+            self.assertEqual((status, answer), (422, {"error": (
+                "The sample would make a preview of 0 x 8000007 pixels, more than the 4194304 "
+                "characters a preview may hold.")}))
+            font["sample"] = "0" * 600000
+            status, answer = editor.json("POST", "/api/check/1", font)
+            self.assertEqual(status, 422)
+            self.assertTrue(answer["error"].startswith("The sample would make a preview of "))
+            font["sample"] = "0123"
+            status, answer = editor.json("POST", "/api/check/1", font)
+            self.assertEqual(status, 200, answer)
+            self.assertEqual(answer["preview"]["height"], 7)
+
+
 class EditorRefusals(GlyphpakTestCase):
     def setUp(self):
         super().setUp()

@@ -402,6 +402,16 @@ api_response editor_session::check(std::string_view index, std::string_view body
         sample != body.end() && sample->is_string() ? sample->get<std::string>() : default_sample;
     // The messages of the text that Save would write, quoting the file's own path and lines.
     const font_lint lint = lint_text(font->path, write_definition(document, drawing));
+    if (lint.ok) {
+        const preview_size size = measure_preview(*lint.block, sample_text);
+        if (!size.fits) {
+            return refusal(422, "The sample would make a preview of " + std::to_string(size.width) +
+                                    " x " + std::to_string(size.height) +
+                                    " pixels, more than the " +
+                                    std::to_string(max_preview_characters) +
+                                    " characters a preview may hold.");
+        }
+    }
     return answer(200, {{"ok", lint.ok},
                         {"messages", lint.messages},
                         {"version", content_version(bytes)},
