@@ -455,6 +455,40 @@ class EditorRoundTrip(GlyphpakTestCase):
         expected = original[:3] + [b"; Type: monospaced", b"; Max width (1:127): 8"] + original[5:]
         self.assertEqual(read(lower), b"\n".join(expected))
 
+    def test_header_lines_in_their_own_spelling_stay_byte_for_byte(self):
+        copy_examples(self.cwd)
+        digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
+        text = read(digits).replace(b"; First char: 48\n", b"; First char:48\n")
+        text = text.replace(b"; Height: 7\n", b";Height :  7 \n")
+        with open(digits, "wb") as f:
+            f.write(text)
+        with Editor("fonts.lst", self.cwd) as editor:
+            font = editor.font(1)
+            status, saved = editor.json("PUT", "/api/font/1", font)
+            self.assertEqual(status, 200, saved)
+            self.assertEqual(read(digits), text)
+            # A change of a glyph leaves the header lines as they are too.
+            font = editor.font(1)
+            font["glyphs"]["48"][0] = "#####"
+            status, saved = editor.json("PUT", "/api/font/1", font)
+            self.assertEqual(status, 200, saved)
+        lines = read(digits).split(b"\n")
+        self.assertEqual(lines[:6], text.split(b"\n")[:6])
+        self.assertEqual(lines[7:9], [b"48", b"#####"])
+
+    @unittest.skipIf(os.name == "nt", "POSIX permission bits")
+    def test_a_save_keeps_bits_the_umask_would_change(self):
+        copy_examples(self.cwd)
+        digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
+        os.chmod(digits, 0o664)
+        with Editor("fonts.lst", self.cwd, preexec_fn=lambda: os.umask(0o022)) as editor:
+            font = editor.font(1)
+            font["glyphs"]["48"][0] = "#####"
+            status, saved = editor.json("PUT", "/api/font/1", font)
+            self.assertEqual(status, 200, saved)
+        self.assertEqual(read(digits).split(b"\n")[8], b"#####")
+        self.assertEqual(os.stat(digits).st_mode & 0o7777, 0o664)
+
     def test_save_through_a_link_replaces_the_file_it_points_to(self):
         copy_examples(self.cwd)
         original = read(os.path.join(self.cwd, "fonts", "icons.txt")).split(b"\n")

@@ -390,6 +390,32 @@ class NoFileLeftBehind(SafetyTestCase):
                     ["big.txt", "empty.lst", "even.txt", "glyphpak.LOG", "limit.lst", "limit.pak"]
                 )
 
+    @unittest.skipIf(WINDOWS, "a FIFO as a definition")
+    def test_a_failed_rename_is_reported_and_leaves_no_file(self):
+        # The package path becomes a folder that is not empty while the run waits for its FIFO
+        # definition: the finished package cannot take its place.
+        self.write("odd.txt", ODD)
+        os.mkfifo(os.path.join(self.cwd, "wait.txt"))
+        self.write("rename.lst", "1 odd.txt\n2 wait.txt\n")
+        child = start_glyphpak(["rename.lst", "rename.pak"], self.cwd, stdout=subprocess.PIPE)
+        try:
+            writer = self.open_fifo_for_writing(os.path.join(self.cwd, "wait.txt"), child)
+            os.mkdir(self.path("rename.pak"))
+            self.write("rename.pak/kept.txt", "a file of the folder")
+            with os.fdopen(writer, "wb") as f:
+                f.write(EVEN.encode())
+            stdout, _ = child.communicate(timeout=60)
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.wait()
+        self.assertEqual(child.returncode, 8)
+        messages = [m for m in stdout.split(b"\r\n") if m]
+        self.assertEqual(messages[-2:], [system_error("Is a directory", "rename", "rename.pak"),
+                                         EXIT_BANNER])
+        self.assertFilesExactly(["glyphpak.LOG", "odd.txt", "rename.lst", "rename.pak",
+                                 "rename.pak/kept.txt", "wait.txt"])
+
     @unittest.skipIf(WINDOWS, "Linux: the new file has no name until it is finished")
     def test_a_killed_run_leaves_the_previous_package_and_nothing_else(self):
         # The definition is a FIFO: the run waits in its open, with the package file already
