@@ -379,6 +379,21 @@ class Refusals(ImportCase):
             self.assertEqual(run.error_lines(),
                              ["glyphpak-tool import: %s: a scalable font needs --size PX" % dejavu])
 
+    def test_a_font_of_several_strikes_needs_size(self):
+        otb = "/usr/share/fonts/opentype/terminus/terminus-normal.otb"
+        if not os.path.exists(otb):
+            self.skipTest("fonts-terminus-otb is not installed")
+        # Terminus comes in nine sizes, 12 to 32 pixels high; none is taken without --size.
+        run = self.import_font(otb, "--first", 65, "--last", 66)
+        self.assertEqual(run.status, 2)
+        self.assertEqual(run.stdout, b"")
+        self.assertEqual(run.error_lines(), [
+            "glyphpak-tool import: %s: the font has strikes of 12 px, 14 px, 16 px, 18 px, 20 px, "
+            "22 px, 24 px, 28 px, 32 px; choose one with --size PX" % otb])
+        run = self.import_font(otb, "--first", 65, "--last", 66, "--size", 16)
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertIn(b"; Height: 16\n", run.stdout)
+
     def test_the_unicode_charmap_is_chosen_when_it_is_not_the_first(self):
         # The same font with its Mac Roman map moved to the front of its cmap records: codes
         # 128 to 255 mean other characters there (0xC4 is "f with hook", not "A with
