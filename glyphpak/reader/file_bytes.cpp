@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -15,19 +14,17 @@ using platform::file_handle;
 
 constexpr std::size_t read_chunk = 65536;
 
-file_bytes failure(std::string error) {
+file_bytes failure(const char* call, int error_number) {
     file_bytes result;
-    result.error = std::move(error);
+    result.failed_call = call;
+    result.error_number = error_number;
     return result;
 }
 
-file_bytes failure(const char* call, int error_number) {
-    return failure(std::string(call) + ": " + std::strerror(error_number));
-}
-
 file_bytes too_large(std::size_t max_size) {
-    return failure("the file is larger than " + std::to_string(max_size) +
-                   " bytes, the largest it can be");
+    file_bytes result;
+    result.limit_passed = max_size;
+    return result;
 }
 
 enum class read_end { whole, failed, past_limit };

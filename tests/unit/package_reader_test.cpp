@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -384,19 +385,21 @@ TEST(FileBytes, ReadsTheWholeFileOrSaysWhy) {
 
     const file_bytes missing = read_file_bytes((dir.path() / "missing.pak").string());
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.error, "fopen: No such file or directory");
+    EXPECT_STREQ(missing.failed_call, "fopen");
+    EXPECT_EQ(missing.error_number, ENOENT);
 }
 
 TEST(FileBytes, StopsPastTheLargestSize) {
     const testing::scratch_dir dir;
     const std::string path = dir.write("long.bin", std::string(1001, 'x'));
-    const std::string refusal = "the file is larger than 1000 bytes, the largest it can be";
     const file_bytes past = read_file_bytes(path, 1000);
     EXPECT_FALSE(past.ok);
-    EXPECT_EQ(past.error, refusal);
+    EXPECT_EQ(past.limit_passed, 1000u);
+    EXPECT_EQ(past.failed_call, nullptr);
     EXPECT_TRUE(past.bytes.empty());
     const file_bytes at = read_file_bytes(path, 1001);
     EXPECT_TRUE(at.ok);
+    EXPECT_EQ(at.limit_passed, 0u);
     EXPECT_EQ(at.bytes.size(), 1001u);
     // The largest package: 6 + 512 + 128 blocks of 65,536 bytes and a fill byte each.
     EXPECT_EQ(largest_package_size, 8389254u);
@@ -404,7 +407,7 @@ TEST(FileBytes, StopsPastTheLargestSize) {
     // An endless device has no size to ask: it is read until it passes the limit.
     const file_bytes endless = read_file_bytes("/dev/zero", 1000);
     EXPECT_FALSE(endless.ok);
-    EXPECT_EQ(endless.error, refusal);
+    EXPECT_EQ(endless.limit_passed, 1000u);
 #endif
 }
 
