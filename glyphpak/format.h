@@ -18,6 +18,11 @@ inline constexpr std::uint32_t max_header_value = 255; // width and height lines
 // Text lines: the most characters one read delivers.
 inline constexpr std::size_t list_line_limit = 259;
 inline constexpr std::size_t definition_line_limit = 500;
+// The bytes the text rules treat specially: a carriage return directly before a line feed is
+// dropped, and 0x1A ends the file's data.
+inline constexpr char line_feed = '\n';
+inline constexpr char carriage_return = '\r';
+inline constexpr char end_of_data = 0x1A;
 
 // Font list lines.
 inline constexpr char comment_mark = ';';

@@ -16,8 +16,6 @@ namespace glyphpak {
 
 namespace {
 
-constexpr char line_feed = '\n';
-
 // A fault on the line being handled, quoting the line where the message shows it.
 void report_line_fault(const compile_state& state, const char* format,
                        std::source_location where = std::source_location::current()) {
@@ -108,7 +106,8 @@ bool draw_row(compile_state& state, std::string_view text) {
         report_line_fault(state, msg::bad_glyph_11e);
         return false;
     }
-    switch (pack_row(text.data(), width, state.bytes(), state.block_size)) {
+    const row_classes classes{state.line.classes, state.line.first_class};
+    switch (pack_row(text.data(), classes, width, state.bytes(), state.block_size)) {
     case row_fault::none:
         break;
     case row_fault::bad_pixel:
@@ -128,10 +127,36 @@ bool draw_row(compile_state& state, std::string_view text) {
     return true;
 }
 
+// The common case of a further row, taken without the line-by-line steps: the row's pixels and
+// its line feed are already in the reader's buffer, every pixel is "." or "#" (so no line feed
+// or NUL comes before the one at the row's width) and its bytes fit. It is then exactly the line
+// the reader would deliver next, and it passes every check of draw_row. Returns false, having
+// taken nothing, for any other line.
+bool take_whole_row(compile_state& state) {
+    text_line rest;
+    state.reader->peek(rest);
+    const row_classes classes{rest.classes, rest.first_class};
+    if (state.line_pending || !rest.line_feed_at(state.width) ||
+        !pack_whole_row(classes, state.width, state.bytes(), state.block_size)) {
+        return false;
+    }
+    state.reader->skip_line(state.width + 1);
+    ++state.lines_read;
+    ++state.line_number;
+    if (++state.rows == state.height) {
+        state.phase = glyph_phase::waiting_for_character;
+        ++state.next_code;
+    }
+    return true;
+}
+
 } // namespace
 
 bool read_glyph_section(compile_state& state) {
     while (!state.reader->at_end()) {
+        if (state.phase == glyph_phase::further_rows && take_whole_row(state)) {
+            continue;
+        }
         const next_line_result next = next_line(state);
         if (next != next_line_result::line) {
             return next == next_line_result::end_of_section;
