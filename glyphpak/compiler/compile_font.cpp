@@ -230,14 +230,14 @@ std::uint32_t compile_font(const std::string& definition_path, font_block& block
 }
 
 std::uint32_t compile_font_source(const std::string& definition_path, byte_source& source,
-                                  font_block& block, reporter& report) {
+                                  font_block& block, reporter& report, vector_path path) {
     block.size = 0;
     compile_state state;
     state.out = &report;
     state.path = &definition_path;
     state.file = platform::native_path(definition_path);
     state.block = &block;
-    line_reader reader(source, definition_line_limit);
+    line_reader reader(source, definition_line_limit, path);
     state.reader = &reader;
     if (!compile_opened(state)) {
         return 0;

@@ -8,6 +8,7 @@
 #include "glyphpak/log/report.h"
 #include "glyphpak/messages.h"
 #include "glyphpak/text/scan.h"
+#include "glyphpak/timing/phase_times.h"
 
 #include <source_location>
 #include <string>
@@ -153,6 +154,7 @@ bool take_whole_row(compile_state& state) {
 } // namespace
 
 bool read_glyph_section(compile_state& state) {
+    const phase_scope packing(run_phase::pack);
     while (!state.reader->at_end()) {
         if (state.phase == glyph_phase::further_rows && take_whole_row(state)) {
             continue;

@@ -1,4 +1,5 @@
 #include "glyphpak/io/streams.h"
+#include "glyphpak/timing/phase_times.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +37,7 @@ bool write_fully(package_stream& stream, const void* data, std::size_t size) {
 }
 
 std::size_t file_package_stream::write(const void* data, std::size_t size) {
+    const phase_scope writing(run_phase::write);
     errno = 0;
     const std::size_t written = std::fwrite(data, 1, size, file_);
     if (written != size || std::ferror(file_)) {
@@ -62,6 +64,7 @@ bool file_package_stream::get_position(stream_position& position) {
 }
 
 bool file_package_stream::set_position(const stream_position& position) {
+    const phase_scope writing(run_phase::write);
     errno = 0;
     if (std::fsetpos(file_, &position.file) != 0) {
         error_number_ = errno != 0 ? errno : EIO;
@@ -71,6 +74,7 @@ bool file_package_stream::set_position(const stream_position& position) {
 }
 
 bool file_package_stream::flush() {
+    const phase_scope writing(run_phase::write);
     errno = 0;
     if (std::fflush(file_) != 0) {
         error_number_ = errno != 0 ? errno : EIO;

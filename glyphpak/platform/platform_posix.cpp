@@ -1,4 +1,5 @@
 #include "glyphpak/platform/platform.h"
+#include "glyphpak/timing/phase_times.h"
 
 #include <cerrno>
 #include <climits>
@@ -279,7 +280,7 @@ bool commit_replacement(replacement_file& replacement, int& error_number, replac
     };
     errno = 0;
     // Everything is written before the file gets a name; a failed close is a failed write.
-    if (std::fflush(replacement.file) != 0) {
+    if (const phase_scope writing(run_phase::write); std::fflush(replacement.file) != 0) {
         return fail(replace_step::close);
     }
     if (replacement.temporary.empty() &&
@@ -292,7 +293,8 @@ bool commit_replacement(replacement_file& replacement, int& error_number, replac
     if (closed != 0) {
         return fail(replace_step::close);
     }
-    if (std::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
+    if (const phase_scope renaming(run_phase::rename);
+        std::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
         return fail(replace_step::rename);
     }
     error_number = 0;

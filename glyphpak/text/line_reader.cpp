@@ -1,6 +1,7 @@
 #include "glyphpak/text/line_reader.h"
 
 #include "glyphpak/format.h"
+#include "glyphpak/timing/phase_times.h"
 
 #include <bit>
 #include <cstring>
@@ -123,7 +124,12 @@ void line_reader::fill() {
         held_cr_ = false;
     }
     int error_number = 0;
-    const std::size_t count = source_.read(buffer + raw_start, block_size, error_number);
+    std::size_t count = 0;
+    {
+        const phase_scope reading(run_phase::read);
+        count = source_.read(buffer + raw_start, block_size, error_number);
+    }
+    const phase_scope splitting(run_phase::split);
     if (count == 0) {
         // End of the source or a failed read: a held carriage return stays an ordinary byte.
         data_ended_ = true;
