@@ -11,7 +11,7 @@
 //    and messages (the first fault and its line among them).
 #include "fuzz/fuzz_check.h"
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/format.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/format/font_block.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/io/streams.h"

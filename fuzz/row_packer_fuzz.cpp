@@ -9,7 +9,7 @@
 // byte per pixel: mostly "." or "#", with an occasional other character.
 #include "fuzz/fuzz_check.h"
 #include "glyphpak/compiler/row_packer.h"
-#include "glyphpak/format.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/text/text_classes.h"
 
 #include <algorithm>

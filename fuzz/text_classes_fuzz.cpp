@@ -5,7 +5,7 @@
 //
 // Input: the bytes, cut to whole 64-byte words (at least one, padded with blanks).
 #include "fuzz/fuzz_check.h"
-#include "glyphpak/format.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/text/text_classes.h"
 
 #include <cstddef>

@@ -5,11 +5,11 @@
 // Exit 1 when a font failed, a list line was invalid or the list could not be read to its end,
 // else 0; 2 when the list cannot be opened.
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/format.h"
 #include "glyphpak/io/streams.h"
+#include "glyphpak/list/list_format.h"
 #include "glyphpak/list/list_walker.h"
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/messages.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
 #include "tools/commands.h"

@@ -3,8 +3,8 @@
 #include "glyphpak/compiler/compile_state.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
-#include "glyphpak/messages.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/scan.h"
 
@@ -43,7 +43,7 @@ bool read_header_block(compile_state& state) {
             return false;
         }
         if (!got_line) {
-            report(*state.out, fault, format_message(msg::bad_header_2, path_of(state)),
+            report(*state.out, fault, format_message(msg::file_ends_in_header, path_of(state)),
                    state.at(last_line(state)));
             return false;
         }
@@ -54,7 +54,7 @@ bool read_header_block(compile_state& state) {
             return true;
         }
         if (state.header_count == max_header_lines) {
-            report(*state.out, fault, format_message(msg::bad_header_1, path_of(state)),
+            report(*state.out, fault, format_message(msg::too_many_header_lines, path_of(state)),
                    state.at(state.lines_read));
             return false;
         }
@@ -101,15 +101,14 @@ bool read_kind(compile_state& state, std::size_t k) {
     const message_place place = state.at(value_line(state, k));
     std::string_view value;
     if (!value_text(state.header_lines[state.header_count - header_value_lines + k], value)) {
-        report(*state.out, fault, format_message(msg::bad_header_6a, path_of(state)), place);
+        report(*state.out, fault, format_message(msg::kind_without_colon, path_of(state)), place);
         return false;
     }
     std::string_view word;
     scan_colon_word(value, word);
     if (word != "monospaced" && word != "proportional") {
         report(*state.out, fault,
-               format_message(msg::bad_header_6b, path_of(state), std::string(word).c_str()),
-               place);
+               format_message(msg::kind_invalid, path_of(state), std::string(word).c_str()), place);
         return false;
     }
     state.proportional = word == "proportional";
@@ -146,22 +145,22 @@ bool read_dimension(const compile_state& state, std::size_t k, const char* no_co
 // The five values come from the last five header lines, in order; the first fault ends the call.
 bool read_header_values(compile_state& state) {
     if (state.header_count < header_value_lines) {
-        report(*state.out, fault, format_message(msg::bad_header_3, path_of(state)),
+        report(*state.out, fault, format_message(msg::too_few_header_lines, path_of(state)),
                state.at(last_line(state)));
         return false;
     }
-    if (!read_code(state, 0, msg::bad_header_4a, msg::bad_header_4b, state.first) ||
-        !read_code(state, 1, msg::bad_header_5a, msg::bad_header_5b, state.last) ||
+    if (!read_code(state, 0, msg::first_code_without_colon, msg::first_code_invalid, state.first) ||
+        !read_code(state, 1, msg::last_code_without_colon, msg::last_code_invalid, state.last) ||
         !read_kind(state, 2) ||
-        !read_dimension(state, 3, msg::bad_header_7a, msg::bad_header_7b, msg::bad_header_7c,
-                        max_glyph_width, state.max_width) ||
-        !read_dimension(state, 4, msg::bad_header_8a, msg::bad_header_8b, msg::bad_header_8c,
-                        max_glyph_height, state.height)) {
+        !read_dimension(state, 3, msg::width_without_colon, msg::width_invalid,
+                        msg::width_above_limit, max_glyph_width, state.max_width) ||
+        !read_dimension(state, 4, msg::height_without_colon, msg::height_invalid,
+                        msg::height_above_limit, max_glyph_height, state.height)) {
         return false;
     }
     if (state.last < state.first) {
         report(*state.out, fault,
-               format_message(msg::bad_header_9, path_of(state), unsigned{state.last},
+               format_message(msg::last_code_below_first, path_of(state), unsigned{state.last},
                               unsigned{state.first}),
                state.at(value_line(state, 1)));
         return false;
@@ -187,12 +186,12 @@ void lay_out_font_header(compile_state& state) {
 
 bool check_end(const compile_state& state) {
     if (state.block_size == state.glyphs_start) {
-        report(*state.out, fault, format_message(msg::bad_end_12, path_of(state)),
+        report(*state.out, fault, format_message(msg::no_characters, path_of(state)),
                state.at(last_line(state)));
         return false;
     }
     if (state.next_code != std::uint32_t{state.last} + 1) {
-        report(*state.out, fault, format_message(msg::bad_end_13, path_of(state)),
+        report(*state.out, fault, format_message(msg::characters_missing, path_of(state)),
                state.at(last_line(state)));
         return false;
     }

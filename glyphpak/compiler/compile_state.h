@@ -2,7 +2,7 @@
 // that the header part hands it to.
 #pragma once
 
-#include "glyphpak/format.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/format/font_block.h"
 #include "glyphpak/log/reporter.h"
 #include "glyphpak/text/line_reader.h"

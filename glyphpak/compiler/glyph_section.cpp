@@ -5,8 +5,8 @@
 #include "glyphpak/compiler/row_packer.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
-#include "glyphpak/messages.h"
 #include "glyphpak/text/scan.h"
 #include "glyphpak/timing/phase_times.h"
 
@@ -57,7 +57,7 @@ bool start_character(compile_state& state, std::string_view text) {
     }
     std::uint32_t code = 0;
     if (!scan_number(text, code) || code > state.last || code < state.next_code) {
-        report_line_fault(state, msg::bad_glyph_11a);
+        report_line_fault(state, msg::code_line_invalid);
         return false;
     }
     if (code > state.next_code) {
@@ -78,11 +78,11 @@ bool start_character(compile_state& state, std::string_view text) {
 
 bool start_glyph_record(compile_state& state, std::size_t width) {
     if (state.block_size + 1 >= block_capacity) {
-        report_line_fault(state, msg::bad_glyph_11c);
+        report_line_fault(state, msg::block_full_at_glyph);
         return false;
     }
     if (width > state.max_width) {
-        report_line_fault(state, msg::bad_glyph_11d);
+        report_line_fault(state, msg::row_wider_than_header);
         return false;
     }
     state.width = width;
@@ -96,7 +96,7 @@ bool start_glyph_record(compile_state& state, std::size_t width) {
 // The line's last character is taken to be its line end; the pattern is what comes before it.
 bool draw_row(compile_state& state, std::string_view text) {
     if (text.size() < 2) {
-        report_quoted_line_fault(state, msg::bad_glyph_11b, text);
+        report_quoted_line_fault(state, msg::row_without_pixels, text);
         return false;
     }
     const std::size_t width = text.size() - 1;
@@ -104,7 +104,7 @@ bool draw_row(compile_state& state, std::string_view text) {
         return false;
     }
     if (width != state.width) {
-        report_line_fault(state, msg::bad_glyph_11e);
+        report_line_fault(state, msg::row_width_differs);
         return false;
     }
     const row_classes classes{state.line.classes, state.line.first_class};
@@ -112,13 +112,13 @@ bool draw_row(compile_state& state, std::string_view text) {
     case row_fault::none:
         break;
     case row_fault::bad_pixel:
-        report_quoted_line_fault(state, msg::bad_glyph_11f, text);
+        report_quoted_line_fault(state, msg::row_pixel_invalid, text);
         return false;
     case row_fault::full_byte_past_end:
-        report_line_fault(state, msg::bad_glyph_11g);
+        report_line_fault(state, msg::block_full_in_row);
         return false;
     case row_fault::last_byte_past_end:
-        report_line_fault(state, msg::bad_glyph_11h);
+        report_line_fault(state, msg::block_full_at_row_end);
         return false;
     }
     if (++state.rows == state.height) {

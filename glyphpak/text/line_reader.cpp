@@ -1,6 +1,5 @@
 #include "glyphpak/text/line_reader.h"
 
-#include "glyphpak/format.h"
 #include "glyphpak/timing/phase_times.h"
 
 #include <bit>

@@ -1,7 +1,5 @@
 #include "glyphpak/text/text_classes.h"
 
-#include "glyphpak/format.h"
-
 #include <cstdlib>
 
 #if defined(__x86_64__) || defined(_M_X64)
@@ -32,10 +30,10 @@ bool classify_portable(const char* text, std::size_t count, class_word* words) {
             if (c == line_feed) {
                 word.line_feed |= bit;
             }
-            if (c == ink_pixel || c == background_pixel) {
+            if (c == pattern_ink || c == pattern_background) {
                 word.pixel |= bit;
             }
-            if (c == ink_pixel) {
+            if (c == pattern_ink) {
                 word.ink |= bit;
             }
             special = special || c == carriage_return || c == end_of_data || c == '\0';
@@ -52,8 +50,8 @@ std::uint64_t bits_of_16(__m128i matches) {
 
 bool classify_sse2(const char* text, std::size_t count, class_word* words) {
     const __m128i line_feeds = _mm_set1_epi8(line_feed);
-    const __m128i backgrounds = _mm_set1_epi8(background_pixel);
-    const __m128i inks = _mm_set1_epi8(ink_pixel);
+    const __m128i backgrounds = _mm_set1_epi8(pattern_background);
+    const __m128i inks = _mm_set1_epi8(pattern_ink);
     const __m128i carriage_returns = _mm_set1_epi8(carriage_return);
     const __m128i ends = _mm_set1_epi8(end_of_data);
     const __m128i nuls = _mm_setzero_si128();
@@ -84,8 +82,8 @@ GLYPHPAK_TARGET_AVX2 std::uint64_t bits_of_32(__m256i matches) {
 
 GLYPHPAK_TARGET_AVX2 bool classify_avx2(const char* text, std::size_t count, class_word* words) {
     const __m256i line_feeds = _mm256_set1_epi8(line_feed);
-    const __m256i backgrounds = _mm256_set1_epi8(background_pixel);
-    const __m256i inks = _mm256_set1_epi8(ink_pixel);
+    const __m256i backgrounds = _mm256_set1_epi8(pattern_background);
+    const __m256i inks = _mm256_set1_epi8(pattern_ink);
     const __m256i carriage_returns = _mm256_set1_epi8(carriage_return);
     const __m256i ends = _mm256_set1_epi8(end_of_data);
     const __m256i nuls = _mm256_setzero_si256();

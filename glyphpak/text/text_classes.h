@@ -17,6 +17,16 @@
 
 namespace glyphpak {
 
+// The bytes the text rules treat specially: a carriage return directly before a line feed is
+// dropped, 0x1A ends the file's data, and a line's text ends at a NUL.
+inline constexpr char line_feed = '\n';
+inline constexpr char carriage_return = '\r';
+inline constexpr char end_of_data = 0x1A;
+// The two characters pattern rows are drawn with (background and ink), classified with the text
+// so that a row is checked and packed from its bits.
+inline constexpr char pattern_background = '.';
+inline constexpr char pattern_ink = '#';
+
 inline constexpr std::size_t class_word_bytes = 64;
 
 // Bit i of each member stands for byte i of the word's 64 bytes.
