@@ -64,7 +64,8 @@ row_fault pack_row_reference(const char* pixels, std::size_t width, std::uint8_t
 bool pack_whole_row(const row_classes& classes, std::size_t width, std::uint8_t* block,
                     std::size_t& block_size) {
     const std::size_t bytes = bytes_per_row(width);
-    if (classes.words == nullptr || block_size + bytes > block_capacity) {
+    if (classes.words == nullptr || width > 2 * class_word_bytes ||
+        block_size + bytes > block_capacity) {
         return false;
     }
     // Pixels 0 to 63 of the row come from words[0] and words[1], pixels 64 to 127 from words[1]
