@@ -100,7 +100,7 @@ void check_every_path(std::string_view definition, const outcome& expected) {
         memory_source source(definition.data(), definition.size());
         messages.texts.clear();
         const std::uint32_t size =
-            compile_font_source(definition_path, source, *held_block, messages, path);
+            compile_font_source(definition_path, source, *held_block, messages, nullptr, path);
         FUZZ_CHECK(size == expected.size);
         FUZZ_CHECK(held_block->size == size);
         FUZZ_CHECK(std::equal(expected.bytes.begin(), expected.bytes.end(), held_block->bytes,
