@@ -118,6 +118,15 @@ bool start_glyph_record(compile_state& state, std::size_t width) {
     return true;
 }
 
+// A row drawn: after `height` of them the character is complete.
+void count_row(compile_state& state) {
+    if (++state.rows == state.height) {
+        state.found.last_row_line = state.line_number;
+        state.phase = glyph_phase::waiting_for_character;
+        ++state.next_code;
+    }
+}
+
 // The line's last character is taken to be its line end; the pattern is what comes before it.
 bool draw_row(compile_state& state, std::string_view text) {
     state.found.row_length = text.empty() ? 0 : text.size() - 1;
@@ -148,11 +157,7 @@ bool draw_row(compile_state& state, std::string_view text) {
         report_line_fault(state, msg::block_full_at_row_end, definition_fault::row_end_too_large);
         return false;
     }
-    if (++state.rows == state.height) {
-        state.found.last_row_line = state.line_number;
-        state.phase = glyph_phase::waiting_for_character;
-        ++state.next_code;
-    }
+    count_row(state);
     return true;
 }
 
@@ -172,10 +177,8 @@ bool take_whole_row(compile_state& state) {
     state.reader->skip_line(state.width + 1);
     ++state.lines_read;
     ++state.line_number;
-    if (++state.rows == state.height) {
-        state.phase = glyph_phase::waiting_for_character;
-        ++state.next_code;
-    }
+    state.found.row_length = state.width;
+    count_row(state);
     return true;
 }
 
