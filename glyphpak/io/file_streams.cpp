@@ -1,4 +1,5 @@
 #include "glyphpak/io/streams.h"
+#include "glyphpak/platform/platform.h"
 #include "glyphpak/timing/phase_times.h"
 
 #include <algorithm>
@@ -81,6 +82,13 @@ bool file_package_stream::flush() {
         return false;
     }
     return true;
+}
+
+bool file_package_stream::cut(std::uint64_t size) {
+    if (!flush()) {
+        return false;
+    }
+    return platform::cut_file(file_, size, error_number_);
 }
 
 } // namespace glyphpak
