@@ -9,7 +9,7 @@
 //    the same block with the same messages.
 #include "fuzz/fuzz_check.h"
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/format.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/format/font_block.h"
 #include "glyphpak/format/layout.h"
 

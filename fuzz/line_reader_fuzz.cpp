@@ -6,8 +6,9 @@
 // Input: byte 0 picks the limit (bit 0) and the chunk size of the second source (bits 1 to 7);
 // the rest is the file's content.
 #include "fuzz/fuzz_check.h"
-#include "glyphpak/format.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/io/streams.h"
+#include "glyphpak/list/list_format.h"
 #include "glyphpak/text/line_reader.h"
 
 #include <algorithm>

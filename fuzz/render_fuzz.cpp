@@ -46,12 +46,13 @@ void check_first_line(const font_view& font, const std::vector<std::uint32_t>& c
             return;
         }
         const auto glyph = font.glyph(code);
-        const std::uint32_t width = glyph ? glyph->width : font.max_width();
+        // A monospaced font's glyph narrower than the maximum leaves the rest of its cell empty.
+        const std::uint32_t width = glyph && font.proportional() ? glyph->width : font.max_width();
         for (std::uint32_t y = 0; y < font.height(); ++y) {
             for (std::uint32_t column = 0; column < width; ++column) {
                 const bool edge =
                     y == 0 || y + 1 == font.height() || column == 0 || column + 1 == width;
-                const bool ink = glyph ? glyph->pixel(column, y) : edge;
+                const bool ink = glyph ? column < glyph->width && glyph->pixel(column, y) : edge;
                 FUZZ_CHECK(picture.pixel(x + column, y) == ink);
             }
         }

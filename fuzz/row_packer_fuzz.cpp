@@ -7,7 +7,7 @@
 // an occasional other character.
 #include "fuzz/fuzz_check.h"
 #include "glyphpak/compiler/row_packer.h"
-#include "glyphpak/format.h"
+#include "glyphpak/definition/format.h"
 
 #include <algorithm>
 #include <cstddef>

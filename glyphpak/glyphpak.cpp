@@ -1,14 +1,14 @@
 // glyphpak LIST PACKAGE: compiles every font definition file the font list names into one font
 // package. The driver owns the run log, both files and the package writer, and decides how the
 // run ends.
-#include "glyphpak/format.h"
 #include "glyphpak/io/package_file.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/list/font_list.h"
+#include "glyphpak/list/list_format.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
 #include "glyphpak/log/run_log.h"
-#include "glyphpak/messages.h"
 #include "glyphpak/package/package_writer.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
@@ -43,11 +43,22 @@ int usage(run_log& log) {
     return end_run(log, exit_usage);
 }
 
+const char* package_open_failure_text(const package_open_error& error) {
+    switch (error.refusal) {
+    case package_refusal::same_as_list:
+        return msg::refusal_same_as_list;
+    case package_refusal::same_as_log:
+        return msg::refusal_same_as_log;
+    case package_refusal::none:
+        break;
+    }
+    return platform::system_error_text(error.error_number);
+}
+
 void report_package_open_failure(run_log& log, const package_open_error& error,
                                  const std::string& path,
                                  std::source_location where = std::source_location::current()) {
-    const char* text =
-        error.refusal != nullptr ? error.refusal : platform::system_error_text(error.error_number);
+    const char* text = package_open_failure_text(error);
     report(log, message_severity::error, format_message(msg::error_fopen, text, path.c_str()),
            {path, 0}, where);
 }

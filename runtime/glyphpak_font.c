@@ -136,10 +136,41 @@ static int check_glyphs(const uint8_t* block, size_t available, uint32_t* end) {
     return 0;
 }
 
+/* The checks of a font block that both glyphpak_find_font and glyphpak_open_font make:
+ * `available` bytes from `block` on are there. Fills `font` and *end (the block's size). */
+static int check_block(const uint8_t* block, size_t available, glyphpak_font* font, uint32_t* end) {
+    int status;
+
+    if (available < FONT_HEADER_SIZE) {
+        return GLYPHPAK_E_BLOCK_TRUNCATED;
+    }
+    if (block[0] == 0 || block[0] > MAX_HEIGHT) {
+        return GLYPHPAK_E_BAD_HEIGHT;
+    }
+    if (block[1] > block[2]) {
+        return GLYPHPAK_E_BAD_RANGE;
+    }
+    if ((block[3] & MAX_WIDTH_MASK) == 0) {
+        return GLYPHPAK_E_BAD_MAX_WIDTH;
+    }
+    status = check_glyphs(block, available, end);
+    if (status != 0) {
+        return status;
+    }
+    font->block = block;
+    font->height = block[0];
+    font->first = block[1];
+    font->last = block[2];
+    font->max_width = (uint8_t)(block[3] & MAX_WIDTH_MASK);
+    font->proportional = (block[3] & PROPORTIONAL_BIT) != 0;
+    return 0;
+}
+
 int glyphpak_find_font(const glyphpak_package* package, unsigned index, glyphpak_font* font) {
     const uint8_t* block;
     size_t available;
     uint32_t offset, end = 0;
+    glyphpak_font found;
     int status;
 
     if (index - 1u >= GLYPHPAK_FONT_COUNT) {
@@ -155,32 +186,20 @@ int glyphpak_find_font(const glyphpak_package* package, unsigned index, glyphpak
     /* glyphpak_open saw the offset inside the payload: at least one byte is there. */
     block = package->data + HEADER_SIZE + offset;
     available = package->size - HEADER_SIZE - offset;
-    if (available < FONT_HEADER_SIZE) {
-        return GLYPHPAK_E_BLOCK_TRUNCATED;
-    }
-    if (block[0] == 0 || block[0] > MAX_HEIGHT) {
-        return GLYPHPAK_E_BAD_HEIGHT;
-    }
-    if (block[1] > block[2]) {
-        return GLYPHPAK_E_BAD_RANGE;
-    }
-    if ((block[3] & MAX_WIDTH_MASK) == 0) {
-        return GLYPHPAK_E_BAD_MAX_WIDTH;
-    }
-    status = check_glyphs(block, available, &end);
+    status = check_block(block, available, &found, &end);
     if (status != 0) {
         return status;
     }
     if ((end & 1u) != 0 && (end >= available || block[end] != 0)) {
         return GLYPHPAK_E_BAD_FILL;
     }
-    font->block = block;
-    font->height = block[0];
-    font->first = block[1];
-    font->last = block[2];
-    font->max_width = (uint8_t)(block[3] & MAX_WIDTH_MASK);
-    font->proportional = (block[3] & PROPORTIONAL_BIT) != 0;
+    *font = found;
     return 0;
+}
+
+int glyphpak_open_font(glyphpak_font* font, const uint8_t* block, size_t size) {
+    uint32_t end = 0;
+    return check_block(block, size, font, &end);
 }
 
 int glyphpak_find_glyph(const glyphpak_font* font, unsigned code, glyphpak_glyph* glyph) {
@@ -202,45 +221,423 @@ int glyphpak_find_glyph(const glyphpak_font* font, unsigned code, glyphpak_glyph
     return 0;
 }
 
+/* ---- Reading text: one font code per character ---------------------------------------------- */
+
+/* A code no font has: a character without a glyph. */
+#define NO_CODE 256u
+
+typedef struct text_reader {
+    const char* text;
+    size_t length, at;
+    const glyphpak_code_map* map;
+} text_reader;
+
+/* Reads the next character of a text whose reader->at is below its length. */
+typedef unsigned next_code_fn(text_reader* reader);
+
+static unsigned next_byte(text_reader* reader) {
+    return (unsigned char)reader->text[reader->at++];
+}
+
+uint32_t glyphpak_next_utf8(const char* text, size_t length, size_t* at) {
+    size_t i = *at;
+    uint32_t lead = (unsigned char)text[i++], code;
+    unsigned more, low = 0x80u, high = 0xBFu; /* the range of the next continuation byte */
+
+    if (lead < 0x80u) {
+        *at = i;
+        return lead;
+    }
+    if (lead < 0xC2u || lead > 0xF4u) { /* a continuation byte, an overlong lead, or too large */
+        *at = i;
+        return GLYPHPAK_NOT_UTF8;
+    }
+    if (lead < 0xE0u) {
+        more = 1;
+        code = lead & 0x1Fu;
+    } else if (lead < 0xF0u) {
+        more = 2;
+        code = lead & 0x0Fu;
+        low = lead == 0xE0u ? 0xA0u : 0x80u;  /* below: overlong */
+        high = lead == 0xEDu ? 0x9Fu : 0xBFu; /* above: a surrogate */
+    } else {
+        more = 3;
+        code = lead & 0x07u;
+        low = lead == 0xF0u ? 0x90u : 0x80u;  /* below: overlong */
+        high = lead == 0xF4u ? 0x8Fu : 0xBFu; /* above: past U+10FFFF */
+    }
+    for (; more > 0; --more) {
+        unsigned next;
+        if (i >= length || (next = (unsigned char)text[i]) < low || next > high) {
+            *at = i;
+            return GLYPHPAK_NOT_UTF8;
+        }
+        code = (code << 6) | (next & 0x3Fu);
+        low = 0x80u;
+        high = 0xBFu;
+        ++i;
+    }
+    *at = i;
+    return code;
+}
+
+int glyphpak_map_code_point(const glyphpak_code_map* map, uint32_t code_point) {
+    size_t low = 0, high;
+
+    if (map == NULL) {
+        return code_point <= 0xFFu ? (int)code_point : -1;
+    }
+    high = map->count;
+    while (low < high) {
+        size_t middle = low + (high - low) / 2;
+        uint32_t found = map->pairs[middle].code_point;
+        if (found == code_point) {
+            return map->pairs[middle].code;
+        }
+        if (found < code_point) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return -1;
+}
+
+static unsigned next_utf8_code(text_reader* reader) {
+    int code = glyphpak_map_code_point(
+        reader->map, glyphpak_next_utf8(reader->text, reader->length, &reader->at));
+    return code < 0 ? NO_CODE : (unsigned)code;
+}
+
+/* ---- The layout rule ------------------------------------------------------------------------ */
+
 /* The pen's advance for one character; `glyph` is NULL for a character without a glyph. */
 static unsigned advance(const glyphpak_font* font, const glyphpak_glyph* glyph) {
     return glyph != NULL && font->proportional ? glyph->width : font->max_width;
 }
 
-unsigned glyphpak_text_width(const glyphpak_font* font, const char* text, size_t length,
-                             unsigned spacing) {
-    unsigned width = 0;
-    size_t i;
+static unsigned add_saturated(unsigned a, unsigned b) {
+    return b > UINT_MAX - a ? UINT_MAX : a + b;
+}
 
-    for (i = 0; i < length; ++i) {
+static unsigned measure(const glyphpak_font* font, text_reader* reader, next_code_fn* next,
+                        unsigned spacing) {
+    unsigned width = 0;
+    while (reader->at < reader->length) {
         glyphpak_glyph glyph;
-        int found = glyphpak_find_glyph(font, (unsigned char)text[i], &glyph) == 0;
-        width += advance(font, found ? &glyph : NULL) + (i > 0 ? spacing : 0u);
+        if (reader->at > 0) {
+            width = add_saturated(width, spacing);
+        }
+        width = add_saturated(
+            width,
+            advance(font, glyphpak_find_glyph(font, next(reader), &glyph) == 0 ? &glyph : NULL));
     }
     return width;
+}
+
+/* Draws one glyph at (x, y) on whatever `target` is. */
+typedef void draw_glyph_fn(const glyphpak_glyph* glyph, int x, int y, const void* target);
+
+/* Sets out a text from (x, y), drawing each glyph. The pen is kept as its distance from x, and
+ * a glyph is drawn only while its last pixel's x fits an int: on a 16-bit int target a long
+ * line stops there instead of wrapping over its start. */
+static void lay_out(const glyphpak_font* font, text_reader* reader, next_code_fn* next, int x,
+                    int y, unsigned spacing, draw_glyph_fn* draw, const void* target) {
+    unsigned offset = 0, room = (unsigned)INT_MAX - (unsigned)x; /* x + room = INT_MAX */
+
+    while (reader->at < reader->length) {
+        glyphpak_glyph glyph;
+        int found = glyphpak_find_glyph(font, next(reader), &glyph) == 0;
+        unsigned step = advance(font, found ? &glyph : NULL);
+        if (found) {
+            if (glyph.width - 1u > room - offset) {
+                return;
+            }
+            draw(&glyph, (int)((unsigned)x + offset), y, target);
+        }
+        if (step > room - offset || spacing > room - offset - step) {
+            return; /* the next character would start past INT_MAX */
+        }
+        offset += step + spacing;
+    }
+}
+
+unsigned glyphpak_text_width(const glyphpak_font* font, const char* text, size_t length,
+                             unsigned spacing) {
+    text_reader reader = {text, length, 0, NULL};
+    return measure(font, &reader, next_byte, spacing);
+}
+
+unsigned glyphpak_text_width_utf8(const glyphpak_font* font, const char* text, size_t length,
+                                  unsigned spacing, const glyphpak_code_map* map) {
+    text_reader reader = {text, length, 0, map};
+    return measure(font, &reader, next_utf8_code, spacing);
+}
+
+/* ---- Drawing through a callback ------------------------------------------------------------- */
+
+typedef struct plotter {
+    void (*plot)(void* context, int x, int y);
+    void* context;
+} plotter;
+
+static void plot_glyph(const glyphpak_glyph* glyph, int x, int y, const void* target) {
+    const plotter* to = (const plotter*)target;
+    unsigned rows = glyph->height, row, column;
+    unsigned room = (unsigned)INT_MAX - (unsigned)y; /* rows past it have no int y */
+
+    if (rows - 1u > room) {
+        rows = room + 1u;
+    }
+    for (row = 0; row < rows; ++row) {
+        for (column = 0; column < glyph->width; ++column) {
+            if (glyphpak_pixel(glyph, column, row)) {
+                to->plot(to->context, (int)((unsigned)x + column), (int)((unsigned)y + row));
+            }
+        }
+    }
 }
 
 void glyphpak_draw_text(const glyphpak_font* font, const char* text, size_t length, int x, int y,
                         unsigned spacing, void (*plot)(void* context, int x, int y),
                         void* context) {
-    /* Unsigned arithmetic: a pen that runs past INT_MAX wraps instead of overflowing. */
-    unsigned pen = (unsigned)x;
-    size_t i;
+    text_reader reader = {text, length, 0, NULL};
+    plotter to = {plot, context};
+    lay_out(font, &reader, next_byte, x, y, spacing, plot_glyph, &to);
+}
 
-    for (i = 0; i < length; ++i) {
-        glyphpak_glyph glyph;
-        unsigned row, column;
-        if (glyphpak_find_glyph(font, (unsigned char)text[i], &glyph) != 0) {
-            pen += advance(font, NULL) + spacing;
-            continue;
+void glyphpak_draw_utf8(const glyphpak_font* font, const char* text, size_t length, int x, int y,
+                        unsigned spacing, const glyphpak_code_map* map,
+                        void (*plot)(void* context, int x, int y), void* context) {
+    text_reader reader = {text, length, 0, map};
+    plotter to = {plot, context};
+    lay_out(font, &reader, next_utf8_code, x, y, spacing, plot_glyph, &to);
+}
+
+/* ---- Drawing into framebuffers, a byte at a time -------------------------------------------- */
+
+/* The part of a glyph's extent [position, position + size) that lies on [0, limit): glyph pixels
+ * skip to skip + count - 1 land on framebuffer pixels at to at + count - 1; count 0 if none. */
+typedef struct span {
+    unsigned skip, at, count;
+} span;
+
+static span clip(int position, unsigned size, unsigned limit) {
+    span s = {0, 0, 0};
+    if (position < 0) {
+        s.skip = 0u - (unsigned)position;
+        if (s.skip < size) {
+            s.count = size - s.skip < limit ? size - s.skip : limit;
         }
-        for (row = 0; row < glyph.height; ++row) {
-            for (column = 0; column < glyph.width; ++column) {
-                if (glyphpak_pixel(&glyph, column, row)) {
-                    plot(context, (int)(pen + column), (int)((unsigned)y + row));
-                }
+    } else if ((unsigned)position < limit) {
+        s.at = (unsigned)position;
+        s.count = size < limit - s.at ? size : limit - s.at;
+    }
+    return s;
+}
+
+/* An ink as two masks: a framebuffer byte becomes (byte & ~(bits & clear)) ^ (bits & flip),
+ * which sets, clears or inverts the bits of `bits` and leaves the others. */
+typedef struct ink_masks {
+    unsigned clear, flip;
+} ink_masks;
+
+static ink_masks masks_of(glyphpak_ink ink) {
+    ink_masks m;
+    m.clear = ink == GLYPHPAK_INK_INVERT ? 0u : 0xFFu;
+    m.flip = ink == GLYPHPAK_INK_CLEAR ? 0u : 0xFFu;
+    return m;
+}
+
+static void combine(uint8_t* byte, unsigned bits, ink_masks m) {
+    *byte = (uint8_t)((*byte & ~(bits & m.clear)) ^ (bits & m.flip));
+}
+
+/* Each byte with its bits in the reverse order, built two bits at a time: only a firmware that
+ * draws into bit-7-leftmost rows links it. */
+#define REVERSED_2(n) n, n + 2 * 64, n + 1 * 64, n + 3 * 64
+#define REVERSED_4(n)                                                                              \
+    REVERSED_2(n), REVERSED_2(n + 2 * 16), REVERSED_2(n + 1 * 16), REVERSED_2(n + 3 * 16)
+#define REVERSED_6(n)                                                                              \
+    REVERSED_4(n), REVERSED_4(n + 2 * 4), REVERSED_4(n + 1 * 4), REVERSED_4(n + 3 * 4)
+static const uint8_t reversed_bytes[256] = {REVERSED_6(0), REVERSED_6(2), REVERSED_6(1),
+                                            REVERSED_6(3)};
+
+static unsigned reverse_bits(unsigned bits) {
+    return reversed_bytes[bits];
+}
+
+/* The glyph bytes first to last of a row that hold visible pixels, and the masks of the
+ * visible pixels in the first and the last of them. */
+typedef struct byte_span {
+    unsigned first, last, first_mask, last_mask;
+} byte_span;
+
+static byte_span visible_bytes(span across) {
+    byte_span b;
+    unsigned end = across.skip + across.count - 1u;
+    b.first = across.skip >> 3;
+    b.last = end >> 3;
+    b.first_mask = 0xFFu << (across.skip & 7u);
+    b.last_mask = 0xFFu >> (7u - (end & 7u));
+    if (b.first == b.last) {
+        b.first_mask &= b.last_mask;
+    }
+    return b;
+}
+
+/* Both row layouts: each glyph row, its invisible pixels masked off, is shifted to the
+ * framebuffer's bit position; each framebuffer byte gets the top pixels of one glyph byte and
+ * the bottom pixels of the next, combined once. Only the first byte (left of the framebuffer
+ * when x is negative) and the last (right of it when the glyph is cut there) can be outside,
+ * and then they have no visible pixels. */
+static GLYPHPAK_ALWAYS_INLINE inline void blit_rows(const glyphpak_glyph* glyph, int x, int y,
+                                                    const glyphpak_framebuffer* fb,
+                                                    glyphpak_ink ink, bool msb_first) {
+    /* A stride too small for the width narrows the framebuffer to what the stride holds. */
+    unsigned width =
+        fb->width == 0 || fb->stride > (fb->width - 1u) >> 3 ? fb->width : fb->stride << 3;
+    span across = clip(x, glyph->width, width), down = clip(y, glyph->height, fb->height);
+    unsigned shift = (unsigned)x & 7u, row, middle;
+    /* The framebuffer byte of the first visible glyph byte's pixel 0 (wrapped past 0 when it
+     * is left of the framebuffer). */
+    unsigned column = (unsigned)((x - (int)shift) / 8);
+    ink_masks m = masks_of(ink);
+    byte_span bytes;
+    const uint8_t* in;
+    uint8_t* out;
+
+    if (across.count == 0 || down.count == 0 || ink > GLYPHPAK_INK_INVERT) {
+        return;
+    }
+    bytes = visible_bytes(across);
+    column += bytes.first;
+    middle = bytes.last - bytes.first;
+    in = glyph->rows + down.skip * glyph->bytes_per_row + bytes.first;
+    out = fb->pixels + (size_t)down.at * fb->stride;
+    for (row = 0; row < down.count; ++row) {
+        unsigned k, at = column, bits = (in[0] & bytes.first_mask) << shift;
+        if ((bits & 0xFFu) != 0) {
+            combine(out + at, msb_first ? reverse_bits(bits & 0xFFu) : bits & 0xFFu, m);
+        }
+        for (k = 1; k <= middle; ++k) {
+            unsigned next = in[k];
+            if (k == middle) {
+                next &= bytes.last_mask;
+            }
+            bits = (bits >> 8) | (next << shift);
+            ++at;
+            combine(out + at, msb_first ? reverse_bits(bits & 0xFFu) : bits & 0xFFu, m);
+        }
+        bits >>= 8;
+        if (bits != 0) {
+            combine(out + (at + 1u), msb_first ? reverse_bits(bits) : bits, m);
+        }
+        in += glyph->bytes_per_row;
+        out += fb->stride;
+    }
+}
+
+void glyphpak_blit_rows_lsb_first(const glyphpak_glyph* glyph, int x, int y,
+                                  const glyphpak_framebuffer* fb, glyphpak_ink ink) {
+    blit_rows(glyph, x, y, fb, ink, false);
+}
+
+void glyphpak_blit_rows_msb_first(const glyphpak_glyph* glyph, int x, int y,
+                                  const glyphpak_framebuffer* fb, glyphpak_ink ink) {
+    blit_rows(glyph, x, y, fb, ink, true);
+}
+
+/* Turns 8 rows of 8 pixels (row k in byte k % 4 of low for k < 4, of high for the others, pixel j
+ * in bit j) into 8 columns (column j in the same byte as row j was, row k in bit k). */
+static void transpose(uint32_t* low, uint32_t* high) {
+    uint32_t x = *high, y = *low, t;
+    t = (x ^ (x >> 7)) & 0x00AA00AAu;
+    x = x ^ t ^ (t << 7);
+    t = (y ^ (y >> 7)) & 0x00AA00AAu;
+    y = y ^ t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCCu;
+    x = x ^ t ^ (t << 14);
+    t = (y ^ (y >> 14)) & 0x0000CCCCu;
+    y = y ^ t ^ (t << 14);
+    t = (x & 0xF0F0F0F0u) | ((y >> 4) & 0x0F0F0F0Fu);
+    *low = ((x << 4) & 0xF0F0F0F0u) | (y & 0x0F0F0F0Fu);
+    *high = t;
+}
+
+/* Pages: the glyph rows that fall in one page are taken 8 columns at a time, turned into column
+ * bytes, and the visible ones combined with the page's bytes. */
+void glyphpak_blit_pages(const glyphpak_glyph* glyph, int x, int y, const glyphpak_framebuffer* fb,
+                         glyphpak_ink ink) {
+    unsigned width = fb->width < fb->stride ? fb->width : fb->stride;
+    span across = clip(x, glyph->width, width), down = clip(y, glyph->height, fb->height);
+    ink_masks m = masks_of(ink);
+    unsigned row, end, k, first, last;
+
+    if (across.count == 0 || down.count == 0 || ink > GLYPHPAK_INK_INVERT) {
+        return;
+    }
+    first = across.skip; /* the visible glyph columns */
+    last = across.skip + across.count - 1u;
+    end = down.at + down.count;
+    /* Framebuffer rows row to the end of its page, or of the glyph. */
+    for (row = down.at; row < end; row = (row | 7u) + 1u) {
+        unsigned top = row & 7u, stop = end - row < 8u - top ? top + (end - row) : 8u;
+        const uint8_t* in = glyph->rows + (down.skip + row - down.at) * glyph->bytes_per_row;
+        /* Glyph column j lands on framebuffer column x + j. */
+        uint8_t* out = fb->pixels + (size_t)(row >> 3) * fb->stride;
+        for (k = first >> 3; k <= last >> 3; ++k) {
+            uint32_t low = 0, high = 0;
+            unsigned i, j, j_end;
+            const uint8_t* from = in + k;
+            for (i = top; i < stop && i < 4u; ++i, from += glyph->bytes_per_row) {
+                low |= (uint32_t)*from << (8u * i);
+            }
+            for (; i < stop; ++i, from += glyph->bytes_per_row) {
+                high |= (uint32_t)*from << (8u * i - 32u);
+            }
+            if ((low | high) == 0) {
+                continue;
+            }
+            transpose(&low, &high);
+            j = k == first >> 3 ? first & 7u : 0u;
+            j_end = k == last >> 3 ? (last & 7u) + 1u : 8u;
+            for (; j < j_end; ++j) {
+                uint32_t column = j < 4u ? low >> (8u * j) : high >> (8u * j - 32u);
+                combine(out + ((unsigned)x + 8u * k + j), column & 0xFFu, m);
             }
         }
-        pen += advance(font, &glyph) + spacing;
+    }
+}
+
+typedef struct blit_target {
+    const glyphpak_framebuffer* fb;
+    glyphpak_ink ink;
+    glyphpak_blitter* blit;
+} blit_target;
+
+static void blit_glyph(const glyphpak_glyph* glyph, int x, int y, const void* target) {
+    const blit_target* to = (const blit_target*)target;
+    to->blit(glyph, x, y, to->fb, to->ink);
+}
+
+void glyphpak_blit_text_with(const glyphpak_font* font, const char* text, size_t length, int x,
+                             int y, unsigned spacing, const glyphpak_framebuffer* fb,
+                             glyphpak_ink ink, glyphpak_blitter* blit) {
+    text_reader reader = {text, length, 0, NULL};
+    blit_target to = {fb, ink, blit};
+    if (blit != NULL) {
+        lay_out(font, &reader, next_byte, x, y, spacing, blit_glyph, &to);
+    }
+}
+
+void glyphpak_blit_utf8_with(const glyphpak_font* font, const char* text, size_t length, int x,
+                             int y, unsigned spacing, const glyphpak_code_map* map,
+                             const glyphpak_framebuffer* fb, glyphpak_ink ink,
+                             glyphpak_blitter* blit) {
+    text_reader reader = {text, length, 0, map};
+    blit_target to = {fb, ink, blit};
+    if (blit != NULL) {
+        lay_out(font, &reader, next_utf8_code, x, y, spacing, blit_glyph, &to);
     }
 }

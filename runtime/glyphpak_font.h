@@ -4,20 +4,28 @@
  * glyphpak_font.c into the project. The package may lie in flash (a const array) or in RAM; every
  * multi-byte field is read byte by byte, so any byte order and any alignment of `data` works.
  *
- * Use:
+ * Use, on a package or on one font block as `glyphpak-tool export-c --font` writes it:
  *   glyphpak_package package;
  *   glyphpak_font font;
  *   if (glyphpak_open(&package, data, size) == 0 && glyphpak_find_font(&package, 1, &font) == 0)
  *       glyphpak_draw_text(&font, "Hello", 5, x, y, 1, plot, display);
+ *   if (glyphpak_open_font(&font, block, block_size) == 0)
+ *       glyphpak_blit_utf8(&font, "23\xC2\xB0C", 5, x, y, 1, NULL, &framebuffer, GLYPHPAK_INK_SET);
  *
- * glyphpak_open checks the package header and the slot table; glyphpak_find_font checks the whole
- * font block once. After that the glyph and drawing calls read only what was checked, so they
- * check nothing again. No call ever reads outside data[0, size), whatever the bytes are.
+ * glyphpak_open checks the package header and the slot table; glyphpak_find_font and
+ * glyphpak_open_font check the whole font block once. After that the glyph and drawing calls read
+ * only what was checked, so they check nothing again. No call ever reads outside data[0, size),
+ * whatever the bytes are, nor outside text[0, length).
+ *
+ * Built where `int` has 16 bits, a text wider than the int range saturates: glyphpak_text_width
+ * and glyphpak_text_width_utf8 return at most UINT_MAX, and drawing stops at the first character
+ * that would reach past INT_MAX, so nothing past it is drawn over the start of the line.
  *
  * Every call that can fail returns 0 or one of the negative GLYPHPAK_E_ codes below. */
 #ifndef GLYPHPAK_FONT_H
 #define GLYPHPAK_FONT_H
 
+#include <limits.h>
 #include <stdbool.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -83,7 +91,12 @@ const char* glyphpak_error_text(int code);
  * the block within 65,536 bytes and, after an odd block, the 00 fill byte. */
 int glyphpak_find_font(const glyphpak_package* package, unsigned index, glyphpak_font* font);
 
-/* The glyph of character `code` of a font that glyphpak_find_font filled. */
+/* One font from its bare block, as `glyphpak-tool export-c --font` writes it (no package header
+ * and no fill byte): the checks and error codes of glyphpak_find_font. Bytes after the block's
+ * last glyph record are allowed and never read. On success `font` refers to `block`. */
+int glyphpak_open_font(glyphpak_font* font, const uint8_t* block, size_t size);
+
+/* The glyph of character `code` of a font that glyphpak_find_font or glyphpak_open_font filled. */
 int glyphpak_find_glyph(const glyphpak_font* font, unsigned code, glyphpak_glyph* glyph);
 
 /* Pixel (x, y) of a glyph: true for ink. x must be below width and y below height; pixel x of a
@@ -92,21 +105,143 @@ static inline bool glyphpak_pixel(const glyphpak_glyph* glyph, unsigned x, unsig
     return (((unsigned)glyph->rows[y * glyph->bytes_per_row + (x >> 3)] >> (x & 7u)) & 1u) != 0;
 }
 
-/* Text layout. Each byte of `text` is one character code; `length` bytes are drawn (a 0 byte is
- * code 0, not the end). A character advances the pen by its glyph's width in a proportional font
- * and by max_width in a monospaced one, then by `spacing` before the next character. A character
- * that has no glyph (outside the range or not drawn) advances by max_width and draws nothing. */
+/* Text layout, the same for every text call below and for glyphpak-tool's previews. Each byte of
+ * `text` is one character code; `length` bytes are drawn (a 0 byte is code 0, not the end). A
+ * character advances the pen by its glyph's width in a proportional font and by max_width in a
+ * monospaced one, then by `spacing` before the next character. A character that has no glyph
+ * (outside the range or not drawn) advances by max_width and draws nothing. */
 
 /* The width in pixels of `text` drawn with `spacing`: the advances of its characters plus
- * spacing between them (none after the last); 0 for an empty text. */
+ * spacing between them (none after the last); 0 for an empty text; at most UINT_MAX. */
 unsigned glyphpak_text_width(const glyphpak_font* font, const char* text, size_t length,
                              unsigned spacing);
 
 /* Draws `text` with its cell's top-left pixel at (x, y) (the format has no baseline): calls
  * plot(context, px, py) once for each ink pixel, left to right in each row, rows top to bottom,
- * character after character. Pixels off the display are the callback's to clip. */
+ * character after character. Pixels off the display are the callback's to clip; pixels past
+ * INT_MAX are not plotted (the line stops at the first character that would reach past it). */
 void glyphpak_draw_text(const glyphpak_font* font, const char* text, size_t length, int x, int y,
                         unsigned spacing, void (*plot)(void* context, int x, int y), void* context);
+
+/* ---- Text in UTF-8, and the code pages of fonts imported in one ---------------------------- */
+
+/* The font code of one Unicode code point. */
+typedef struct glyphpak_code_pair {
+    uint32_t code_point;
+    uint8_t code;
+} glyphpak_code_pair;
+
+/* A code page: `count` pairs sorted by code point, each code point once. */
+typedef struct glyphpak_code_map {
+    const glyphpak_code_pair* pairs;
+    size_t count;
+} glyphpak_code_map;
+
+/* What glyphpak_next_utf8 returns for a malformed sequence: no code point has this value. */
+#define GLYPHPAK_NOT_UTF8 0xFFFFFFFFu
+
+/* The code point of the UTF-8 character at text[*at] (*at below length), *at moved past it. A
+ * malformed sequence (a stray continuation byte, a bad continuation, an overlong form, a
+ * surrogate, a code point past U+10FFFF, a sequence cut at `length`) gives GLYPHPAK_NOT_UTF8 and
+ * moves past its longest prefix that could have begun a character, at least one byte: the same
+ * characters as Python's and most decoders' U+FFFD replacement. Never reads text[length]. */
+uint32_t glyphpak_next_utf8(const char* text, size_t length, size_t* at);
+
+/* The font code (0 to 255) of a code point, or -1 when the map has none. A NULL map is Latin-1:
+ * U+0000 to U+00FF are the codes 0 to 255. */
+int glyphpak_map_code_point(const glyphpak_code_map* map, uint32_t code_point);
+
+/* glyphpak_text_width and glyphpak_draw_text on UTF-8 text: each character is its code point's
+ * font code through `map` (NULL: Latin-1). A code point the map lacks, and each malformed
+ * sequence, is one character without a glyph. */
+unsigned glyphpak_text_width_utf8(const glyphpak_font* font, const char* text, size_t length,
+                                  unsigned spacing, const glyphpak_code_map* map);
+void glyphpak_draw_utf8(const glyphpak_font* font, const char* text, size_t length, int x, int y,
+                        unsigned spacing, const glyphpak_code_map* map,
+                        void (*plot)(void* context, int x, int y), void* context);
+
+/* ---- Framebuffers: drawing a byte at a time ------------------------------------------------ */
+
+/* How a 1-bit framebuffer holds its pixels; a set bit is a lit pixel. */
+typedef enum glyphpak_layout {
+    GLYPHPAK_ROWS_LSB_FIRST, /* rows of bytes, bit 0 the leftmost pixel (the package's order) */
+    GLYPHPAK_ROWS_MSB_FIRST, /* rows of bytes, bit 7 the leftmost pixel */
+    GLYPHPAK_PAGES           /* pages of 8 rows: a byte per column, bit 0 the top pixel */
+} glyphpak_layout;
+
+/* `stride` is the bytes of one pixel row (rows), or of one page of 8 rows (pages). The drawing
+ * calls touch only pixels[0, stride x rows), rows being `height`, or height / 8 pages rounded up,
+ * and of those only pixels inside width x height; a stride too small for `width` narrows the
+ * framebuffer to what the stride holds. */
+typedef struct glyphpak_framebuffer {
+    uint8_t* pixels;
+    unsigned width, height, stride;
+    glyphpak_layout layout;
+} glyphpak_framebuffer;
+
+/* What an ink pixel does to its framebuffer pixel; background pixels change nothing. */
+typedef enum glyphpak_ink {
+    GLYPHPAK_INK_SET,
+    GLYPHPAK_INK_CLEAR,
+    GLYPHPAK_INK_INVERT
+} glyphpak_ink;
+
+/* Draws one glyph with its top-left pixel at (x, y), clipped to the framebuffer, one function per
+ * layout. A firmware that calls only one of them (directly, or through glyphpak_blit_text with a
+ * layout the compiler sees) links only that one with -ffunction-sections -Wl,--gc-sections. */
+typedef void glyphpak_blitter(const glyphpak_glyph* glyph, int x, int y,
+                              const glyphpak_framebuffer* fb, glyphpak_ink ink);
+void glyphpak_blit_rows_lsb_first(const glyphpak_glyph* glyph, int x, int y,
+                                  const glyphpak_framebuffer* fb, glyphpak_ink ink);
+void glyphpak_blit_rows_msb_first(const glyphpak_glyph* glyph, int x, int y,
+                                  const glyphpak_framebuffer* fb, glyphpak_ink ink);
+void glyphpak_blit_pages(const glyphpak_glyph* glyph, int x, int y, const glyphpak_framebuffer* fb,
+                         glyphpak_ink ink);
+
+/* The text calls with the blitter given: what glyphpak_blit_text and glyphpak_blit_utf8 call. */
+void glyphpak_blit_text_with(const glyphpak_font* font, const char* text, size_t length, int x,
+                             int y, unsigned spacing, const glyphpak_framebuffer* fb,
+                             glyphpak_ink ink, glyphpak_blitter* blit);
+void glyphpak_blit_utf8_with(const glyphpak_font* font, const char* text, size_t length, int x,
+                             int y, unsigned spacing, const glyphpak_code_map* map,
+                             const glyphpak_framebuffer* fb, glyphpak_ink ink,
+                             glyphpak_blitter* blit);
+
+#if defined(__GNUC__)
+#define GLYPHPAK_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define GLYPHPAK_ALWAYS_INLINE
+#endif
+
+/* The blitter of a layout; NULL for a value that is not a layout, which then draws nothing. */
+static inline GLYPHPAK_ALWAYS_INLINE glyphpak_blitter*
+glyphpak_layout_blitter(glyphpak_layout layout) {
+    return layout == GLYPHPAK_ROWS_LSB_FIRST   ? glyphpak_blit_rows_lsb_first
+           : layout == GLYPHPAK_ROWS_MSB_FIRST ? glyphpak_blit_rows_msb_first
+           : layout == GLYPHPAK_PAGES          ? glyphpak_blit_pages
+                                               : NULL;
+}
+
+/* Draws text as glyphpak_draw_text lays it out, straight into a framebuffer: each glyph row is
+ * shifted into place and combined with whole framebuffer bytes. Any x and y is allowed; what
+ * falls outside the framebuffer is clipped. The pixels set are exactly those glyphpak_draw_text
+ * would plot inside width x height. Inline so that a layout known where it is called links only
+ * its own blitter. */
+static inline GLYPHPAK_ALWAYS_INLINE void
+glyphpak_blit_text(const glyphpak_font* font, const char* text, size_t length, int x, int y,
+                   unsigned spacing, const glyphpak_framebuffer* fb, glyphpak_ink ink) {
+    glyphpak_blit_text_with(font, text, length, x, y, spacing, fb, ink,
+                            glyphpak_layout_blitter(fb->layout));
+}
+
+/* glyphpak_blit_text on UTF-8 text, characters read as glyphpak_draw_utf8 reads them. */
+static inline GLYPHPAK_ALWAYS_INLINE void
+glyphpak_blit_utf8(const glyphpak_font* font, const char* text, size_t length, int x, int y,
+                   unsigned spacing, const glyphpak_code_map* map, const glyphpak_framebuffer* fb,
+                   glyphpak_ink ink) {
+    glyphpak_blit_utf8_with(font, text, length, x, y, spacing, map, fb, ink,
+                            glyphpak_layout_blitter(fb->layout));
+}
 
 #ifdef __cplusplus
 }

@@ -5,7 +5,7 @@
 // reused index) or two slots sharing a block (what the slots reach is still extracted, exit 0),
 // and a font whose last code is not drawn, which no definition file can express (left out,
 // exit 1). A package with errors is not extracted (exit 1).
-#include "glyphpak/import/definition_writer.h"
+#include "glyphpak/definition/writer.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
 #include "tools/output_file.h"

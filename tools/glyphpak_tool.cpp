@@ -4,6 +4,7 @@
 #include "tools/tool_command.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,6 +32,12 @@ const std::vector<tool_command> commands = {
 };
 
 } // namespace
+
+void say(std::string_view command, std::string_view message) {
+    std::fprintf(stderr, "glyphpak-tool %.*s: %.*s\n", static_cast<int>(command.size()),
+                 command.data(), static_cast<int>(message.size()), message.data());
+}
+
 } // namespace glyphpak::tool
 
 int main(int argc, char** argv) {

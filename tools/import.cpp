@@ -1,6 +1,6 @@
 // glyphpak-tool import FONTFILE --first A --last B [--size PX] [-o FILE]: a range of codes from
 // any font FreeType reads, written as a font definition file that glyphpak compiles.
-#include "glyphpak/import/definition_writer.h"
+#include "glyphpak/definition/writer.h"
 #include "glyphpak/import/font_import.h"
 #include "tools/commands.h"
 #include "tools/output_file.h"
@@ -12,17 +12,13 @@
 namespace glyphpak::tool {
 namespace {
 
-constexpr char message_prefix[] = "glyphpak-tool import: ";
+constexpr char command_name[] = "import";
 
 struct import_options {
     import_request request;
     std::uint32_t size = 0;
     std::string output;
 };
-
-void say(const std::string& message) {
-    std::fprintf(stderr, "%s%s\n", message_prefix, message.c_str());
-}
 
 int exit_status(import_status status) {
     switch (status) {
@@ -39,7 +35,7 @@ int exit_status(import_status status) {
 
 int run_import(import_options& options) {
     if (options.request.last < options.request.first) {
-        say("--last must not be below --first");
+        say(command_name, "--last must not be below --first");
         return exit_usage;
     }
     if (options.size != 0) {
@@ -49,17 +45,17 @@ int run_import(import_options& options) {
     const auto font = std::make_unique<imported_font>();
     const import_outcome outcome = import_font(options.request, *font);
     for (const std::string& note : outcome.notes) {
-        say(note);
+        say(command_name, note);
     }
     for (const std::string& error : outcome.errors) {
-        say(error);
+        say(command_name, error);
     }
     if (outcome.status != import_status::ok) {
         return exit_status(outcome.status);
     }
     std::string error;
     if (!write_output(options.output, definition_text(font->block.view(), font->source), error)) {
-        say(error);
+        say(command_name, error);
         return exit_usage;
     }
     return exit_ok;

@@ -2,22 +2,27 @@
 // package is written), goes on past fonts that fail, and prints each fault the way compilers do,
 // so that editors and CI jump to it: "path:line: error: <message>" and "path:line: warning:
 // <message>" for skipped codes, reused indexes and invalid list lines, then "N fonts, M failed".
+// Each error of a font is followed by "path:line: note: ..." saying in plain words what the
+// compiler found there; header lines that compile but read otherwise than they look, and a
+// monospaced font of several widths, are warnings of lint's own, which do not fail it.
 // Exit 1 when a font failed, a list line was invalid or the list could not be read to its end,
 // else 0; 2 when the list cannot be opened.
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/format.h"
 #include "glyphpak/io/streams.h"
+#include "glyphpak/list/list_format.h"
 #include "glyphpak/list/list_walker.h"
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/messages.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
 #include "tools/commands.h"
+#include "tools/lint_notes.h"
 #include "tools/output_file.h"
 #include "tools/package_input.h"
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace glyphpak::tool {
@@ -37,23 +42,60 @@ class diagnostic_reporter final : public reporter {
         if (!in_font) {
             ++list_faults;
         }
+        if (message.severity == message_severity::error) {
+            error_file = message.file;
+            error_line = message.line;
+        }
         append(message);
     }
 
     // A warning of the lint's own (a reused index), which is not a list fault.
     void append(const report_message& message) {
-        lines.append(message.file);
+        add_line(message.file, message.line,
+                 message.severity == message_severity::error ? "error" : "warning", message.text);
+    }
+
+    void add_line(std::string_view file, unsigned long line, const char* kind,
+                  std::string_view text) {
+        lines.append(file);
         lines += ':';
-        lines += std::to_string(message.line);
-        lines += message.severity == message_severity::error ? ": error: " : ": warning: ";
-        lines.append(message.text);
+        lines += std::to_string(line);
+        lines += ": ";
+        lines += kind;
+        lines += ": ";
+        lines.append(text);
         lines += '\n';
     }
 
     std::string lines;
     bool in_font = false;
     unsigned long list_faults = 0;
+    std::string error_file; // where the latest error was, for its note
+    unsigned long error_line = 0;
 };
+
+// One font: lint's own warnings on its header lines come first, as they stand before every
+// line the compiler reports on, then the compiler's messages, each error followed by its note.
+std::uint32_t lint_font(const list_entry& entry, font_block& block, diagnostic_reporter& out) {
+    compile_findings found;
+    const std::size_t font_start = out.lines.size();
+    out.in_font = true;
+    const std::uint32_t size = compile_font(std::string(entry.path), block, out, &found);
+    out.in_font = false;
+    if (found.fault != definition_fault::none) {
+        out.add_line(out.error_file, out.error_line, "note", fault_note(found));
+    }
+    std::optional<font_view> font;
+    if (size != 0) {
+        font = block.view();
+    }
+    diagnostic_reporter own;
+    for (const lint_warning& warning : misreadings(found, font)) {
+        own.add_line(entry.native_path, warning.line, "warning", warning.text);
+    }
+    out.lines.insert(font_start, own.lines);
+    return size;
+}
 
 struct lint_counts {
     unsigned long fonts = 0;
@@ -78,9 +120,7 @@ int run_lint(const std::string& list_path) {
     lint_counts counts;
     const walk_end end = walk_font_list(list, list_path, out, [&](const list_entry& entry) {
         ++counts.fonts;
-        out.in_font = true;
-        const std::uint32_t size = compile_font(std::string(entry.path), *block, out);
-        out.in_font = false;
+        const std::uint32_t size = lint_font(entry, *block, out);
         if (size == 0) {
             ++counts.failed;
             return walk_step::go_on;

@@ -29,9 +29,4 @@ void report_errors(const package_input& input) {
     }
 }
 
-void say(std::string_view command, std::string_view message) {
-    std::fprintf(stderr, "glyphpak-tool %.*s: %.*s\n", static_cast<int>(command.size()),
-                 command.data(), static_cast<int>(message.size()), message.data());
-}
-
 } // namespace glyphpak::tool

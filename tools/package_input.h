@@ -4,6 +4,7 @@
 
 #include "glyphpak/reader/file_bytes.h"
 #include "glyphpak/reader/package_reader.h"
+#include "tools/tool_command.h"
 
 #include <memory>
 #include <string>
@@ -26,8 +27,5 @@ std::string violation_line(const std::string& path, const violation& found);
 
 // Writes every error (not the warnings) of the package to standard error, one line each.
 void report_errors(const package_input& input);
-
-// "glyphpak-tool COMMAND: message" on standard error.
-void say(std::string_view command, std::string_view message);
 
 } // namespace glyphpak::tool

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <string_view>
 
 namespace glyphpak::tool {
 
@@ -23,5 +24,8 @@ struct tool_command {
     const char* help;
     command_setup setup;
 };
+
+// "glyphpak-tool COMMAND: message" on standard error.
+void say(std::string_view command, std::string_view message);
 
 } // namespace glyphpak::tool

@@ -3,8 +3,8 @@
 #include "glyphpak/compiler/compile_state.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
-#include "glyphpak/messages.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/scan.h"
 
@@ -43,8 +43,9 @@ bool read_header_block(compile_state& state) {
             return false;
         }
         if (!got_line) {
-            report(*state.out, fault, format_message(msg::bad_header_2, path_of(state)),
+            report(*state.out, fault, format_message(msg::file_ends_in_header, path_of(state)),
                    state.at(last_line(state)));
+            note_fault(state, definition_fault::file_ends_in_header, last_line(state));
             return false;
         }
         ++state.lines_read;
@@ -54,8 +55,9 @@ bool read_header_block(compile_state& state) {
             return true;
         }
         if (state.header_count == max_header_lines) {
-            report(*state.out, fault, format_message(msg::bad_header_1, path_of(state)),
+            report(*state.out, fault, format_message(msg::too_many_header_lines, path_of(state)),
                    state.at(state.lines_read));
+            note_fault(state, definition_fault::too_many_header_lines, state.lines_read);
             return false;
         }
         stored_line& stored = state.header_lines[state.header_count++];
@@ -66,31 +68,54 @@ bool read_header_block(compile_state& state) {
     return true;
 }
 
-// The text of a value line from its last ":" on, or an empty view when it has none.
-bool value_text(const stored_line& line, std::string_view& value) {
+// The text of value line `k` from its last ":" on, or false when it has none. The line is noted
+// as read, for the tools that explain what it gave.
+bool value_text(compile_state& state, std::size_t k, std::string_view& value) {
+    const stored_line& line = state.header_lines[state.header_count - header_value_lines + k];
     const std::string_view text = line.view();
+    value_reading& reading = state.found.values[k];
+    reading.line = value_line(state, k);
     const std::size_t colon = text.rfind(':');
     if (colon == std::string_view::npos) {
         return false;
     }
+    reading.has_colon = true;
+    reading.colon = colon;
     value = text.substr(colon);
     return true;
 }
 
+bool scan_value_number(compile_state& state, std::size_t k, std::string_view value,
+                       std::uint32_t& number) {
+    value_reading& reading = state.found.values[k];
+    std::size_t end = 0;
+    reading.has_number = scan_colon_number(value, number, end);
+    reading.number = number;
+    reading.value_end = reading.colon + end;
+    return reading.has_number;
+}
+
+void note_value_fault(compile_state& state, definition_fault found, std::size_t k) {
+    state.found.slot = static_cast<value_slot>(k);
+    note_fault(state, found, value_line(state, k));
+}
+
 // The log names the line that reads the field, so each field's faults have their own place.
-bool read_code(const compile_state& state, std::size_t k, const char* no_colon, const char* invalid,
+bool read_code(compile_state& state, std::size_t k, const char* no_colon, const char* invalid,
                std::uint8_t& code, std::source_location where = std::source_location::current()) {
     const message_place place = state.at(value_line(state, k));
     std::string_view value;
-    if (!value_text(state.header_lines[state.header_count - header_value_lines + k], value)) {
+    if (!value_text(state, k, value)) {
         report(*state.out, fault, format_message(no_colon, path_of(state)), place, where);
+        note_value_fault(state, definition_fault::value_without_colon, k);
         return false;
     }
     std::uint32_t number = 0;
-    if (!scan_colon_number(value, number) || number > max_char_code) {
+    if (!scan_value_number(state, k, value, number) || number > max_char_code) {
         report(*state.out, fault,
                format_message(invalid, path_of(state), static_cast<unsigned long>(number)), place,
                where);
+        note_value_fault(state, definition_fault::value_invalid, k);
         return false;
     }
     code = static_cast<std::uint8_t>(number);
@@ -100,43 +125,49 @@ bool read_code(const compile_state& state, std::size_t k, const char* no_colon, 
 bool read_kind(compile_state& state, std::size_t k) {
     const message_place place = state.at(value_line(state, k));
     std::string_view value;
-    if (!value_text(state.header_lines[state.header_count - header_value_lines + k], value)) {
-        report(*state.out, fault, format_message(msg::bad_header_6a, path_of(state)), place);
+    if (!value_text(state, k, value)) {
+        report(*state.out, fault, format_message(msg::kind_without_colon, path_of(state)), place);
+        note_value_fault(state, definition_fault::value_without_colon, k);
         return false;
     }
     std::string_view word;
-    scan_colon_word(value, word);
+    value_reading& reading = state.found.values[k];
+    reading.has_number = scan_colon_word(value, word);
+    reading.value_end =
+        reading.colon + static_cast<std::size_t>(word.data() - value.data()) + word.size();
     if (word != "monospaced" && word != "proportional") {
         report(*state.out, fault,
-               format_message(msg::bad_header_6b, path_of(state), std::string(word).c_str()),
-               place);
+               format_message(msg::kind_invalid, path_of(state), std::string(word).c_str()), place);
+        note_value_fault(state, definition_fault::value_invalid, k);
         return false;
     }
     state.proportional = word == "proportional";
     return true;
 }
 
-bool read_dimension(const compile_state& state, std::size_t k, const char* no_colon,
-                    const char* invalid, const char* too_large, std::uint32_t limit,
-                    std::uint8_t& dimension,
+bool read_dimension(compile_state& state, std::size_t k, const char* no_colon, const char* invalid,
+                    const char* too_large, std::uint32_t limit, std::uint8_t& dimension,
                     std::source_location where = std::source_location::current()) {
     const message_place place = state.at(value_line(state, k));
     std::string_view value;
-    if (!value_text(state.header_lines[state.header_count - header_value_lines + k], value)) {
+    if (!value_text(state, k, value)) {
         report(*state.out, fault, format_message(no_colon, path_of(state)), place, where);
+        note_value_fault(state, definition_fault::value_without_colon, k);
         return false;
     }
     std::uint32_t number = 0;
-    if (!scan_colon_number(value, number) || number == 0 || number > max_header_value) {
+    if (!scan_value_number(state, k, value, number) || number == 0 || number > max_header_value) {
         report(*state.out, fault,
                format_message(invalid, path_of(state), static_cast<unsigned long>(number)), place,
                where);
+        note_value_fault(state, definition_fault::value_invalid, k);
         return false;
     }
     if (number > limit) {
         report(*state.out, fault,
                format_message(too_large, path_of(state), static_cast<unsigned long>(number)), place,
                where);
+        note_value_fault(state, definition_fault::value_too_large, k);
         return false;
     }
     dimension = static_cast<std::uint8_t>(number);
@@ -146,26 +177,32 @@ bool read_dimension(const compile_state& state, std::size_t k, const char* no_co
 // The five values come from the last five header lines, in order; the first fault ends the call.
 bool read_header_values(compile_state& state) {
     if (state.header_count < header_value_lines) {
-        report(*state.out, fault, format_message(msg::bad_header_3, path_of(state)),
+        report(*state.out, fault, format_message(msg::too_few_header_lines, path_of(state)),
                state.at(last_line(state)));
+        note_fault(state, definition_fault::too_few_header_lines, last_line(state));
+        if (state.line_pending) {
+            note_line_text(state); // the line that ended the header block
+        }
         return false;
     }
-    if (!read_code(state, 0, msg::bad_header_4a, msg::bad_header_4b, state.first) ||
-        !read_code(state, 1, msg::bad_header_5a, msg::bad_header_5b, state.last) ||
+    if (!read_code(state, 0, msg::first_code_without_colon, msg::first_code_invalid, state.first) ||
+        !read_code(state, 1, msg::last_code_without_colon, msg::last_code_invalid, state.last) ||
         !read_kind(state, 2) ||
-        !read_dimension(state, 3, msg::bad_header_7a, msg::bad_header_7b, msg::bad_header_7c,
-                        max_glyph_width, state.max_width) ||
-        !read_dimension(state, 4, msg::bad_header_8a, msg::bad_header_8b, msg::bad_header_8c,
-                        max_glyph_height, state.height)) {
+        !read_dimension(state, 3, msg::width_without_colon, msg::width_invalid,
+                        msg::width_above_limit, max_glyph_width, state.max_width) ||
+        !read_dimension(state, 4, msg::height_without_colon, msg::height_invalid,
+                        msg::height_above_limit, max_glyph_height, state.height)) {
         return false;
     }
     if (state.last < state.first) {
         report(*state.out, fault,
-               format_message(msg::bad_header_9, path_of(state), unsigned{state.last},
+               format_message(msg::last_code_below_first, path_of(state), unsigned{state.last},
                               unsigned{state.first}),
                state.at(value_line(state, 1)));
+        note_value_fault(state, definition_fault::last_below_first, 1);
         return false;
     }
+    state.found.header_read = true;
     return true;
 }
 
@@ -185,15 +222,20 @@ void lay_out_font_header(compile_state& state) {
     state.rows = 0;
 }
 
-bool check_end(const compile_state& state) {
+bool check_end(compile_state& state) {
+    if (state.lines_read > state.line_number) {
+        note_line_text(state); // the last line, not handled for want of a line end
+    }
     if (state.block_size == state.glyphs_start) {
-        report(*state.out, fault, format_message(msg::bad_end_12, path_of(state)),
+        report(*state.out, fault, format_message(msg::no_characters, path_of(state)),
                state.at(last_line(state)));
+        note_fault(state, definition_fault::no_rows, last_line(state));
         return false;
     }
     if (state.next_code != std::uint32_t{state.last} + 1) {
-        report(*state.out, fault, format_message(msg::bad_end_13, path_of(state)),
+        report(*state.out, fault, format_message(msg::characters_missing, path_of(state)),
                state.at(last_line(state)));
+        note_fault(state, definition_fault::rows_missing, last_line(state));
         return false;
     }
     return true;
@@ -209,13 +251,23 @@ bool compile_opened(compile_state& state) {
 
 } // namespace
 
-void report_read_failure(const compile_state& state, std::source_location where) {
+void report_read_failure(compile_state& state, std::source_location where) {
     report_system_error(*state.out, msg::error_fgets, state.reader->error_number(), *state.path,
                         state.at(file_failure_line), where);
+    note_fault(state, definition_fault::read_failed, file_failure_line);
 }
 
-std::uint32_t compile_font(const std::string& definition_path, font_block& block,
-                           reporter& report) {
+void note_fault(compile_state& state, definition_fault fault, unsigned long line) {
+    state.found.fault = fault;
+    state.found.fault_line = line;
+}
+
+void note_line_text(compile_state& state) {
+    state.found.line_text = std::string(state.line.text());
+}
+
+std::uint32_t compile_font(const std::string& definition_path, font_block& block, reporter& report,
+                           compile_findings* findings) {
     block.size = 0;
     int open_error = 0;
     const std::string native = platform::native_path(definition_path);
@@ -223,14 +275,46 @@ std::uint32_t compile_font(const std::string& definition_path, font_block& block
     if (!file) {
         report_system_error(report, msg::error_fopen, open_error, definition_path,
                             {native, file_failure_line});
+        if (findings != nullptr) {
+            *findings = compile_findings{};
+            findings->fault = definition_fault::open_failed;
+            findings->fault_line = file_failure_line;
+        }
         return 0;
     }
     file_source source(file.get());
-    return compile_font_source(definition_path, source, block, report);
+    return compile_font_source(definition_path, source, block, report, findings);
 }
 
+namespace {
+
+void describe_findings(const compile_state& state, compile_findings& findings) {
+    findings = state.found;
+    for (std::size_t k = 0; k < header_value_lines; ++k) {
+        if (findings.values[k].line != 0) {
+            findings.values[k].text =
+                std::string(state.header_lines[state.header_count - header_value_lines + k].view());
+        }
+    }
+    findings.header_lines = state.header_count;
+    findings.first = state.first;
+    findings.last = state.last;
+    findings.proportional = state.proportional;
+    findings.max_width = state.max_width;
+    findings.height = state.height;
+    findings.lines_read = state.lines_read;
+    findings.lines_handled = state.line_number;
+    findings.in_character = state.phase != glyph_phase::waiting_for_character;
+    findings.next_code = state.next_code;
+    findings.rows = state.rows;
+    findings.width = state.width;
+    findings.block_size = state.block_size;
+}
+
+} // namespace
+
 std::uint32_t compile_font_source(const std::string& definition_path, byte_source& source,
-                                  font_block& block, reporter& report) {
+                                  font_block& block, reporter& report, compile_findings* findings) {
     block.size = 0;
     compile_state state;
     state.out = &report;
@@ -239,7 +323,11 @@ std::uint32_t compile_font_source(const std::string& definition_path, byte_sourc
     state.block = &block;
     line_reader reader(source, definition_line_limit);
     state.reader = &reader;
-    if (!compile_opened(state)) {
+    const bool compiled = compile_opened(state);
+    if (findings != nullptr) {
+        describe_findings(state, *findings);
+    }
+    if (!compiled) {
         return 0;
     }
     block.size = state.block_size;

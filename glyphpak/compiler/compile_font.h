@@ -3,6 +3,7 @@
 // width and the height) and then the glyph section.
 #pragma once
 
+#include "glyphpak/compiler/compile_findings.h"
 #include "glyphpak/format/font_block.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/log/reporter.h"
@@ -16,11 +17,14 @@ namespace glyphpak {
 // its native form, the messages quote it as given. Returns the block size (9 to 65,536) and
 // leaves the block in `block`, or returns 0 after reporting the fault, with block.size 0. Skip
 // warnings are reported as they are met. The definition file is closed before the return.
-std::uint32_t compile_font(const std::string& definition_path, font_block& block, reporter& report);
+// `findings`, when given, receives which fault ended the call and the values read up to it.
+std::uint32_t compile_font(const std::string& definition_path, font_block& block, reporter& report,
+                           compile_findings* findings = nullptr);
 
 // The same over bytes that `source` delivers instead of the file (the editor's unsaved text); the
 // messages quote `definition_path` as if that file had been read.
 std::uint32_t compile_font_source(const std::string& definition_path, byte_source& source,
-                                  font_block& block, reporter& report);
+                                  font_block& block, reporter& report,
+                                  compile_findings* findings = nullptr);
 
 } // namespace glyphpak

@@ -2,7 +2,8 @@
 // that the header part hands it to.
 #pragma once
 
-#include "glyphpak/format.h"
+#include "glyphpak/compiler/compile_findings.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/format/font_block.h"
 #include "glyphpak/log/reporter.h"
 #include "glyphpak/text/line_reader.h"
@@ -51,16 +52,25 @@ struct compile_state {
     std::uint32_t rows = 0;
     std::size_t width = 0;
 
+    // What a tool that explains the fault needs beyond the message: the fault, the value lines
+    // as read and the glyph section's places. The fields above are copied in at the end.
+    compile_findings found;
+
     message_place at(unsigned long file_line) const { return {file, file_line}; }
     std::uint8_t* bytes() const { return block->bytes; }
 };
 
 // Reports the failed read of the definition file, at its first line like a failed open.
-void report_read_failure(const compile_state& state,
+void report_read_failure(compile_state& state,
                          std::source_location where = std::source_location::current());
 
 // Reads the glyph section to the end of the file, drawing each row into the block. Returns false
 // after reporting the first fault.
 bool read_glyph_section(compile_state& state);
+
+// Notes the fault that the message just reported names, at `line`.
+void note_fault(compile_state& state, definition_fault fault, unsigned long line);
+// Keeps the line being handled (a view into the reader) for the findings.
+void note_line_text(compile_state& state);
 
 } // namespace glyphpak

@@ -5,8 +5,8 @@
 #include "glyphpak/compiler/row_packer.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
-#include "glyphpak/messages.h"
 #include "glyphpak/text/scan.h"
 
 #include <source_location>
@@ -19,19 +19,39 @@ namespace {
 constexpr char line_feed = '\n';
 
 // A fault on the line being handled, quoting the line where the message shows it.
-void report_line_fault(const compile_state& state, const char* format,
+void report_line_fault(compile_state& state, const char* format, definition_fault fault,
                        std::source_location where = std::source_location::current()) {
     report(*state.out, message_severity::error,
            format_message(format, state.path->c_str(), state.line_number),
            state.at(state.line_number), where);
+    note_fault(state, fault, state.line_number);
+    note_line_text(state);
 }
 
-void report_quoted_line_fault(const compile_state& state, const char* format, std::string_view text,
+void report_quoted_line_fault(compile_state& state, const char* format, definition_fault fault,
+                              std::string_view text,
                               std::source_location where = std::source_location::current()) {
     report(
         *state.out, message_severity::error,
         format_message(format, state.path->c_str(), state.line_number, std::string(text).c_str()),
         state.at(state.line_number), where);
+    note_fault(state, fault, state.line_number);
+    note_line_text(state);
+}
+
+// Which of the three reasons refuses an index line; false when it is accepted.
+bool refused_index(const compile_state& state, std::string_view text, std::uint32_t& code,
+                   index_case& why) {
+    if (!scan_number(text, code)) {
+        why = index_case::not_a_number;
+    } else if (code > state.last) {
+        why = index_case::above_last;
+    } else if (code < state.next_code) {
+        why = index_case::not_above_latest;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 enum class next_line_result { line, end_of_section, read_failed };
@@ -57,8 +77,11 @@ bool start_character(compile_state& state, std::string_view text) {
         return true; // empty lines may stand between characters
     }
     std::uint32_t code = 0;
-    if (!scan_number(text, code) || code > state.last || code < state.next_code) {
-        report_line_fault(state, msg::bad_glyph_11a);
+    index_case why = index_case::not_a_number;
+    if (refused_index(state, text, code, why)) {
+        state.found.index = why;
+        state.found.index_number = code;
+        report_line_fault(state, msg::code_line_invalid, definition_fault::index_invalid);
         return false;
     }
     if (code > state.next_code) {
@@ -74,16 +97,18 @@ bool start_character(compile_state& state, std::string_view text) {
             state.block_size & 0xFFFF);
     state.rows = 0;
     state.phase = glyph_phase::first_row;
+    state.found.character_line = state.line_number;
     return true;
 }
 
 bool start_glyph_record(compile_state& state, std::size_t width) {
     if (state.block_size + 1 >= block_capacity) {
-        report_line_fault(state, msg::bad_glyph_11c);
+        report_line_fault(state, msg::block_full_at_glyph, definition_fault::glyph_too_large);
         return false;
     }
     if (width > state.max_width) {
-        report_line_fault(state, msg::bad_glyph_11d);
+        report_line_fault(state, msg::row_wider_than_header,
+                          definition_fault::row_wider_than_maximum);
         return false;
     }
     state.width = width;
@@ -96,8 +121,9 @@ bool start_glyph_record(compile_state& state, std::size_t width) {
 
 // The line's last character is taken to be its line end; the pattern is what comes before it.
 bool draw_row(compile_state& state, std::string_view text) {
+    state.found.row_length = text.empty() ? 0 : text.size() - 1;
     if (text.size() < 2) {
-        report_quoted_line_fault(state, msg::bad_glyph_11b, text);
+        report_quoted_line_fault(state, msg::row_without_pixels, definition_fault::row_empty, text);
         return false;
     }
     const std::size_t width = text.size() - 1;
@@ -105,23 +131,25 @@ bool draw_row(compile_state& state, std::string_view text) {
         return false;
     }
     if (width != state.width) {
-        report_line_fault(state, msg::bad_glyph_11e);
+        report_line_fault(state, msg::row_width_differs, definition_fault::row_width_differs);
         return false;
     }
     switch (pack_row(text.data(), width, state.bytes(), state.block_size)) {
     case row_fault::none:
         break;
     case row_fault::bad_pixel:
-        report_quoted_line_fault(state, msg::bad_glyph_11f, text);
+        report_quoted_line_fault(state, msg::row_pixel_invalid, definition_fault::row_bad_character,
+                                 text);
         return false;
     case row_fault::full_byte_past_end:
-        report_line_fault(state, msg::bad_glyph_11g);
+        report_line_fault(state, msg::block_full_in_row, definition_fault::row_byte_too_large);
         return false;
     case row_fault::last_byte_past_end:
-        report_line_fault(state, msg::bad_glyph_11h);
+        report_line_fault(state, msg::block_full_at_row_end, definition_fault::row_end_too_large);
         return false;
     }
     if (++state.rows == state.height) {
+        state.found.last_row_line = state.line_number;
         state.phase = glyph_phase::waiting_for_character;
         ++state.next_code;
     }

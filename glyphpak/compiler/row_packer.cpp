@@ -1,6 +1,6 @@
 #include "glyphpak/compiler/row_packer.h"
 
-#include "glyphpak/format.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/format/layout.h"
 
 #include <bit>

@@ -1,7 +1,5 @@
 #include "glyphpak/io/package_file.h"
 
-#include "glyphpak/messages.h"
-
 #include <cerrno>
 
 namespace glyphpak {
@@ -12,11 +10,11 @@ bool package_file::open(const std::string& path, const protected_files& others,
     const platform::path_facts facts = platform::look_up_path(path.c_str());
     // Checked before anything is created or truncated.
     if (platform::same_file(facts.identity, others.list)) {
-        error.refusal = msg::refusal_same_as_list;
+        error.refusal = package_refusal::same_as_list;
         return false;
     }
     if (platform::same_file(facts.identity, others.log)) {
-        error.refusal = msg::refusal_same_as_log;
+        error.refusal = package_refusal::same_as_log;
         return false;
     }
     existing_ = facts.identity;

@@ -12,10 +12,14 @@
 
 namespace glyphpak {
 
-// Why the package could not be opened: the system's error number, or a refusal text.
+// A package path that names a file the run has open already.
+enum class package_refusal { none, same_as_list, same_as_log };
+
+// Why the package could not be opened: the system's error number, or a refusal. The driver
+// words it.
 struct package_open_error {
     int error_number = 0;
-    const char* refusal = nullptr;
+    package_refusal refusal = package_refusal::none;
 };
 
 // The files a package path must not name: what was opened before it.

@@ -3,6 +3,8 @@
 // package writer needs, each reporting failure and the error number it left.
 #pragma once
 
+#include "glyphpak/platform/file_handle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,10 +12,7 @@
 
 namespace glyphpak {
 
-struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using file_handle = std::unique_ptr<std::FILE, file_closer>;
+using platform::file_handle;
 
 // Opens a file, keeping errno of a failed open for the message.
 file_handle open_file(const char* path, const char* mode, int& error_number);

@@ -4,8 +4,8 @@
 #include "glyphpak/format/font_block.h"
 #include "glyphpak/list/list_walker.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
-#include "glyphpak/messages.h"
 #include "glyphpak/platform/platform.h"
 
 #include <memory>

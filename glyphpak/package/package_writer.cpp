@@ -2,7 +2,7 @@
 
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/report.h"
-#include "glyphpak/messages.h"
+#include "glyphpak/log/messages.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,6 +1,6 @@
 // What the browser editor needs from the system, beside the compiler's platform functions: random
 // bytes for its access token, a stop request from the terminal, the desktop's browser, and a file
-// replaced in one step. Only a POSIX body (editor_posix.cpp): the Windows program has no editor.
+// replaced in one step. A POSIX body (editor_posix.cpp) and a Windows one (editor_windows.cpp).
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 #include "glyphpak/reader/file_bytes.h"
 
+#include "glyphpak/platform/file_handle.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,10 +13,7 @@
 namespace glyphpak {
 namespace {
 
-struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using file_handle = std::unique_ptr<std::FILE, file_closer>;
+using platform::file_handle;
 
 constexpr std::size_t read_chunk = 65536;
 

@@ -75,9 +75,11 @@ std::vector<line_span> split_lines(std::span<const std::uint32_t> codes) {
     return lines;
 }
 
+// The rule the firmware decoder draws by (runtime/glyphpak_font.h), so that a preview is what
+// the display shows: a glyph's own width in a proportional font, the maximum width otherwise.
 std::uint32_t advance_width(const font_view& font, std::uint32_t code) {
     const std::optional<glyph_view> glyph = font.glyph(code);
-    return glyph ? glyph->width : font.max_width();
+    return glyph && font.proportional() ? glyph->width : font.max_width();
 }
 
 void note_missing(const font_view& font, std::uint32_t code, std::vector<std::uint32_t>& missing) {

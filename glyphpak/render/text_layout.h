@@ -1,7 +1,8 @@
 // Text set in one font: the codes of a text, line by line, drawn glyph after glyph into a bitmap.
-// A glyph advances by its width plus the spacing; a line break starts the next line one font
-// height plus the line gap lower. A code the font does not draw (or that lies beyond 255) is drawn
-// as a hollow box of the font's maximum width and listed once, so the caller can name it.
+// A glyph advances by its width in a proportional font and by the maximum width in a monospaced
+// one, plus the spacing, as the firmware decoder lays text out; a line break starts the next line
+// one font height plus the line gap lower. A code the font does not draw (or that lies beyond 255)
+// is drawn as a hollow box of the font's maximum width and listed once, so the caller can name it.
 #pragma once
 
 #include "glyphpak/format/font_view.h"

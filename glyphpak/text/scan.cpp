@@ -57,6 +57,8 @@ class scanner {
         return pos_ > start;
     }
 
+    std::size_t position() const { return pos_; }
+
   private:
     std::string_view text_;
     std::size_t pos_ = 0;
@@ -77,6 +79,15 @@ bool scan_number_and_word(std::string_view text, std::uint32_t& number, std::str
 bool scan_colon_number(std::string_view text, std::uint32_t& number) {
     scanner in(text);
     return in.literal(':') && in.number(number);
+}
+
+bool scan_colon_number(std::string_view text, std::uint32_t& number, std::size_t& end) {
+    scanner in(text);
+    if (!in.literal(':') || !in.number(number)) {
+        return false;
+    }
+    end = in.position();
+    return true;
 }
 
 bool scan_colon_word(std::string_view text, std::string_view& word) {

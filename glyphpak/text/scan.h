@@ -8,6 +8,7 @@
 // Lines are taken as their text up to the first NUL (see text_line::text()).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +22,8 @@ constexpr bool is_white_space(char c) {
 bool scan_number_and_word(std::string_view text, std::uint32_t& number, std::string_view& word);
 // ": %lu ": a colon, then a number.
 bool scan_colon_number(std::string_view text, std::uint32_t& number);
+// The same, with `end` set to where the number ends in `text` (what the scan ignores starts there).
+bool scan_colon_number(std::string_view text, std::uint32_t& number, std::size_t& end);
 // ": %s ": a colon, then a word.
 bool scan_colon_word(std::string_view text, std::string_view& word);
 // "%lu ": a number.

@@ -4,8 +4,11 @@
  *   - decoding every glyph of every font (glyphpak_find_glyph, then every pixel read with
  *     glyphpak_pixel);
  *   - drawing a 10,000-character text with font 1 (its drawn codes in turn, one pixel apart)
- *     into a 1-bit framebuffer through glyphpak_draw_text.
- * Prints glyphs per second and pixels per second (pixels read, and ink pixels plotted). */
+ *     into a 1-bit framebuffer through glyphpak_draw_text;
+ *   - the same text in lines as wide as the framebuffer, through the callback and through
+ *     glyphpak_blit_text in each layout.
+ * Prints glyphs per second, pixels per second (pixels read, and ink pixels plotted) and
+ * characters per second. */
 #define _POSIX_C_SOURCE 199309L
 #include "glyphpak_font.h"
 
@@ -92,6 +95,28 @@ static int check_fonts(const glyphpak_package* package, glyphpak_font fonts[], t
     return 1;
 }
 
+/* The text in lines that fit the framebuffer, each drawn at its top-left corner: through the
+ * callback when `blit` is NULL, else into `pixels` in that layout. */
+static void draw_lines(const glyphpak_font* font, const char* text, framebuffer* fb,
+                       glyphpak_blitter* blit, glyphpak_layout layout, unsigned char* pixels) {
+    size_t per_line = fb->width / (font->max_width + 1u), at;
+    glyphpak_framebuffer target;
+    target.pixels = pixels;
+    target.width = fb->width;
+    target.height = fb->height;
+    target.layout = layout;
+    target.stride = layout == GLYPHPAK_PAGES ? fb->width : fb->stride;
+    for (at = 0; at < TEXT_LENGTH; at += per_line) {
+        size_t length = TEXT_LENGTH - at < per_line ? TEXT_LENGTH - at : per_line;
+        if (blit == NULL) {
+            glyphpak_draw_text(font, text + at, length, 0, 0, 1, plot, fb);
+        } else {
+            glyphpak_blit_text_with(font, text + at, length, 0, 0, 1, &target, GLYPHPAK_INK_SET,
+                                    blit);
+        }
+    }
+}
+
 static void decode_glyphs(const glyphpak_font fonts[], totals* count) {
     unsigned f, code, x, y;
     count->glyphs = count->pixels = count->ink = 0;
@@ -114,7 +139,13 @@ static void decode_glyphs(const glyphpak_font fonts[], totals* count) {
 
 int main(int argc, char** argv) {
     static glyphpak_font fonts[GLYPHPAK_FONT_COUNT];
-    double check_times[ROUNDS], decode_times[ROUNDS], draw_times[ROUNDS];
+    static const char* const ways[] = {"callback", "rows, bit 0 leftmost", "rows, bit 7 leftmost",
+                                       "pages"};
+    static const glyphpak_layout layouts[] = {GLYPHPAK_ROWS_LSB_FIRST, GLYPHPAK_ROWS_LSB_FIRST,
+                                              GLYPHPAK_ROWS_MSB_FIRST, GLYPHPAK_PAGES};
+    double check_times[ROUNDS], decode_times[ROUNDS], draw_times[ROUNDS], line_times[4][ROUNDS];
+    unsigned char* pixels;
+    unsigned way;
     glyphpak_package package;
     totals count;
     framebuffer fb;
@@ -160,7 +191,9 @@ int main(int argc, char** argv) {
     fb.height = fonts[0].height;
     fb.stride = (fb.width + 7) / 8;
     fb.bits = (unsigned char*)calloc(fb.stride, fb.height);
-    if (fb.bits == NULL) {
+    /* Room for the pages layout: a byte per column for each 8 rows. */
+    pixels = (unsigned char*)calloc(fb.width, (fb.height + 7u) / 8u);
+    if (fb.bits == NULL || pixels == NULL) {
         fprintf(stderr, "font_bench: out of memory\n");
         return 1;
     }
@@ -177,6 +210,13 @@ int main(int argc, char** argv) {
         start = now();
         glyphpak_draw_text(&fonts[0], text, TEXT_LENGTH, 0, 0, 1, plot, &fb);
         draw_times[round] = now() - start;
+        for (way = 0; way < 4; ++way) {
+            start = now();
+            draw_lines(&fonts[0], text, &fb,
+                       way == 0 ? NULL : glyphpak_layout_blitter(layouts[way]), layouts[way],
+                       pixels);
+            line_times[way][round] = now() - start;
+        }
     }
     {
         double check = median(check_times, ROUNDS), decode = median(decode_times, ROUNDS);
@@ -191,7 +231,14 @@ int main(int argc, char** argv) {
                "%8.1f Mpixels/s of cells, %8.1f M ink pixels/s plotted\n",
                TEXT_LENGTH, fonts[0].max_width, fonts[0].height, draw * 1e3, TEXT_LENGTH / draw,
                (double)text_width * fb.height / draw / 1e6, (double)fb.plotted / draw / 1e6);
+        printf("the same in lines of %u pixels:\n", fb.width);
+        for (way = 0; way < 4; ++way) {
+            double time = median(line_times[way], ROUNDS);
+            printf("  %-22s %8.3f ms  %10.0f characters/s\n", ways[way], time * 1e3,
+                   TEXT_LENGTH / time);
+        }
     }
+    free(pixels);
     free(fb.bits);
     free(text);
     free(data);

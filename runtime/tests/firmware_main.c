@@ -1,6 +1,8 @@
-/* A firmware image in miniature for the Cortex-M0 build: calls every function of the decoder on
- * a package in flash. It is linked with no C library and no compiler support library, so the
- * link fails if the decoder needs anything beyond itself (a memcpy, a division helper). */
+/* A firmware image in miniature for the Cortex-M0 build: opens a package in flash and a bare
+ * block, finds a font and a glyph and draws through the callback. It is linked with no C library
+ * and no compiler support library, so the link fails if the decoder needs anything beyond itself
+ * (a memcpy, a division helper). Each FIRMWARE_ macro adds a call: the text width, the error
+ * texts, a blit in the layout it names, UTF-8 drawing; runtime/check measures what each adds. */
 #include "glyphpak_font.h"
 
 /* The 18-byte block of two capitals at index 1: 536 bytes, most of them the empty slots. */
@@ -31,11 +33,37 @@ void firmware_entry(void) {
         status = glyphpak_find_font(&package, 1, &font);
     }
     if (status == 0) {
-        status = glyphpak_find_glyph(&font, 'A', &glyph);
-        ink_pixels = glyphpak_pixel(&glyph, 1, 0) + glyphpak_text_width(&font, "AB", 2, 1);
-        glyphpak_draw_text(&font, "AB", 2, 0, 0, 1, plot, 0);
+        status = glyphpak_open_font(&font, package_data + 518, 18);
     }
+    if (status == 0) {
+        status = glyphpak_find_glyph(&font, 'A', &glyph);
+        ink_pixels = glyphpak_pixel(&glyph, 1, 0);
+        glyphpak_draw_text(&font, "AB", 2, 0, 0, 1, plot, 0);
+#ifdef FIRMWARE_WIDTH
+        ink_pixels += glyphpak_text_width(&font, "AB", 2, 1);
+#endif
+#ifdef FIRMWARE_LAYOUT
+        {
+            static uint8_t pixels[128 * 8];
+            glyphpak_framebuffer fb;
+            fb.pixels = pixels;
+            fb.width = 128;
+            fb.height = 64;
+            fb.stride = FIRMWARE_LAYOUT == GLYPHPAK_PAGES ? 128 : 16;
+            fb.layout = FIRMWARE_LAYOUT;
+            glyphpak_blit_text(&font, "AB", 2, 3, 4, 1, &fb, GLYPHPAK_INK_SET);
+            ink_pixels += pixels[0];
+        }
+#endif
+#ifdef FIRMWARE_UTF8
+        glyphpak_draw_utf8(&font, "A\xC2\xB0", 3, 0, 0, 1, NULL, plot, 0);
+#endif
+    }
+#ifdef FIRMWARE_ERRORS
     last_error = glyphpak_error_text(status);
+#else
+    ink_pixels += (unsigned)status;
+#endif
     for (;;) {
     }
 }

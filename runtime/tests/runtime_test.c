@@ -6,6 +6,7 @@
  * Built for the host, for ARM-free big-endian Linux under qemu, by gcc and clang. */
 #include "glyphpak_font.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -490,6 +491,470 @@ static void test_size_limit(void) {
     free(data);
 }
 
+/* ---- One font from its bare block. ---- */
+
+/* Block offsets of the damages above that lie in a block: the odd block starts at file offset
+ * 518, the even one at 542. The fill byte and the package's own fields have no place here. */
+static void test_bare_blocks(void) {
+    glyphpak_font font;
+    uint8_t* data;
+    size_t i, size;
+
+    data = exact_copy(odd_block, sizeof odd_block);
+    CHECK_EQ(glyphpak_open_font(&font, data, sizeof odd_block), 0);
+    CHECK(font.block == data);
+    CHECK_EQ(font.height, 3);
+    CHECK_EQ(font.max_width, 9);
+    CHECK(font.proportional);
+    check_glyph(&font, 50, 9, 2, "########. #.......# .########", __LINE__);
+    free(data);
+
+    /* An odd block needs no fill byte, and a byte after it is never read. */
+    {
+        uint8_t padded[sizeof even_block + 1];
+        memcpy(padded, even_block, sizeof even_block);
+        padded[sizeof even_block] = 0xFF;
+        CHECK_EQ(glyphpak_open_font(&font, padded, sizeof padded), 0);
+        check_glyph(&font, 'B', 4, 1, "##.. #.## ###.", __LINE__);
+        CHECK(!font.proportional);
+    }
+
+    /* Every prefix of both blocks is cut short. */
+    for (size = 0; size < sizeof odd_block; ++size) {
+        data = exact_copy(odd_block, size);
+        if (glyphpak_open_font(&font, data, size) != GLYPHPAK_E_BLOCK_TRUNCATED) {
+            printf("%s:%d: odd block cut to %zu bytes is not truncated\n", __FILE__, __LINE__,
+                   size);
+            ++failures;
+        }
+        free(data);
+    }
+    for (size = 0; size < sizeof even_block; ++size) {
+        data = exact_copy(even_block, size);
+        if (glyphpak_open_font(&font, data, size) != GLYPHPAK_E_BLOCK_TRUNCATED) {
+            printf("%s:%d: even block cut to %zu bytes is not truncated\n", __FILE__, __LINE__,
+                   size);
+            ++failures;
+        }
+        free(data);
+    }
+
+    /* The block rules, each broken once, give glyphpak_find_font's codes. */
+    for (i = 0; i < sizeof damages / sizeof damages[0]; ++i) {
+        const damage* d = &damages[i];
+        const uint8_t* block = d->index == 1 ? odd_block : even_block;
+        size_t block_size = d->index == 1 ? sizeof odd_block : sizeof even_block;
+        size_t start = d->index == 1 ? 518 : 542;
+        int status;
+        if (d->index == 0 || d->expected == GLYPHPAK_E_BAD_FILL || d->position < start ||
+            d->position >= start + block_size) {
+            continue;
+        }
+        data = exact_copy(block, block_size);
+        data[d->position - start] = d->value;
+        status = glyphpak_open_font(&font, data, block_size);
+        if (status != d->expected) {
+            printf("%s:%d: bare block, %s: %d, expected %d\n", __FILE__, __LINE__, d->what, status,
+                   d->expected);
+            ++failures;
+        }
+        free(data);
+    }
+}
+
+/* ---- UTF-8 and code maps. ---- */
+
+typedef struct utf8_case {
+    const char* what;
+    const char* bytes;
+    size_t length;
+    uint32_t points[6]; /* GLYPHPAK_NOT_UTF8 for each malformed sequence */
+    size_t count;
+} utf8_case;
+
+#define BAD GLYPHPAK_NOT_UTF8
+
+/* The characters each input is read as: a malformed sequence is its longest prefix that could
+ * begin a character, at least one byte, as Python's codec replaces it (test_runtime.py checks
+ * the same bytes and random ones against Python). */
+static const utf8_case utf8_cases[] = {
+    {"ASCII and a NUL", "a\0b", 3, {0x61, 0, 0x62}, 3},
+    {"23 degrees",
+     "23\xC2\xB0"
+     "C",
+     5,
+     {0x32, 0x33, 0xB0, 0x43},
+     4},
+    {"two, three and four bytes",
+     "\xC3\xBF\xE2\x82\xAC\xF0\x9F\x98\x80",
+     9,
+     {0xFF, 0x20AC, 0x1F600},
+     3},
+    {"the last code point", "\xF4\x8F\xBF\xBF", 4, {0x10FFFF}, 1},
+    {"past U+10FFFF", "\xF4\x90\x80\x80", 4, {BAD, BAD, BAD, BAD}, 4},
+    {"a lead byte past F4", "\xF5\x80", 2, {BAD, BAD}, 2},
+    {"a stray continuation",
+     "\x80"
+     "a",
+     2,
+     {BAD, 0x61},
+     2},
+    {"overlong 2 bytes", "\xC0\xAF", 2, {BAD, BAD}, 2},
+    {"overlong 3 bytes", "\xE0\x80\xAF", 3, {BAD, BAD, BAD}, 3},
+    {"overlong 4 bytes", "\xF0\x80\x80\xAF", 4, {BAD, BAD, BAD, BAD}, 4},
+    {"a surrogate", "\xED\xA0\x80", 3, {BAD, BAD, BAD}, 3},
+    {"the last before the surrogates", "\xED\x9F\xBF", 3, {0xD7FF}, 1},
+    {"a bad second byte", "\xE2\x28\xA1", 3, {BAD, 0x28, BAD}, 3},
+    {"a bad third byte", "\xE2\x82\x28", 3, {BAD, 0x28}, 2},
+    {"cut after two of three", "a\xE2\x82", 3, {0x61, BAD}, 2},
+    {"cut after three of four", "\xF0\x9F\x98", 3, {BAD}, 1},
+    {"cut after the lead", "\xC3", 1, {BAD}, 1},
+};
+
+static void test_utf8(void) {
+    size_t i;
+    for (i = 0; i < sizeof utf8_cases / sizeof utf8_cases[0]; ++i) {
+        const utf8_case* c = &utf8_cases[i];
+        /* An exact copy: a read past `length` shows under AddressSanitizer. */
+        char* text = (char*)exact_copy((const uint8_t*)c->bytes, c->length);
+        size_t at = 0, count = 0;
+        while (at < c->length && count < 6) {
+            uint32_t point = glyphpak_next_utf8(text, c->length, &at);
+            if (point != c->points[count]) {
+                printf("%s:%d: %s: character %zu is %lx, expected %lx\n", __FILE__, __LINE__,
+                       c->what, count, (unsigned long)point, (unsigned long)c->points[count]);
+                ++failures;
+            }
+            ++count;
+        }
+        if (count != c->count || at != c->length) {
+            printf("%s:%d: %s: %zu characters ending at %zu, expected %zu\n", __FILE__, __LINE__,
+                   c->what, count, at, c->count);
+            ++failures;
+        }
+        free(text);
+    }
+}
+
+/* Part of a code page: 0xA8 is U+0401, 0xB8 U+0451, 0xB9 U+2116 (the numero sign). */
+static const glyphpak_code_pair cyrillic_pairs[] = {
+    {0x41, 0x41}, {0xB0, 0xB0}, {0x401, 0xA8}, {0x451, 0xB8}, {0x2116, 0xB9},
+};
+static const glyphpak_code_map cyrillic = {cyrillic_pairs, 5};
+
+static void test_code_maps(void) {
+    static const glyphpak_code_map empty = {NULL, 0};
+    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0x41), 0x41);   /* the first */
+    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0x401), 0xA8);  /* the middle */
+    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0x2116), 0xB9); /* the last */
+    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0x40), -1);     /* before the first */
+    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0x402), -1);    /* between two */
+    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0x2117), -1);   /* past the last */
+    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0xA8), -1);     /* a code is not a code point */
+    CHECK_EQ(glyphpak_map_code_point(&cyrillic, GLYPHPAK_NOT_UTF8), -1);
+    CHECK_EQ(glyphpak_map_code_point(&empty, 0x41), -1);
+    /* No map: Latin-1. */
+    CHECK_EQ(glyphpak_map_code_point(NULL, 0), 0);
+    CHECK_EQ(glyphpak_map_code_point(NULL, 0xFF), 0xFF);
+    CHECK_EQ(glyphpak_map_code_point(NULL, 0x100), -1);
+    CHECK_EQ(glyphpak_map_code_point(NULL, GLYPHPAK_NOT_UTF8), -1);
+}
+
+/* A block drawing the codes 0xB0 and 0xB8, each a full 2 x 2 square, monospaced 3 wide. */
+static const uint8_t squares_block[] = {
+    0x02, 0xB0, 0xB8, 0x03, /* height 2, codes 0xB0..0xB8, max width 3, monospaced */
+    0x16, 0x00, 0,    0,    0, 0,    0,    0,    0,    0,    0,
+    0,    0,    0,    0,    0, 0x1A, 0x00, 0x02, 0x01, 0x03, 0x03, /* 0xB0 at 22 */
+    0x02, 0x01, 0x03, 0x03,                                        /* 0xB8 at 26 */
+};
+
+static void test_utf8_text(void) {
+    glyphpak_font font;
+    canvas c;
+    CHECK_EQ(glyphpak_open_font(&font, squares_block, sizeof squares_block), 0);
+    /* "\xC2\xB0" is one character, the degree sign (code 0xB0): 3 pixels; as bytes it is two
+     * characters without glyphs (C2) and with one (B0): 3 + 1 + 3. */
+    CHECK_EQ(glyphpak_text_width_utf8(&font, "\xC2\xB0", 2, 1, NULL), 3);
+    CHECK_EQ(glyphpak_text_width(&font, "\xC2\xB0", 2, 1), 7);
+    /* Malformed sequences and unmapped code points are characters without glyphs: E2 82 (cut)
+     * is one, U+0402 another. */
+    CHECK_EQ(glyphpak_text_width_utf8(&font, "\xE2\x82", 2, 0, NULL), 3);
+    CHECK_EQ(glyphpak_text_width_utf8(&font, "\xD1\x91\xD0\x82", 4, 1, &cyrillic), 3 + 1 + 3);
+    {
+        /* U+0451 (0xB8 in the map), U+0402 (none), U+00B0 (0xB0), spacing 1: squares at 0 and
+         * 8, plotted from (1, 0). */
+        static const char* const expected[CANVAS_HEIGHT] = {
+            ".##......##.", ".##......##.", "............", "............", "............",
+        };
+        clear_canvas(&c, 12, 0, 0);
+        glyphpak_draw_utf8(&font, "\xD1\x91\xD0\x82\xC2\xB0", 6, 1, 0, 1, &cyrillic, plot_on_canvas,
+                           &c);
+        check_canvas(&c, expected, __LINE__);
+        CHECK_EQ(c.plots, 8);
+        CHECK_EQ(c.outside, 0);
+    }
+}
+
+/* ---- Framebuffers: the blits against the callback path. ---- */
+
+static unsigned long random_state = 12345;
+
+static unsigned random_below(unsigned n) {
+    random_state = random_state * 1103515245ul + 12345ul;
+    return (unsigned)((random_state >> 16) & 0x7FFFu) % n;
+}
+
+/* The framebuffer pixel (x, y) as each layout addresses it. */
+static uint8_t* pixel_byte(const glyphpak_framebuffer* fb, unsigned x, unsigned y, unsigned* bit) {
+    if (fb->layout == GLYPHPAK_PAGES) {
+        *bit = y % 8;
+        return fb->pixels + (y / 8) * fb->stride + x;
+    }
+    *bit = fb->layout == GLYPHPAK_ROWS_LSB_FIRST ? x % 8 : 7 - x % 8;
+    return fb->pixels + y * fb->stride + x / 8;
+}
+
+typedef struct reference {
+    const glyphpak_framebuffer* fb;
+    glyphpak_ink ink;
+} reference;
+
+/* The callback path's picture: each plotted pixel inside the framebuffer, one at a time. */
+static void plot_reference(void* context, int x, int y) {
+    const reference* r = (const reference*)context;
+    unsigned bit;
+    uint8_t* byte;
+    if (x < 0 || y < 0 || (unsigned)x >= r->fb->width || (unsigned)y >= r->fb->height) {
+        return;
+    }
+    byte = pixel_byte(r->fb, (unsigned)x, (unsigned)y, &bit);
+    if (r->ink == GLYPHPAK_INK_SET) {
+        *byte = (uint8_t)(*byte | (1u << bit));
+    } else if (r->ink == GLYPHPAK_INK_CLEAR) {
+        *byte = (uint8_t)(*byte & ~(1u << bit));
+    } else {
+        *byte = (uint8_t)(*byte ^ (1u << bit));
+    }
+}
+
+/* A random proportional or monospaced block of codes 32..39 in `out` (its size returned):
+ * heights up to 40, widths up to 40 (up to 127 and 100 rows for one font in eight), some codes
+ * not drawn, random ink. */
+static size_t random_block(uint8_t* out, size_t capacity) {
+    unsigned large = random_below(8) == 0;
+    unsigned height = 1 + random_below(large ? 100 : 40);
+    unsigned max_width = 1 + random_below(large ? 127 : 40);
+    unsigned code, at = 4 + 2 * 8;
+    memset(out, 0, capacity);
+    out[0] = (uint8_t)height;
+    out[1] = 32;
+    out[2] = 39;
+    out[3] = (uint8_t)(max_width | (random_below(2) ? 0x80u : 0u));
+    for (code = 0; code < 8; ++code) {
+        unsigned width = 1 + random_below(max_width), bytes = (width + 7) / 8, i;
+        if (random_below(5) == 0) {
+            continue;
+        }
+        if (code == 0) {
+            width = max_width; /* the maximum is some glyph's width */
+            bytes = (width + 7) / 8;
+        }
+        if (at + 2 + height * bytes > capacity) {
+            break;
+        }
+        out[4 + 2 * code] = (uint8_t)at;
+        out[5 + 2 * code] = (uint8_t)(at >> 8);
+        out[at] = (uint8_t)width;
+        out[at + 1] = (uint8_t)bytes;
+        for (i = 0; i < height * bytes; ++i) {
+            unsigned used = i % bytes == bytes - 1 ? width - 8 * (bytes - 1) : 8;
+            out[at + 2 + i] = (uint8_t)(random_below(256) & ((1u << used) - 1u));
+        }
+        at += 2 + height * bytes;
+    }
+    return at;
+}
+
+#define GUARD 16u
+#define GUARD_BYTE 0xA5u
+
+static void test_blits_against_callback(void) {
+    static uint8_t block[20000];
+    static const glyphpak_layout layouts[] = {GLYPHPAK_ROWS_LSB_FIRST, GLYPHPAK_ROWS_MSB_FIRST,
+                                              GLYPHPAK_PAGES};
+    static const glyphpak_ink inks[] = {GLYPHPAK_INK_SET, GLYPHPAK_INK_CLEAR, GLYPHPAK_INK_INVERT};
+    unsigned round, reported = 0;
+
+    for (round = 0; round < 3000; ++round) {
+        glyphpak_font font;
+        glyphpak_framebuffer fb, expected_fb;
+        reference r;
+        char text[12];
+        size_t length = random_below(12), i, bytes;
+        uint8_t *blitted, *expected;
+        unsigned rows;
+        int x, y;
+        size_t size = random_block(block, sizeof block);
+
+        if (glyphpak_open_font(&font, block, size) != 0) {
+            printf("%s:%d: a random block is refused\n", __FILE__, __LINE__);
+            ++failures;
+            return;
+        }
+        for (i = 0; i < length; ++i) {
+            text[i] = (char)(31 + random_below(10)); /* 31 and 40 have no glyph */
+        }
+        fb.layout = layouts[round % 3];
+        fb.width = random_below(70);
+        fb.height = random_below(50);
+        rows = fb.layout == GLYPHPAK_PAGES ? (fb.height + 7) / 8 : fb.height;
+        fb.stride = (fb.layout == GLYPHPAK_PAGES ? fb.width : (fb.width + 7) / 8) + random_below(3);
+        if (random_below(10) == 0 && fb.stride > 0) {
+            fb.stride -= 1; /* narrower than the width: the stride holds */
+        }
+        bytes = (size_t)fb.stride * rows;
+        blitted = (uint8_t*)malloc(bytes + 2 * GUARD);
+        expected = (uint8_t*)malloc(bytes + 2 * GUARD);
+        if (blitted == NULL || expected == NULL) {
+            printf("out of memory\n");
+            exit(2);
+        }
+        for (i = 0; i < bytes + 2 * GUARD; ++i) {
+            blitted[i] =
+                (uint8_t)(i < GUARD || i >= GUARD + bytes ? GUARD_BYTE : random_below(256));
+        }
+        memcpy(expected, blitted, bytes + 2 * GUARD);
+        fb.pixels = blitted + GUARD;
+        expected_fb = fb;
+        expected_fb.pixels = expected + GUARD;
+        /* What the stride holds: the reference clips to it as the blits do. */
+        if (fb.layout == GLYPHPAK_PAGES && expected_fb.width > fb.stride) {
+            expected_fb.width = fb.stride;
+        } else if (fb.layout != GLYPHPAK_PAGES && expected_fb.width > 8 * fb.stride) {
+            expected_fb.width = 8 * fb.stride;
+        }
+        x = (int)random_below(fb.width + 2 * font.max_width + 2) - (int)font.max_width - 1 -
+            (int)random_below(2) * (int)(length * font.max_width);
+        y = (int)random_below(fb.height + 2 * font.height + 2) - (int)font.height - 1;
+        r.fb = &expected_fb;
+        r.ink = inks[(round / 3) % 3];
+        if (round % 2 == 0) {
+            glyphpak_draw_text(&font, text, length, x, y, round % 4, plot_reference, &r);
+            glyphpak_blit_text(&font, text, length, x, y, round % 4, &fb, r.ink);
+        } else {
+            glyphpak_draw_utf8(&font, text, length, x, y, round % 4, NULL, plot_reference, &r);
+            glyphpak_blit_utf8(&font, text, length, x, y, round % 4, NULL, &fb, r.ink);
+        }
+        if (memcmp(blitted, expected, bytes + 2 * GUARD) != 0 && reported++ < 5) {
+            printf("%s:%d: round %u: layout %d, ink %d, %ux%u stride %u, text of %zu at (%d, "
+                   "%d), font %ux%u: the blit differs from the callback path\n",
+                   __FILE__, __LINE__, round, (int)fb.layout, (int)r.ink, fb.width, fb.height,
+                   fb.stride, length, x, y, font.max_width, font.height);
+            ++failures;
+        }
+        for (i = 0; i < GUARD; ++i) {
+            if (blitted[i] != GUARD_BYTE || blitted[GUARD + bytes + i] != GUARD_BYTE) {
+                printf("%s:%d: round %u: a guard byte changed\n", __FILE__, __LINE__, round);
+                ++failures;
+                break;
+            }
+        }
+        free(blitted);
+        free(expected);
+    }
+}
+
+/* A worked example of each layout: "AB" of the even font (A 3 wide, B at x 5 + 1) drawn at
+ * (1, 1) on a 12 x 5 framebuffer. Rows of the picture:
+ *   ............
+ *   ..#....##...
+ *   .#.#...#.##.
+ *   .###...###..
+ *   ............ */
+static void test_blit_layouts(void) {
+    uint8_t bytes[TWO_FONTS_SIZE];
+    glyphpak_package package;
+    glyphpak_font even;
+    uint8_t pixels[16];
+    glyphpak_framebuffer fb;
+    /* Rows, bit 0 leftmost: row 1 is pixels 2, 7, 8 = 0x84 0x01; row 2 is 1, 3, 7, 9, 10 =
+     * 0x8A 0x06; row 3 is 1, 2, 3, 7, 8, 9 = 0x8E 0x03. */
+    static const uint8_t lsb[10] = {0, 0, 0x84, 0x01, 0x8A, 0x06, 0x8E, 0x03, 0, 0};
+    /* Bit 7 leftmost: the same rows with each byte's bits reversed. */
+    static const uint8_t msb[10] = {0, 0, 0x21, 0x80, 0x51, 0x60, 0x71, 0xC0, 0, 0};
+    /* Pages of 8 rows, one byte per column, bit 0 the top row: column 1 has rows 2, 3 = 0x0C,
+     * column 2 rows 1, 3 = 0x0A, column 3 rows 2, 3, column 7 rows 1 to 3 = 0x0E, column 8
+     * rows 1, 3, column 9 rows 2, 3, column 10 row 2 = 0x04. */
+    static const uint8_t pages[12] = {0, 0x0C, 0x0A, 0x0C, 0, 0, 0, 0x0E, 0x0A, 0x0C, 0x04, 0};
+
+    two_fonts(bytes);
+    CHECK_EQ(glyphpak_open(&package, bytes, sizeof bytes), 0);
+    CHECK_EQ(glyphpak_find_font(&package, 3, &even), 0);
+
+    fb.pixels = pixels;
+    fb.width = 12;
+    fb.height = 5;
+    fb.stride = 2;
+    fb.layout = GLYPHPAK_ROWS_LSB_FIRST;
+    memset(pixels, 0, sizeof pixels);
+    glyphpak_blit_text(&even, "AB", 2, 1, 1, 1, &fb, GLYPHPAK_INK_SET);
+    CHECK(memcmp(pixels, lsb, sizeof lsb) == 0);
+
+    fb.layout = GLYPHPAK_ROWS_MSB_FIRST;
+    memset(pixels, 0, sizeof pixels);
+    glyphpak_blit_text(&even, "AB", 2, 1, 1, 1, &fb, GLYPHPAK_INK_SET);
+    CHECK(memcmp(pixels, msb, sizeof msb) == 0);
+    /* Inverting twice restores; clearing on a lit framebuffer leaves the background lit. */
+    glyphpak_blit_text(&even, "AB", 2, 1, 1, 1, &fb, GLYPHPAK_INK_INVERT);
+    CHECK_EQ(pixels[2] | pixels[3] | pixels[4] | pixels[5] | pixels[6] | pixels[7], 0);
+    memset(pixels, 0xFF, sizeof pixels);
+    glyphpak_blit_text(&even, "AB", 2, 1, 1, 1, &fb, GLYPHPAK_INK_CLEAR);
+    CHECK_EQ(pixels[2], 0xFF & ~0x21);
+    CHECK_EQ(pixels[7], 0xFF & ~0xC0);
+    CHECK_EQ(pixels[0], 0xFF);
+    CHECK_EQ(pixels[10], 0xFF); /* past the framebuffer */
+
+    fb.layout = GLYPHPAK_PAGES;
+    fb.stride = 12;
+    memset(pixels, 0, sizeof pixels);
+    glyphpak_blit_text(&even, "AB", 2, 1, 1, 1, &fb, GLYPHPAK_INK_SET);
+    CHECK(memcmp(pixels, pages, sizeof pages) == 0);
+    /* A layout that is none of the three draws nothing. */
+    fb.layout = (glyphpak_layout)7;
+    memset(pixels, 0, sizeof pixels);
+    glyphpak_blit_text(&even, "AB", 2, 1, 1, 1, &fb, GLYPHPAK_INK_SET);
+    CHECK_EQ(pixels[1] | pixels[2] | pixels[7], 0);
+}
+
+/* ---- The int range: where a line leaves it, it stops. ---- */
+
+static void test_int_range(void) {
+    uint8_t bytes[TWO_FONTS_SIZE];
+    glyphpak_package package;
+    glyphpak_font even;
+    canvas c;
+    static const char* const expected[CANVAS_HEIGHT] = {
+        ".#......", "#.#.....", "###.....", "........", "........",
+    };
+
+    two_fonts(bytes);
+    CHECK_EQ(glyphpak_open(&package, bytes, sizeof bytes), 0);
+    CHECK_EQ(glyphpak_find_font(&package, 3, &even), 0);
+    /* The width saturates instead of wrapping. */
+    CHECK_EQ(glyphpak_text_width(&even, "AB", 2, UINT_MAX - 3) == UINT_MAX, 1);
+    CHECK_EQ(glyphpak_text_width(&even, "AB", 2, UINT_MAX - 11) == UINT_MAX - 1, 1);
+    /* A at INT_MAX - 7 fits (its last pixel at INT_MAX - 5); B would start at INT_MAX - 2 and
+     * its 4 pixels reach past INT_MAX: the line stops there. */
+    clear_canvas(&c, 8, 7 - INT_MAX, 0);
+    glyphpak_draw_text(&even, "ABA", 3, INT_MAX - 7, 0, 0, plot_on_canvas, &c);
+    check_canvas(&c, expected, __LINE__);
+    CHECK_EQ(c.outside, 0);
+    /* Rows past INT_MAX are not plotted: only A's top row at y = INT_MAX. */
+    clear_canvas(&c, 8, 0, 0);
+    glyphpak_draw_text(&even, "A", 1, 0, INT_MAX, 0, plot_on_canvas, &c);
+    CHECK_EQ(c.plots, 1);
+}
+
 static void test_error_texts(void) {
     int code, other;
     CHECK(strcmp(glyphpak_error_text(0), "no error") == 0);
@@ -513,6 +978,13 @@ int main(void) {
     test_short_files();
     test_size_limit();
     test_error_texts();
+    test_bare_blocks();
+    test_utf8();
+    test_code_maps();
+    test_utf8_text();
+    test_blit_layouts();
+    test_blits_against_callback();
+    test_int_range();
     if (failures != 0) {
         printf("runtime_test: %d checks failed\n", failures);
         return 1;

@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e"))
 import test_console_fonts as console  # noqa: E402
 
 PAKROWS = os.environ.get("GLYPHPAK_PAKROWS", "")
+TEXTROWS = os.environ.get("GLYPHPAK_TEXTROWS", "")
 TOOL = os.environ.get("GLYPHPAK_TOOL", "")
 C_COMPILER = os.environ.get("GLYPHPAK_C_COMPILER", "")
 RUNTIME = os.path.join(SOURCE_DIR, "runtime")
@@ -207,6 +208,82 @@ class ExampleProgram(RuntimeTestCase):
         self.assertFalse(os.path.exists(image))
 
 
+def parse_textrows(text):
+    """textrows output as {index: (text bytes, {way: rows})}."""
+    fonts, pictures, rows = {}, None, None
+    for line in text.splitlines():
+        if line.startswith("font codes:"):
+            codes = bytes(int(h, 16) for h in line.split(":", 1)[1].split())
+            pictures = {}
+            fonts[index] = (codes, pictures)
+        elif line.startswith("font "):
+            index = int(line[5:])
+        elif line[0] in ".#":
+            rows.append(line)
+        else:
+            rows = pictures.setdefault(line, [])
+    return fonts
+
+
+class PreviewsFollowTheDevice(RuntimeTestCase):
+    """Every font's drawn codes set as one line: the decoder's callback path, its three blit
+    layouts and `glyphpak-tool render` give the same pixels."""
+
+    def assertSamePixels(self, package, spacing, names):
+        result = subprocess.run([TEXTROWS, package, str(spacing)], capture_output=True)
+        self.assertEqual(result.returncode, 0, result.stdout[-500:])
+        fonts = parse_textrows(result.stdout.decode("ascii"))
+        self.assertEqual(sorted(fonts), sorted(names))
+        for index, (codes, pictures) in fonts.items():
+            name = names[index]
+            self.assertEqual(sorted(pictures), sorted(
+                ["callback", "rows, bit 0 leftmost", "rows, bit 7 leftmost", "pages"]), name)
+            callback = pictures["callback"]
+            for way, rows in pictures.items():
+                self.assertEqual(rows, callback, "%s: %s" % (name, way))
+            image = os.path.join(self.cwd, "preview.pbm")
+            render = subprocess.run(
+                [TOOL, "render", package, "--font", str(index), "--text", codes,
+                 "--spacing", str(spacing), "--pbm", image], capture_output=True)
+            self.assertEqual(render.returncode, 0, render.stderr)
+            self.assertEqual(read_pbm(image), callback, name)
+
+    def test_example_package(self):
+        if not TOOL or not TEXTROWS:
+            self.fail("GLYPHPAK_TOOL and GLYPHPAK_TEXTROWS must name the built programs")
+        package = self.compile_example()
+        names = {}
+        with open(os.path.join(EXAMPLES, "fonts.lst")) as f:
+            for line in f:
+                fields = line.split()
+                if fields and fields[0].isdigit():
+                    names[int(fields[0])] = fields[1]
+        self.assertSamePixels(package, 1, names)
+
+    def test_console_font_packages(self):
+        if not TOOL or not TEXTROWS:
+            self.fail("GLYPHPAK_TOOL and GLYPHPAK_TEXTROWS must name the built programs")
+        for package, batch in self.compile_console_fonts():
+            self.assertSamePixels(package, 0, {i: f.name for i, f in batch.items()})
+
+    def test_monospaced_glyphs_narrower_than_the_cell(self):
+        # The fonts above draw every glyph as wide as the cell; here I is 1 wide and W 5 wide in
+        # a 5-wide monospaced font, once with default spacing 0 and once with 2.
+        if not TOOL or not TEXTROWS:
+            self.fail("GLYPHPAK_TOOL and GLYPHPAK_TEXTROWS must name the built programs")
+        self.write("narrow.txt", "; First char: 73\n; Last char: 87\n; Type: monospaced\n"
+                   "; Max width: 5\n; Height: 2\n73\n#\n#\n87\n#.#.#\n.#.#.\n")
+        self.write("narrow.lst", "1 narrow.txt\n")
+        run = self.run_program("narrow.lst", "narrow.pak")
+        self.assertEqual(run.status, 0, run.stdout)
+        for spacing in (0, 2):
+            self.assertSamePixels(run.path("narrow.pak"), spacing, {1: "narrow.txt"})
+        # And what they are: I in a 5-pixel cell, then W.
+        result = subprocess.run([TEXTROWS, run.path("narrow.pak"), "0"], capture_output=True)
+        self.assertEqual(parse_textrows(result.stdout.decode("ascii"))[1][1]["callback"],
+                         ["#....#.#.#", "#.....#.#."])
+
+
 # Prints the README example's 128 x 64 framebuffer as rows of '.' and '#'.
 README_MAIN = r"""
 #include <stdint.h>
@@ -242,14 +319,15 @@ def readme_example():
 
 
 class ReadmeExample(RuntimeTestCase):
-    def test_draws_the_title_centred(self):
+    def test_draws_the_title_centred_and_a_utf8_line(self):
         # "HELLO 42" in font 1 (5 x 7, one pixel apart, the space without a glyph): 47 pixels
-        # wide, so it starts at (128 - 47) / 2 = 40, in the top 7 rows.
+        # wide, so it starts at (128 - 47) / 2 = 40, in the top 7 rows. "23\u00b0C" at (0, 16):
+        # 2 at 0, 3 at 6, the degree sign (no glyph) a gap of 5, C at 18.
         if not TOOL or not C_COMPILER:
             self.fail("GLYPHPAK_TOOL and GLYPHPAK_C_COMPILER must name the tool and a C compiler")
         package = self.compile_example()
-        export = subprocess.run([TOOL, "export-c", package, "--name", "fonts_pak", "-o",
-                                 os.path.join(self.cwd, "fonts.h")], capture_output=True)
+        export = subprocess.run([TOOL, "export-c", package, "--font", "1", "--name", "digits",
+                                 "-o", os.path.join(self.cwd, "digits.h")], capture_output=True)
         self.assertEqual(export.returncode, 0, export.stderr)
         self.write("title.c", readme_example())
         self.write("main.c", README_MAIN)
@@ -272,7 +350,11 @@ class ReadmeExample(RuntimeTestCase):
             ["#...#", "#....", "#....", "#....", "#...#", ".....", "...#.", ".#..."],
             ["#...#", "#####", "#####", "#####", ".###.", ".....", "...#.", "#####"],
         ]
-        expected = ["." * 40 + ".".join(row) + "." * 41 for row in text] + ["." * 128] * 57
+        _, glyphs = definition_fonts(os.path.join(EXAMPLES, "fonts", "digits5x7.txt"))
+        degrees = [".".join((two, three, ".....", c)) for two, three, c in
+                   zip(glyphs[ord("2")], glyphs[ord("3")], glyphs[ord("C")])]
+        expected = (["." * 40 + ".".join(row) + "." * 41 for row in text] + ["." * 128] * 9
+                    + [row + "." * (128 - len(row)) for row in degrees] + ["." * 128] * 41)
         self.assertEqual(result.stdout.decode().splitlines(), expected)
 
 

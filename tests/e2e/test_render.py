@@ -100,13 +100,15 @@ class RenderTerminalTest(PackageTestCase):
 
     def test_rows_written_by_hand(self):
         cases = (
-            (["--font", "1", "--text", "AB"], ".#.##..\n#.##.##\n######.\n"),
+            # Font 1 is monospaced: A (3 wide) and B (4) each take the 5-pixel cell.
+            (["--font", "1", "--text", "AB"], ".#...##...\n#.#..#.##.\n###..###..\n"),
             (["--font", "1", "--text", "AB", "--spacing", "2"],
-             ".#...##..\n#.#..#.##\n###..###.\n"),
+             ".#.....##...\n#.#....#.##.\n###....###..\n"),
             (["--font", "2", "--text", "IL"], "#.#.\n#.##\n"),
             (["--font", "2", "--text", "IL", "--spacing", "0"], "##.\n###\n"),
             # A typed \n starts a new line one height and the gap lower.
-            (["--font", "1", "--text", "A\\nB"], ".#..\n#.#.\n###.\n....\n##..\n#.##\n###.\n"),
+            (["--font", "1", "--text", "A\\nB"],
+             ".#...\n#.#..\n###..\n.....\n##...\n#.##.\n###..\n"),
             (["--font", "2", "--text", "L\\nI", "--line-gap", "3"],
              "#.\n##\n..\n..\n..\n#.\n#.\n"),
             (["--font", "2", "--text", "I", "--margin", "1"], "...\n.#.\n.#.\n...\n"),
@@ -120,12 +122,12 @@ class RenderTerminalTest(PackageTestCase):
 
     def test_half_blocks_of_a_three_row_glyph(self):
         run = self.render("--font", "1", "--text", "A", "--blocks")
-        self.assertEqual(text_output(run.stdout).decode("utf-8"), "\u2584\u2580\u2584\n\u2580\u2580\u2580\n")
+        self.assertEqual(text_output(run.stdout).decode("utf-8"), "\u2584\u2580\u2584  \n\u2580\u2580\u2580  \n")
 
     def test_missing_code_is_a_box_named_once(self):
         run = self.render("--font", "1", "--text", "ACAC")
         self.assertEqual(text_output(run.stdout).decode(),
-                         ".#.#####.#.#####\n#.##...##.##...#\n################\n")
+                         ".#...#####.#...#####\n#.#..#...##.#..#...#\n###..########..#####\n")
         self.assertEqual(text_output(run.stderr),
                          b"glyphpak-tool render: font 1 has no glyph for code 67, drawn as a box\n")
 
@@ -146,7 +148,7 @@ class RenderTerminalTest(PackageTestCase):
 
 
 class RenderFileTest(PackageTestCase):
-    AB = [".#.##..", "#.##.##", "######."]
+    AB = [".#...##...", "#.#..#.##.", "###..###.."]
 
     def test_pbm_at_scales_and_margins(self):
         for scale, margin in ((1, 0), (3, 0), (2, 5)):
@@ -155,7 +157,7 @@ class RenderFileTest(PackageTestCase):
                                 "ab.pbm", "--scale", str(scale), "--margin", str(margin))
                 self.assertEqual(run.status, 0, run.stderr)
                 width, height, rows = read_pbm(self.read("ab.pbm"))
-                self.assertEqual((width, height), (7 * scale + 2 * margin, 3 * scale + 2 * margin))
+                self.assertEqual((width, height), (10 * scale + 2 * margin, 3 * scale + 2 * margin))
                 self.assertEqual(rows, scaled(self.AB, scale, margin))
 
     @unittest.skipUnless(HAVE_PNG, "this build has no PNG writer")
@@ -172,7 +174,7 @@ class RenderFileTest(PackageTestCase):
                 self.assertEqual(run.status, 0, run.stderr)
                 png = Png(self.read("ab.png"))
                 self.assertEqual(png.colour_type, colour_type)
-                self.assertEqual((png.width, png.height), (7 * scale, 3 * scale))
+                self.assertEqual((png.width, png.height), (10 * scale, 3 * scale))
                 self.assertEqual(png.rows(ink), scaled(self.AB, scale, 0))
                 self.assertEqual(png.colours(), {ink, background})
 
@@ -223,7 +225,7 @@ class FaultTest(PackageTestCase):
              "at least one pixel"),
             (["render", self.package, "--font", "1", "--text", "A" * 200, "--spacing", "1000",
               "--scale", "100", "--pbm", "big.pbm"], 2,
-             "glyphpak-tool render: the picture would be 19960000 x 300 pixels, more than the "
+             "glyphpak-tool render: the picture would be 20000000 x 300 pixels, more than the "
              "1073741824 that glyphpak-tool draws"),
         )
         for args, status, start in cases:

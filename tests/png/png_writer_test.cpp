@@ -83,8 +83,8 @@ class png_output : public testing::TestWithParam<png_case> {};
 
 TEST_P(png_output, reads_back_as_the_font_rows) {
     const png_case& c = GetParam();
-    // "AB" of the two-glyph font: ".#.##.." "#.##.##" "######.".
-    const rows pattern = {".#.##..", "#.##.##", "######."};
+    // "AB" of the two-glyph font, each in its 5-pixel monospaced cell.
+    const rows pattern = {".#...##...", "#.#..#.##.", "###..###.."};
     const bitmap text = render_text(test::view_of(test::two_glyph_block),
                                     decode_text("AB", text_encoding::latin1).codes, {})
                             .picture;
@@ -93,7 +93,7 @@ TEST_P(png_output, reads_back_as_the_font_rows) {
     const decoded_png decoded = read_png(png.bytes);
     EXPECT_EQ(decoded.bit_depth, 1);
     EXPECT_EQ(decoded.colour_type, c.colour_type);
-    EXPECT_EQ(decoded.width, 7 * c.scale + 2 * c.margin);
+    EXPECT_EQ(decoded.width, 10 * c.scale + 2 * c.margin);
     EXPECT_EQ(decoded.height, 3 * c.scale + 2 * c.margin);
     EXPECT_EQ(decoded.rgb,
               expected_rgb(pattern, c.scale, c.margin, c.colours.ink, c.colours.background));

@@ -1,6 +1,6 @@
 // The editor's picture of a definition file: read losslessly, written back byte for byte, and
 // changed only where a drawing differs. Expected texts are written out by hand below.
-#include "glyphpak/edit/definition_document.h"
+#include "glyphpak/definition/document.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,13 +1,13 @@
 // The font list loop: line kinds, directory prefixes, entries, and the ways the loop stops.
-#include "glyphpak/format.h"
-#include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/list/font_list.h"
+#include "glyphpak/list/list_format.h"
 #include "glyphpak/list/list_walker.h"
 #include "glyphpak/log/collecting_reporter.h"
 #include "glyphpak/package/package_writer.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
+#include "support/memory_package_stream.h"
 #include "support/test_support.h"
 #include "support/worked_examples.h"
 

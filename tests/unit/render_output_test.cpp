@@ -20,8 +20,10 @@ bitmap text_picture(const std::vector<std::uint8_t>& block, std::string_view tex
 
 TEST(scaled_with_margin, each_pixel_a_square_inside_the_margin) {
     const bitmap picture = scaled_with_margin(text_picture(test::two_glyph_block, "A"), 2, 1);
-    EXPECT_EQ(rows_of(picture), (rows{"........", "...##...", "...##...", ".##..##.", ".##..##.",
-                                      ".######.", ".######.", "........"}));
+    // A (3 wide) in the font's 5-pixel monospaced cell, each pixel 2 x 2, a margin of 1.
+    EXPECT_EQ(rows_of(picture),
+              (rows{"............", "...##.......", "...##.......", ".##..##.....", ".##..##.....",
+                    ".######.....", ".######.....", "............"}));
 }
 
 TEST(draw_glyph, cuts_what_falls_beyond_the_right_and_bottom_edges) {
@@ -55,9 +57,9 @@ TEST(draw_frame, dotted_sets_the_even_squares_of_its_outline) {
 }
 
 TEST(pbm, header_then_rows_leftmost_pixel_in_the_high_bit) {
-    // ".#.##.." "#.##.##" "######." with one padding bit each.
-    const std::vector<std::uint8_t> expected = {'P', '4',  '\n', '7',  ' ',
-                                                '3', '\n', 0x58, 0xB6, 0xFC};
+    // ".#...##..." "#.#..#.##." "###..###..": A and B each in a 5-pixel cell, two bytes a row.
+    const std::vector<std::uint8_t> expected = {'P',  '4',  '\n', '1',  '0',  ' ',  '3',
+                                                '\n', 0x46, 0x00, 0xA5, 0x80, 0xE7, 0x00};
     EXPECT_EQ(encode_pbm(text_picture(test::two_glyph_block, "AB")), expected);
 }
 

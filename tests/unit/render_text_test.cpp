@@ -43,17 +43,18 @@ TEST_P(rendered_text, matches_the_rows_drawn_by_hand) {
 INSTANTIATE_TEST_SUITE_P(
     layout, rendered_text,
     testing::Values(
-        // Monospaced: no spacing by default, each glyph as wide as it was drawn.
+        // Monospaced: no spacing by default, each glyph in a cell of the maximum width (5), as
+        // the firmware decoder draws it, also A (3 wide) and B (4).
         text_case{"monospaced_default",
                   &test::two_glyph_block,
                   "AB",
                   {},
-                  {".#.##..", "#.##.##", "######."}},
+                  {".#...##...", "#.#..#.##.", "###..###.."}},
         text_case{"monospaced_spacing_1",
                   &test::two_glyph_block,
                   "AB",
                   {1, 1},
-                  {".#..##..", "#.#.#.##", "###.###."}},
+                  {".#....##...", "#.#...#.##.", "###...###.."}},
         // Proportional: one pixel apart by default; the last glyph's spacing is not drawn.
         text_case{"proportional_default", &test::proportional_block, "IL", {}, {"#.#.", "#.##"}},
         text_case{
@@ -66,17 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
                   &test::two_glyph_block,
                   "A\nB",
                   {},
-                  {".#..", "#.#.", "###.", "....", "##..", "#.##", "###."}},
+                  {".#...", "#.#..", "###..", ".....", "##...", "#.##.", "###.."}},
         text_case{"two_lines_typed_escape",
                   &test::two_glyph_block,
                   "A\\nB",
                   {},
-                  {".#..", "#.#.", "###.", "....", "##..", "#.##", "###."}},
-        text_case{"two_lines_gap_0",
-                  &test::two_glyph_block,
-                  "BA\nA",
-                  {std::nullopt, 0},
-                  {"##...#.", "#.###.#", "###.###", ".#.....", "#.#....", "###...."}},
+                  {".#...", "#.#..", "###..", ".....", "##...", "#.##.", "###.."}},
+        text_case{
+            "two_lines_gap_0",
+            &test::two_glyph_block,
+            "BA\nA",
+            {std::nullopt, 0},
+            {"##....#...", "#.##.#.#..", "###..###..", ".#........", "#.#.......", "###......."}},
         text_case{"two_lines_gap_2",
                   &test::proportional_block,
                   "I\nI",
@@ -94,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(missing_code, is_a_hollow_box_of_the_maximum_width_named_once) {
     const text_rendering rendering = render(test::two_glyph_block, "ACAC");
     EXPECT_EQ(rows_of(rendering.picture),
-              (rows{".#.#####.#.#####", "#.##...##.##...#", "################"}));
+              (rows{".#...#####.#...#####", "#.#..#...##.#..#...#", "###..########..#####"}));
     EXPECT_EQ(rendering.missing_codes, (std::vector<std::uint32_t>{67}));
 }
 
@@ -116,13 +118,15 @@ TEST(measure_text, counts_beyond_32_bits) {
 
 TEST(terminal, rows_of_hash_and_dot_one_line_each) {
     const text_rendering rendering = render(test::two_glyph_block, "AB");
-    EXPECT_EQ(terminal_rows(rendering.picture), ".#.##..\n#.##.##\n######.\n");
+    EXPECT_EQ(terminal_rows(rendering.picture), ".#...##...\n#.#..#.##.\n###..###..\n");
 }
 
 TEST(terminal, half_blocks_of_a_three_row_glyph) {
     // Rows 0 and 1 share the first line (".#." over "#.#"); row 2 ("###") has only an upper half.
+    // A is 3 wide in the font's 5-pixel monospaced cell: two empty columns follow.
     const text_rendering rendering = render(test::two_glyph_block, "A");
-    EXPECT_EQ(terminal_half_blocks(rendering.picture), "\u2584\u2580\u2584\n\u2580\u2580\u2580\n");
+    EXPECT_EQ(terminal_half_blocks(rendering.picture),
+              "\u2584\u2580\u2584  \n\u2580\u2580\u2580  \n");
 }
 
 TEST(terminal, half_blocks_of_an_even_height) {

@@ -1,6 +1,6 @@
 #include "tools/edit/editor_session.h"
 
-#include "glyphpak/edit/definition_document.h"
+#include "glyphpak/definition/document.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/platform/editor_platform.h"
 #include "glyphpak/platform/platform.h"
@@ -36,7 +36,7 @@ api_response refusal(int status, std::string_view sentence) {
 }
 
 // The whole file, binary; false with errno's number when it cannot be read.
-bool read_file_bytes(const std::string& native_path, std::string& bytes, int& error_number) {
+bool read_definition_file(const std::string& native_path, std::string& bytes, int& error_number) {
     error_number = 0;
     const file_handle file = open_file(native_path.c_str(), "rb", error_number);
     if (!file) {
@@ -178,7 +178,7 @@ constexpr char no_font[] = "The list names no font with that index.";
 
 bool read_font_file(const listed_font& font, std::string& bytes, api_response& refused) {
     int error_number = 0;
-    if (!read_file_bytes(font.native_path, bytes, error_number)) {
+    if (!read_definition_file(font.native_path, bytes, error_number)) {
         refused = refusal(500, unreadable(font, error_number));
         return false;
     }

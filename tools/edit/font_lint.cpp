@@ -1,8 +1,8 @@
 #include "tools/edit/font_lint.h"
 
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/format.h"
 #include "glyphpak/io/streams.h"
+#include "glyphpak/list/list_format.h"
 #include "glyphpak/list/list_walker.h"
 #include "glyphpak/log/collecting_reporter.h"
 #include "glyphpak/platform/platform.h"

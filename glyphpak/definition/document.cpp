@@ -1,6 +1,6 @@
-#include "glyphpak/edit/definition_document.h"
+#include "glyphpak/definition/document.h"
 
-#include "glyphpak/format.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/text/scan.h"
 
 #include <algorithm>
@@ -146,8 +146,8 @@ bool read_glyph(const std::vector<source_line>& lines, std::size_t& at, std::uin
     return true;
 }
 
-bool read_glyph_section(const std::vector<source_line>& lines, definition_document& document,
-                        document_error& error) {
+bool read_glyph_pieces(const std::vector<source_line>& lines, definition_document& document,
+                       document_error& error) {
     std::string leading;
     std::size_t at = document.header.size();
     bool any = false;
@@ -263,7 +263,7 @@ bool parse_definition(std::string_view bytes, definition_document& document,
     const std::size_t data_end = std::min(bytes.find(data_end_byte), bytes.size());
     const std::vector<source_line> lines = split_lines(bytes.substr(0, data_end));
     document.line_end = first_line_end(lines);
-    if (!read_header(lines, document, error) || !read_glyph_section(lines, document, error)) {
+    if (!read_header(lines, document, error) || !read_glyph_pieces(lines, document, error)) {
         return false;
     }
     document.tail += bytes.substr(data_end);

@@ -1,4 +1,4 @@
-#include "glyphpak/import/definition_writer.h"
+#include "glyphpak/definition/writer.h"
 
 #include "glyphpak/log/message_format.h"
 

@@ -40,52 +40,54 @@ inline constexpr char warning_skipping[] =
     "Skipping font characters - File: \"%s\", line %lu, char index %lu through %lu";
 
 // Font definition header faults: path, then the value where one is shown.
-inline constexpr char bad_header_1[] =
+inline constexpr char too_many_header_lines[] =
     "Invalid font file format (1) - File: \"%s\", too many header lines";
-inline constexpr char bad_header_2[] = "Invalid font file format (2) - File: \"%s\"";
-inline constexpr char bad_header_3[] =
+inline constexpr char file_ends_in_header[] = "Invalid font file format (2) - File: \"%s\"";
+inline constexpr char too_few_header_lines[] =
     "Invalid font file format (3) - File: \"%s\", insufficient header lines";
-inline constexpr char bad_header_4a[] = "Invalid font file format (4a) - File: \"%s\"";
-inline constexpr char bad_header_4b[] =
+inline constexpr char first_code_without_colon[] = "Invalid font file format (4a) - File: \"%s\"";
+inline constexpr char first_code_invalid[] =
     "Invalid font file format (4b) - File: \"%s\", first char value invalid: %lu";
-inline constexpr char bad_header_5a[] = "Invalid font file format (5a) - File: \"%s\"";
-inline constexpr char bad_header_5b[] =
+inline constexpr char last_code_without_colon[] = "Invalid font file format (5a) - File: \"%s\"";
+inline constexpr char last_code_invalid[] =
     "Invalid font file format (5b) - File: \"%s\", last char value invalid: %lu";
-inline constexpr char bad_header_6a[] = "Invalid font file format (6a) - File: \"%s\"";
-inline constexpr char bad_header_6b[] =
+inline constexpr char kind_without_colon[] = "Invalid font file format (6a) - File: \"%s\"";
+inline constexpr char kind_invalid[] =
     "Invalid font file format (6b) - File: \"%s\", font type invalid: %s";
-inline constexpr char bad_header_7a[] = "Invalid font file format (7a) - File: \"%s\"";
-inline constexpr char bad_header_7b[] =
+inline constexpr char width_without_colon[] = "Invalid font file format (7a) - File: \"%s\"";
+inline constexpr char width_invalid[] =
     "Invalid font file format (7b) - File: \"%s\", width value invalid: %lu";
-inline constexpr char bad_header_7c[] =
+inline constexpr char width_above_limit[] =
     "Invalid font file format (7c) - File: \"%s\", width value > 127: %lu";
-inline constexpr char bad_header_8a[] = "Invalid font file format (8a) - File: \"%s\"";
-inline constexpr char bad_header_8b[] =
+inline constexpr char height_without_colon[] = "Invalid font file format (8a) - File: \"%s\"";
+inline constexpr char height_invalid[] =
     "Invalid font file format (8b) - File: \"%s\", height value invalid: %lu";
-inline constexpr char bad_header_8c[] =
+inline constexpr char height_above_limit[] =
     "Invalid font file format (8c) - File: \"%s\", height value > 100: %lu";
-inline constexpr char bad_header_9[] =
+inline constexpr char last_code_below_first[] =
     "Invalid font file format (9) - File: \"%s\", last char (%u) < first char(%u)";
 
 // Glyph section faults: path, line number, then the line as read where one is quoted.
-inline constexpr char bad_glyph_11a[] = "Invalid font file format (11a) - File: \"%s\", line %lu";
-inline constexpr char bad_glyph_11b[] =
+inline constexpr char code_line_invalid[] =
+    "Invalid font file format (11a) - File: \"%s\", line %lu";
+inline constexpr char row_without_pixels[] =
     "Invalid font file format (11b) - File: \"%s\", line %lu, invalid font pattern: \"%s\"";
-inline constexpr char bad_glyph_11c[] =
+inline constexpr char block_full_at_glyph[] =
     "Invalid font file format (11c) - File: \"%s\", line %lu, font too large";
-inline constexpr char bad_glyph_11d[] = "Invalid font file format (11d) - File: \"%s\", line %lu, "
-                                        "font pattern width greater than header max width";
-inline constexpr char bad_glyph_11e[] =
+inline constexpr char row_wider_than_header[] =
+    "Invalid font file format (11d) - File: \"%s\", line %lu, "
+    "font pattern width greater than header max width";
+inline constexpr char row_width_differs[] =
     "Invalid font file format (11e) - File: \"%s\", line %lu, font pattern width inconsistent";
-inline constexpr char bad_glyph_11f[] =
+inline constexpr char row_pixel_invalid[] =
     "Invalid font file format (11f) - File: \"%s\", line %lu, invalid font pattern chars: \"%s\"";
-inline constexpr char bad_glyph_11g[] =
+inline constexpr char block_full_in_row[] =
     "Invalid font file format (11g) - File: \"%s\", line %lu, font too large";
-inline constexpr char bad_glyph_11h[] =
+inline constexpr char block_full_at_row_end[] =
     "Invalid font file format (11h) - File: \"%s\", line %lu, font too large";
-inline constexpr char bad_end_12[] =
+inline constexpr char no_characters[] =
     "Invalid font file format (12) - File: \"%s\", no font chars supplied";
-inline constexpr char bad_end_13[] =
+inline constexpr char characters_missing[] =
     "Invalid font file format (13) - File: \"%s\", not all font chars supplied";
 
 } // namespace glyphpak::msg

@@ -1,0 +1,42 @@
+// The font definition text: its words, characters and limits. Every part that reads or writes a
+// definition file (the compiler, the editor's document, the writer of import and extract) takes
+// them from here. The binary layout of the package and of a font block is in
+// glyphpak/format/layout.h.
+#pragma once
+
+#include "glyphpak/format/layout.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace glyphpak {
+
+// Font definition header block: 5 value lines, up to 3 free comment lines before them.
+inline constexpr std::size_t header_value_lines = 5;
+inline constexpr std::size_t max_header_lines = 8;
+inline constexpr char header_mark = ';';
+inline constexpr std::uint32_t max_header_value = 255; // width and height lines scan into one byte
+
+// The five value lines in their order: the name files usually give each, what it sets, and the
+// words by which a line's name (the text before its last ":") says which value it means.
+struct header_value_name {
+    const char* label;
+    const char* meaning;
+    const char* words[2]; // lower case; nullptr when there is one word
+};
+inline constexpr header_value_name header_value_names[header_value_lines] = {
+    {"First char", "the first character code", {"first", nullptr}},
+    {"Last char", "the last character code", {"last", nullptr}},
+    {"Type", "the font type", {"type", "kind"}},
+    {"Max width", "the maximum width", {"width", nullptr}},
+    {"Height", "the height", {"height", nullptr}},
+};
+
+// Text lines: the most characters one read of a definition delivers.
+inline constexpr std::size_t definition_line_limit = 500;
+
+// Glyph rows.
+inline constexpr char ink_pixel = '#';
+inline constexpr char background_pixel = '.';
+
+} // namespace glyphpak

@@ -1,0 +1,154 @@
+#include "glyphpak/export/c_array_writer.h"
+
+#include "glyphpak/log/message_format.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+namespace glyphpak {
+namespace {
+
+constexpr std::size_t bytes_per_line = 16;
+
+void mark_slots(const package_contents& package, std::vector<c_array_mark>& marks) {
+    std::uint32_t index = min_font_index;
+    while (index <= max_font_index) {
+        const std::uint32_t value = package.slots[index - 1];
+        if (value != 0) {
+            marks.push_back(
+                {slot_position(index), format_message("slot of index %u: offset %lu", index,
+                                                      static_cast<unsigned long>(value))});
+            ++index;
+            continue;
+        }
+        const std::uint32_t first_empty = index;
+        while (index <= max_font_index && package.slots[index - 1] == 0) {
+            ++index;
+        }
+        marks.push_back(
+            {slot_position(first_empty),
+             first_empty == index - 1
+                 ? format_message("slot of index %u: empty", first_empty)
+                 : format_message("slots of index %u to %u: empty", first_empty, index - 1)});
+    }
+}
+
+std::string hex_byte(std::uint8_t value) {
+    return format_message("0x%02X,", static_cast<unsigned>(value));
+}
+
+// The bytes, 16 to a line, each mark's comment on its own line before its byte.
+std::string array_body(std::span<const std::uint8_t> bytes, std::vector<c_array_mark> marks) {
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const c_array_mark& a, const c_array_mark& b) { return a.at < b.at; });
+    std::string out;
+    std::size_t next_mark = 0;
+    std::size_t on_line = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        bool marked = false;
+        while (next_mark < marks.size() && marks[next_mark].at == at) {
+            if (on_line != 0) {
+                out += '\n';
+                on_line = 0;
+            }
+            out += "    /* " + marks[next_mark].text + " */\n";
+            ++next_mark;
+            marked = true;
+        }
+        if (on_line == bytes_per_line && !marked) {
+            out += '\n';
+            on_line = 0;
+        }
+        out += on_line == 0 ? "    " : " ";
+        out += hex_byte(bytes[at]);
+        ++on_line;
+    }
+    if (on_line != 0) {
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+void mark_block(const package_font& font, std::size_t base, std::vector<c_array_mark>& marks) {
+    const font_view view = font.view();
+    marks.push_back({base, format_message("index %u, font header: height %u, codes %u..%u, %s, "
+                                          "maximum width %u",
+                                          font.index, view.height(), view.first(), view.last(),
+                                          view.proportional() ? "proportional" : "monospaced",
+                                          view.max_width())});
+    marks.push_back(
+        {base + font_header_size, format_message("index %u, offset table: codes %u..%u", font.index,
+                                                 view.first(), view.last())});
+    for (std::uint32_t code = view.first(); code <= view.last(); ++code) {
+        if (const auto glyph = view.glyph(code)) {
+            marks.push_back({base + view.glyph_offset(code),
+                             format_message("code %u, width %u", code, glyph->width)});
+        }
+    }
+}
+
+std::vector<c_array_mark> package_marks(const package_contents& package) {
+    std::vector<c_array_mark> marks;
+    marks.push_back({0, format_message("header: 1B 45, payload length %lu",
+                                       static_cast<unsigned long>(package.payload_length))});
+    mark_slots(package, marks);
+    std::vector<std::size_t> marked_blocks;
+    for (const package_font& font : package.fonts) {
+        // Two slots may share a block; its bytes are marked once.
+        if (std::find(marked_blocks.begin(), marked_blocks.end(), font.position) !=
+            marked_blocks.end()) {
+            continue;
+        }
+        marked_blocks.push_back(font.position);
+        mark_block(font, font.position, marks);
+        if ((font.size & 1) != 0) {
+            marks.push_back({font.position + font.size, "fill byte"});
+        }
+    }
+    for (const violation& found : package.violations) {
+        if (found.code == violation_code::bytes_unreached) {
+            marks.push_back({found.offset, found.text});
+        }
+    }
+    return marks;
+}
+
+std::string c_array_header(std::string_view what, std::string_view name,
+                           std::span<const std::uint8_t> bytes, std::vector<c_array_mark> marks) {
+    const std::string length = std::to_string(bytes.size());
+    const std::string id(name);
+    std::string out = "/* " + std::string(what) + " (" + length +
+                      " bytes) as a C array, written by glyphpak-tool export-c. */\n";
+    out += "#ifndef " + id + "_INCLUDED\n#define " + id + "_INCLUDED\n\n";
+    out += "#include <stdint.h>\n\n";
+    out += "#define " + id + "_LENGTH " + length + "u\n\n";
+    out += "static const uint8_t " + id + "[" + length + "] = {\n";
+    out += array_body(bytes, std::move(marks));
+    out += "};\n\n#endif\n";
+    return out;
+}
+
+std::string comment_safe_name(const std::string& path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    for (char& c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || c == '*' || c == '/') {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+bool is_c_identifier(std::string_view name) {
+    const auto letter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    return !name.empty() && name.size() <= 200 && letter(name[0]) &&
+           std::all_of(name.begin(), name.end(),
+                       [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+}
+
+} // namespace glyphpak

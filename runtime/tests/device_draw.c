@@ -1,0 +1,292 @@
+/* The drawing a firmware does, run the same on the host and on a Cortex-M0 system: the bundled
+ * example (linked in as `glyphpak-tool export-c` output, once as the package and once as its
+ * first font's bare block) and a 127 x 100 font drawn through the callback path and through the
+ * blits, in each framebuffer layout and each ink. Prints every framebuffer in hex, so that the
+ * two builds can be compared byte for byte, then the clock's ticks per character. Fails when a
+ * blit differs from the callback path or a font is refused.
+ *
+ * The fonts come from headers that runtime/check writes: example_package.h, digits_block.h and
+ * large_block.h. */
+#include "board.h"
+#include "digits_block.h"
+#include "example_package.h"
+#include "glyphpak_font.h"
+#include "large_block.h"
+
+#define FB_WIDTH 128u
+#define FB_HEIGHT 104u /* the 100 rows of the large font and a little more */
+#define FB_BYTES (FB_WIDTH * ((FB_HEIGHT + 7u) / 8u))
+
+static uint8_t blitted[FB_BYTES];
+static uint8_t plotted[FB_BYTES];
+
+/* ---- Printing -------------------------------------------------------------------------------- */
+
+static void print_unsigned(uint32_t value) {
+    char digits[11];
+    unsigned at = sizeof digits - 1u;
+    digits[at] = '\0';
+    do {
+        digits[--at] = (char)('0' + value % 10u);
+        value /= 10u;
+    } while (value != 0);
+    board_print(digits + at);
+}
+
+/* Tenths as "N.D". */
+static void print_tenths(uint32_t tenths) {
+    char tenth[2] = {0, 0};
+    print_unsigned(tenths / 10u);
+    tenth[0] = (char)('0' + tenths % 10u);
+    board_print(".");
+    board_print(tenth);
+}
+
+static void print_bytes(const uint8_t* bytes, uint32_t count) {
+    static const char hex[] = "0123456789abcdef";
+    char line[65];
+    uint32_t i = 0;
+    while (i < count) {
+        unsigned n = 0;
+        for (; n < 32u && i < count; ++n, ++i) {
+            line[2u * n] = hex[bytes[i] >> 4];
+            line[2u * n + 1u] = hex[bytes[i] & 15u];
+        }
+        line[2u * n] = '\0';
+        board_print(line);
+        board_print("\n");
+    }
+}
+
+/* ---- The callback path's picture, one pixel at a time -----------------------------------------
+ */
+
+typedef struct plot_target {
+    const glyphpak_framebuffer* fb;
+    glyphpak_ink ink;
+} plot_target;
+
+static void plot(void* context, int x, int y) {
+    const plot_target* to = (const plot_target*)context;
+    const glyphpak_framebuffer* fb = to->fb;
+    uint8_t* byte;
+    unsigned bit;
+    if (x < 0 || y < 0 || (unsigned)x >= fb->width || (unsigned)y >= fb->height) {
+        return;
+    }
+    if (fb->layout == GLYPHPAK_PAGES) {
+        byte = fb->pixels + ((unsigned)y >> 3) * fb->stride + (unsigned)x;
+        bit = (unsigned)y & 7u;
+    } else {
+        byte = fb->pixels + (unsigned)y * fb->stride + ((unsigned)x >> 3);
+        bit = fb->layout == GLYPHPAK_ROWS_LSB_FIRST ? (unsigned)x & 7u : 7u - ((unsigned)x & 7u);
+    }
+    if (to->ink == GLYPHPAK_INK_SET) {
+        *byte = (uint8_t)(*byte | (1u << bit));
+    } else if (to->ink == GLYPHPAK_INK_CLEAR) {
+        *byte = (uint8_t)(*byte & ~(1u << bit));
+    } else {
+        *byte = (uint8_t)(*byte ^ (1u << bit));
+    }
+}
+
+/* ---- The fonts ------------------------------------------------------------------------------- */
+
+enum { DIGITS, LOWER, ICONS, BIG, LARGE, FONT_COUNT };
+
+static glyphpak_font fonts[FONT_COUNT];
+
+/* Arrows to the icon font's codes 1 to 8, sorted by code point. */
+static const glyphpak_code_pair arrow_pairs[] = {
+    {0x2190, 1}, {0x2191, 2}, {0x2192, 4}, {0x2193, 7}, {0x2194, 8},
+};
+static const glyphpak_code_map arrows = {arrow_pairs, sizeof arrow_pairs / sizeof arrow_pairs[0]};
+
+static int open_fonts(void) {
+    glyphpak_package package;
+    glyphpak_font packaged;
+    unsigned i;
+    int status = glyphpak_open(&package, example_package, example_package_LENGTH);
+    for (i = 1; status == 0 && i <= 4u; ++i) {
+        status = glyphpak_find_font(&package, i, &fonts[i - 1u + DIGITS]);
+    }
+    /* The bare block is the same font as index 1 of the package. */
+    if (status == 0) {
+        packaged = fonts[DIGITS];
+        status = glyphpak_open_font(&fonts[DIGITS], digits_block, digits_block_LENGTH);
+        if (status == 0 &&
+            (fonts[DIGITS].height != packaged.height || fonts[DIGITS].first != packaged.first ||
+             fonts[DIGITS].last != packaged.last ||
+             fonts[DIGITS].max_width != packaged.max_width)) {
+            status = -100;
+        }
+    }
+    if (status == 0) {
+        status = glyphpak_open_font(&fonts[LARGE], large_block, large_block_LENGTH);
+    }
+    board_print("fonts: ");
+    board_print(glyphpak_error_text(status));
+    board_print("\n");
+    return status == 0;
+}
+
+/* ---- One picture, both ways ------------------------------------------------------------------ */
+
+typedef struct text_draw {
+    unsigned font;
+    const char* text;
+    unsigned length;
+    int x, y;
+    unsigned spacing;
+    const glyphpak_code_map* map; /* with `utf8` */
+    int utf8;
+} text_draw;
+
+/* Texts across a 128 x 64 framebuffer, some cut by each edge. */
+static const text_draw picture[] = {
+    {DIGITS, "0123456789", 10, -2, -3, 1, NULL, 0},
+    {DIGITS, "HELLO", 5, 60, 10, 1, NULL, 0},
+    {DIGITS, "Z9", 2, 122, 60, 1, NULL, 0},
+    {LOWER, "caf\xC3\xA9 au lait", 13, 2, 20, 1, NULL, 1}, /* e-acute has no glyph */
+    {LOWER, "a\xE2\x82", 3, 90, 22, 1, NULL, 1},           /* cut short: one character */
+    {ICONS, "\xE2\x86\x90\xE2\x86\x91\xE2\x86\x92\xE2\x86\x95\xE2\x86\x93", 15, 5, 40, 1, &arrows,
+     1},
+    {ICONS, "\x01\x02\x04\x07\x08", 5, 100, -4, 0, NULL, 0},
+    {BIG, "0123456789", 10, -7, 55, 2, NULL, 0},
+    {LARGE, "5", 1, 20, -30, 0, NULL, 0},
+};
+
+static void draw_picture(const glyphpak_framebuffer* blit_fb, const glyphpak_framebuffer* plot_fb,
+                         glyphpak_ink ink) {
+    plot_target to;
+    unsigned i;
+    to.fb = plot_fb;
+    to.ink = ink;
+    for (i = 0; i < sizeof picture / sizeof picture[0]; ++i) {
+        const text_draw* d = &picture[i];
+        const glyphpak_font* font = &fonts[d->font];
+        if (d->utf8) {
+            glyphpak_draw_utf8(font, d->text, d->length, d->x, d->y, d->spacing, d->map, plot, &to);
+            glyphpak_blit_utf8(font, d->text, d->length, d->x, d->y, d->spacing, d->map, blit_fb,
+                               ink);
+        } else {
+            glyphpak_draw_text(font, d->text, d->length, d->x, d->y, d->spacing, plot, &to);
+            glyphpak_blit_text(font, d->text, d->length, d->x, d->y, d->spacing, blit_fb, ink);
+        }
+    }
+}
+
+static const char* const layout_names[] = {"rows, bit 0 leftmost", "rows, bit 7 leftmost", "pages"};
+static const char* const ink_names[] = {"set", "clear", "invert"};
+
+static glyphpak_framebuffer framebuffer(uint8_t* pixels, glyphpak_layout layout, unsigned height) {
+    glyphpak_framebuffer fb;
+    fb.pixels = pixels;
+    fb.width = FB_WIDTH;
+    fb.height = height;
+    fb.layout = layout;
+    fb.stride = layout == GLYPHPAK_PAGES ? FB_WIDTH : FB_WIDTH / 8u;
+    return fb;
+}
+
+static uint32_t framebuffer_bytes(const glyphpak_framebuffer* fb) {
+    return fb->layout == GLYPHPAK_PAGES ? fb->stride * ((fb->height + 7u) / 8u)
+                                        : fb->stride * fb->height;
+}
+
+/* Every layout and ink on a patterned framebuffer; returns the number that differ. */
+static unsigned draw_pictures(void) {
+    unsigned layout, ink, differing = 0;
+    for (layout = 0; layout < 3u; ++layout) {
+        for (ink = 0; ink < 3u; ++ink) {
+            glyphpak_framebuffer blit_fb = framebuffer(blitted, (glyphpak_layout)layout, 64);
+            glyphpak_framebuffer plot_fb = framebuffer(plotted, (glyphpak_layout)layout, 64);
+            uint32_t bytes = framebuffer_bytes(&blit_fb), i;
+            int same = 1;
+            for (i = 0; i < bytes; ++i) {
+                blitted[i] = plotted[i] = (uint8_t)(i * 37u + 11u);
+            }
+            draw_picture(&blit_fb, &plot_fb, (glyphpak_ink)ink);
+            for (i = 0; i < bytes; ++i) {
+                same = same && blitted[i] == plotted[i];
+            }
+            differing += same ? 0u : 1u;
+            board_print("framebuffer ");
+            board_print(layout_names[layout]);
+            board_print(", ");
+            board_print(ink_names[ink]);
+            board_print(same ? ": blit equals callback\n" : ": blit DIFFERS from callback\n");
+            print_bytes(blitted, bytes);
+            if (!same) {
+                board_print("callback:\n");
+                print_bytes(plotted, bytes);
+            }
+        }
+    }
+    return differing;
+}
+
+/* ---- Ticks per character --------------------------------------------------------------------- */
+
+static void print_ticks(const char* font, const char* way, uint32_t ticks, uint32_t characters) {
+    board_print("ticks per character, ");
+    board_print(font);
+    board_print(", ");
+    board_print(way);
+    board_print(": ");
+    print_tenths((uint32_t)(((uint64_t)ticks * 10u + characters / 2u) / characters));
+    board_print(" (");
+    print_unsigned(ticks);
+    board_print(" ticks for ");
+    print_unsigned(characters);
+    board_print(" characters)\n");
+}
+
+static void clear(void) {
+    unsigned i;
+    for (i = 0; i < FB_BYTES; ++i) {
+        blitted[i] = 0;
+    }
+}
+
+/* The same text `rounds` times through the callback path (a plot that sets a bit of a rows
+ * framebuffer, clipping as a driver would) and through each blit, ink set. */
+static void time_font(const char* name, const glyphpak_font* font, const char* text,
+                      unsigned length, int x, unsigned rounds) {
+    glyphpak_framebuffer fb = framebuffer(blitted, GLYPHPAK_ROWS_LSB_FIRST, FB_HEIGHT);
+    plot_target to;
+    unsigned layout, round;
+    uint32_t start;
+
+    to.fb = &fb;
+    to.ink = GLYPHPAK_INK_SET;
+    clear();
+    start = board_ticks();
+    for (round = 0; round < rounds; ++round) {
+        glyphpak_draw_text(font, text, length, x, 1, 1, plot, &to);
+    }
+    print_ticks(name, "callback", board_ticks() - start, rounds * length);
+    for (layout = 0; layout < 3u; ++layout) {
+        fb = framebuffer(blitted, (glyphpak_layout)layout, FB_HEIGHT);
+        clear();
+        start = board_ticks();
+        for (round = 0; round < rounds; ++round) {
+            glyphpak_blit_text(font, text, length, x, 1, 1, &fb, GLYPHPAK_INK_SET);
+        }
+        print_ticks(name, layout_names[layout], board_ticks() - start, rounds * length);
+    }
+}
+
+int device_draw(void) {
+    unsigned differing;
+    if (!open_fonts()) {
+        return 1;
+    }
+    differing = draw_pictures();
+    /* 20 characters of 5 + 1 pixels fill 119 of the 128 columns; x = 3 puts them off the byte
+     * boundaries. One 127-pixel character fills the width from x = 1. */
+    time_font("5x7", &fonts[DIGITS], "0123456789ABCDEFGHIJ", 20, 3, 50);
+    time_font("127x100", &fonts[LARGE], "8", 1, 1, 4);
+    board_print(differing == 0 ? "all framebuffers equal\n" : "some framebuffers differ\n");
+    return differing == 0 ? 0 : 1;
+}
