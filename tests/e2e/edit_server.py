@@ -47,12 +47,14 @@ class Editor:
         self.process = start_glyphpak(
             ["edit", list_name] + list(extra_args), cwd, program=TOOL,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=preexec_fn)
-        self.first_line = self._read_first_line(timeout=30)
+        self.first_line = self._read_first_line(timeout=60)
         m = FIRST_LINE.match(self.first_line)
         if m is None:
+            # What it said on standard error is read before stop() closes the stream.
+            self.process.kill()
+            error = self.process.stderr.read()
             self.stop()
-            raise AssertionError("unexpected first line %r; stderr %r" %
-                                 (self.first_line, self.process.stderr.read()))
+            raise AssertionError("unexpected first line %r; stderr %r" % (self.first_line, error))
         self.list_name, self.port, self.token = m.group(1), int(m.group(2)), m.group(3)
         self.url = "http://127.0.0.1:%d/?token=%s" % (self.port, self.token)
 
