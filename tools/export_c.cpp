@@ -1,14 +1,28 @@
-// glyphpak-tool export-c PACKAGE [--font N] --name NAME [-o FILE]: the package, or one font's
-// block, as a C header (glyphpak/export/c_array_writer.h). Only a package without errors is
-// exported.
+// glyphpak-tool export-c (PACKAGE | --list LIST) [--font N] --name NAME [-o FILE.h]
+// [--source FILE.c] [--depfile FILE] [--encoding NAME]: the package, or one font's block, as a C
+// header (glyphpak/export/c_array_writer.h). Only a package without errors is exported. From a
+// list, the fonts are compiled in memory with the compiler itself, as lint does, and what their
+// definitions record (the baseline, the code page) is written beside the array.
+#include "glyphpak/definition/format.h"
+#include "glyphpak/definition/metadata.h"
+#include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/export/c_array_writer.h"
+#include "glyphpak/io/memory_package_stream.h"
+#include "glyphpak/io/streams.h"
+#include "glyphpak/log/collecting_reporter.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/package/package_writer.h"
+#include "glyphpak/text/line_reader.h"
 #include "tools/commands.h"
+#include "tools/list_compile.h"
 #include "tools/output_file.h"
 #include "tools/package_input.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace glyphpak::tool {
@@ -18,48 +32,217 @@ constexpr char command_name[] = "export-c";
 
 struct export_options {
     std::string path;
+    std::string list;
     std::uint32_t font = 0; // 0: the whole package
     std::string name;
     std::string output;
+    std::string source;
+    std::string depfile;
+    std::string encoding;
+};
+
+// What the array is made of: the package's bytes, and per index what its definition records.
+struct exported_package {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::string> inputs; // every file read, for the dependency file
+    font_metadata metadata[max_font_index + 1];
 };
 
 // The first comment's words for what the array holds.
 std::string exported_bytes_name(const export_options& options) {
-    return options.font == 0 ? comment_safe_name(options.path)
-                             : format_message("font index %u of %s", options.font,
-                                              comment_safe_name(options.path).c_str());
+    const std::string input = comment_safe_name(options.list.empty() ? options.path : options.list);
+    return options.font == 0 ? input
+                             : format_message("font index %u of %s", options.font, input.c_str());
 }
 
-int run_export_c(const export_options& options) {
-    const auto input = load_package(options.path, command_name);
+// The free header lines of a definition: the ";" lines before its five value lines.
+font_metadata definition_metadata(const std::string& native_path) {
+    int error = 0;
+    const file_handle file = open_file(native_path.c_str(), "rb", error);
+    if (!file) {
+        return {};
+    }
+    file_source source(file.get());
+    line_reader lines(source, definition_line_limit);
+    std::vector<std::string> header;
+    text_line line;
+    while (header.size() < max_header_lines && lines.read_line(line) &&
+           line.text().substr(0, 1) == ";") {
+        header.emplace_back(line.text());
+    }
+    if (header.size() < header_value_lines) {
+        return {};
+    }
+    header.resize(header.size() - header_value_lines);
+    return read_metadata(header);
+}
+
+// Compiles the list into a package in memory; on a fault prints the diagnostics as lint does.
+// Returns the exit status of a failure, or exit_ok.
+int compile_package(const std::string& list_path, exported_package& out) {
+    memory_package_stream stream;
+    collecting_reporter writer_messages;
+    package_writer writer;
+    begin_package(writer, stream, list_path, writer_messages);
+    std::vector<std::pair<std::uint32_t, std::string>> definitions;
+    compiled_list list =
+        compile_list(list_path, [&](const list_entry& entry, const font_block& block) {
+            place_font(writer, entry.index, block.view());
+            definitions.emplace_back(entry.index, std::string(entry.native_path));
+        });
+    if (!list.opened) {
+        say(command_name, list.diagnostics);
+        return exit_usage;
+    }
+    std::fputs(list.diagnostics.c_str(), stderr);
+    if (!list.clean()) {
+        say(command_name, list_path + " has errors; nothing was exported");
+        return exit_findings;
+    }
+    finish_package(writer);
+    out.bytes.assign(stream.bytes.begin(), stream.bytes.end());
+    out.inputs.push_back(list_path);
+    out.inputs.insert(out.inputs.end(), list.definitions.begin(), list.definitions.end());
+    // A later font on an index replaces the earlier one, and so does what it records.
+    for (const auto& [index, path] : definitions) {
+        out.metadata[index] = definition_metadata(path);
+    }
+    return exit_ok;
+}
+
+int read_package_file(const std::string& path, exported_package& out) {
+    const auto input = load_package(path, command_name);
     if (!input) {
         return exit_usage;
     }
-    const package_contents& package = input->contents;
-    if (!package.valid()) {
+    if (!input->contents.valid()) {
         report_errors(*input);
-        say(command_name, options.path + " has errors; nothing was exported");
+        say(command_name, path + " has errors; nothing was exported");
         return exit_findings;
     }
-    std::string header;
+    out.bytes.assign(input->file.bytes.begin(), input->file.bytes.end());
+    out.inputs.push_back(path);
+    return exit_ok;
+}
+
+// The code page a font's codes stand for: --encoding for every font, else what its definition
+// records. Returns false after saying so when a name is not a code page.
+bool font_code_page(const export_options& options, const font_metadata& metadata,
+                    const code_page*& page) {
+    const std::string& name = options.encoding.empty() ? metadata.encoding : options.encoding;
+    page = nullptr;
+    if (name.empty()) {
+        return true;
+    }
+    page = find_code_page(name);
+    if (page == nullptr) {
+        say(command_name, (options.encoding.empty() ? "; Encoding: " : "--encoding ") + name +
+                              ": not a code page this tool knows (" + code_page_names() + ")");
+        return false;
+    }
+    return true;
+}
+
+bool describe_fonts(const export_options& options, const exported_package& input,
+                    const package_contents& package, std::vector<c_array_font>& fonts) {
+    for (const package_font& font : package.fonts) {
+        if (options.font != 0 && font.index != options.font) {
+            continue;
+        }
+        const font_metadata& metadata = input.metadata[font.index];
+        c_array_font described{font.index, metadata.ascent, nullptr};
+        if (!font_code_page(options, metadata, described.encoding)) {
+            return false;
+        }
+        if (described.ascent || described.encoding != nullptr) {
+            fonts.push_back(described);
+        }
+    }
+    return true;
+}
+
+// A path in a Make rule: spaces, "#" and "\" before them escaped, "$" doubled.
+std::string make_path(const std::string& path) {
+    std::string out;
+    for (const char c : path) {
+        if (c == ' ' || c == '#') {
+            out += '\\';
+        } else if (c == '$') {
+            out += '$';
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string absolute_path(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().generic_string();
+}
+
+std::string dependency_rule(const export_options& options, const exported_package& input) {
+    std::string rule = make_path(absolute_path(options.output)) + ":";
+    for (const std::string& path : input.inputs) {
+        rule += " \\\n  " + make_path(absolute_path(path));
+    }
+    return rule + "\n";
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+    std::string error;
+    if (!write_output(path, text, error)) {
+        say(command_name, error);
+        return false;
+    }
+    return true;
+}
+
+int run_export_c(const export_options& options) {
+    if (options.path.empty() == options.list.empty()) {
+        say(command_name, "give either a PACKAGE or --list LIST");
+        return exit_usage;
+    }
+    if ((!options.source.empty() || !options.depfile.empty()) && options.output.empty()) {
+        say(command_name, "--source and --depfile need the header's name: -o FILE.h");
+        return exit_usage;
+    }
+    // 64 KiB per font and 128 fonts: on the heap.
+    const auto input = std::make_unique<exported_package>();
+    const int status = options.list.empty() ? read_package_file(options.path, *input)
+                                            : compile_package(options.list, *input);
+    if (status != exit_ok) {
+        return status;
+    }
+    const std::string shown = options.list.empty() ? options.path : options.list;
+    const package_contents package = read_package(input->bytes);
+    c_array_request request{exported_bytes_name(options), options.name, {}, {}, {}};
+    if (!describe_fonts(options, *input, package, request.fonts)) {
+        return exit_usage;
+    }
+    if (!options.source.empty()) {
+        request.header_name = std::filesystem::path(options.output).filename().string();
+        request.source_name = comment_safe_name(options.source);
+    }
+    std::span<const std::uint8_t> bytes = package.bytes;
+    std::vector<c_array_mark> marks;
     if (options.font == 0) {
-        header = c_array_header(exported_bytes_name(options), options.name, package.bytes,
-                                package_marks(package));
+        marks = package_marks(package);
     } else {
         const package_font* font = package.font(options.font);
         if (font == nullptr) {
             say(command_name,
-                format_message("%s has no font at index %u", options.path.c_str(), options.font));
+                format_message("%s has no font at index %u", shown.c_str(), options.font));
             return exit_findings;
         }
-        std::vector<c_array_mark> marks;
         mark_block(*font, 0, marks);
-        header = c_array_header(exported_bytes_name(options), options.name, font->block,
-                                std::move(marks));
+        bytes = font->block;
     }
-    std::string error;
-    if (!write_output(options.output, header, error)) {
-        say(command_name, error);
+    const c_array_files files = c_array_output(request, bytes, std::move(marks));
+    if (!write_file(options.output, files.header) ||
+        (!options.source.empty() && !write_file(options.source, files.source)) ||
+        (!options.depfile.empty() &&
+         !write_file(options.depfile, dependency_rule(options, *input)))) {
         return exit_usage;
     }
     return exit_ok;
@@ -76,7 +259,9 @@ std::string check_c_identifier(const std::string& name) {
 
 command_run setup_export_c(CLI::App& command) {
     auto options = std::make_shared<export_options>();
-    command.add_option("PACKAGE", options->path, "font package file")->required();
+    command.add_option("PACKAGE", options->path, "font package file");
+    command.add_option("--list", options->list,
+                       "compile this font list in memory instead of reading a package");
     command.add_option("--font", options->font, "export only the block of this font index")
         ->check(CLI::Range(1, 128));
     command.add_option("--name", options->name, "name of the C array")
@@ -84,6 +269,14 @@ command_run setup_export_c(CLI::App& command) {
         ->check(CLI::Validator(check_c_identifier, "C identifier"));
     command.add_option("-o,--output", options->output,
                        "header to write (default: standard output)");
+    command.add_option("--source", options->source,
+                       "write the array once into this C file; the header declares it extern");
+    command.add_option("--depfile", options->depfile,
+                       "write a Make rule naming every file read, for rebuilds");
+    command.add_option("--encoding", options->encoding,
+                       "code page of every font's codes, for the code map written beside the "
+                       "array (default: each definition's ; Encoding: line): " +
+                           code_page_names());
     return [options] { return run_export_c(*options); };
 }
 

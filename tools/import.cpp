@@ -1,13 +1,21 @@
-// glyphpak-tool import FONTFILE --first A --last B [--size PX] [-o FILE]: a range of codes from
-// any font FreeType reads, written as a font definition file that glyphpak compiles.
+// glyphpak-tool import FONTFILE [--first A --last B] [--range A-B]... [--symbols TEXT]
+// [--symbols-file FILE] [--encoding NAME] [--size PX] [-o FILE]: the chosen codes of any font
+// FreeType reads, or of a console font, written as a font definition file that glyphpak
+// compiles. The codes chosen by each option add up; those the font lacks are left out.
 #include "glyphpak/definition/writer.h"
+#include "glyphpak/encoding/code_pages.h"
+#include "glyphpak/import/code_selection.h"
 #include "glyphpak/import/font_import.h"
+#include "glyphpak/import/import_messages.h"
+#include "glyphpak/log/message_format.h"
+#include "glyphpak/reader/file_bytes.h"
 #include "tools/commands.h"
 #include "tools/output_file.h"
 
-#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace glyphpak::tool {
 namespace {
@@ -15,7 +23,13 @@ namespace {
 constexpr char command_name[] = "import";
 
 struct import_options {
-    import_request request;
+    std::string path;
+    std::optional<std::uint32_t> first;
+    std::optional<std::uint32_t> last;
+    std::vector<std::string> ranges;
+    std::optional<std::string> symbols;
+    std::string symbols_file;
+    std::string encoding;
     std::uint32_t size = 0;
     std::string output;
 };
@@ -33,17 +47,106 @@ int exit_status(import_status status) {
     return exit_usage;
 }
 
+// The characters of a text, for --symbols (name "--symbols") or --symbols-file.
+bool symbol_characters(std::string_view text, const std::string& name,
+                       std::vector<std::uint32_t>& code_points) {
+    std::size_t bad = 0;
+    if (!decode_utf8(text, code_points, bad)) {
+        say(command_name, format_message(import_msg::bad_utf8, name.c_str(),
+                                         static_cast<unsigned long long>(bad)));
+        return false;
+    }
+    return true;
+}
+
+// A file's characters but its line ends, which are the file's shape, not its text.
+bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_points) {
+    const file_bytes file = read_file_bytes(path);
+    if (!file.ok) {
+        say(command_name, "cannot read " + path + ": " + file.error);
+        return false;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()),
+                                file.bytes.size());
+    std::vector<std::uint32_t> all;
+    if (!symbol_characters(text, path, all)) {
+        return false;
+    }
+    for (const std::uint32_t code_point : all) {
+        if (code_point != '\n' && code_point != '\r') {
+            code_points.push_back(code_point);
+        }
+    }
+    return true;
+}
+
+// Every option that chooses codes, added up. Returns false after saying what is wrong.
+bool select_codes(const import_options& options, const code_page& page, code_selection& selection) {
+    if (options.first.has_value() != options.last.has_value()) {
+        say(command_name, "--first and --last go together");
+        return false;
+    }
+    if (options.first) {
+        if (*options.last < *options.first) {
+            say(command_name, "--last must not be below --first");
+            return false;
+        }
+        select_range({false, *options.first, *options.last}, page, selection);
+    }
+    for (const std::string& text : options.ranges) {
+        std::string error;
+        const auto range = parse_range(text, error);
+        if (!range) {
+            say(command_name, error);
+            return false;
+        }
+        select_range(*range, page, selection);
+    }
+    std::vector<std::uint32_t> characters;
+    if (options.symbols && !symbol_characters(*options.symbols, "--symbols", characters)) {
+        return false;
+    }
+    if (!options.symbols_file.empty() && !file_characters(options.symbols_file, characters)) {
+        return false;
+    }
+    select_characters(characters, page, selection);
+    for (const std::string& note : selection.notes) {
+        say(command_name, note);
+    }
+    if (selection.codes.none()) {
+        say(command_name,
+            "no codes chosen: give --first and --last, --range, --symbols or --symbols-file");
+        return false;
+    }
+    return true;
+}
+
 int run_import(import_options& options) {
-    if (options.request.last < options.request.first) {
-        say(command_name, "--last must not be below --first");
+    import_request request;
+    request.path = options.path;
+    if (!options.encoding.empty()) {
+        request.encoding = find_code_page(options.encoding);
+        if (request.encoding == nullptr) {
+            say(command_name, "--encoding " + options.encoding +
+                                  ": not a code page this tool knows (" + code_page_names() + ")");
+            return exit_usage;
+        }
+    }
+    code_selection selection;
+    if (!select_codes(options, request.encoding != nullptr ? *request.encoding : latin1(),
+                      selection)) {
         return exit_usage;
     }
+    request.codes = selection.codes;
+    // Under a code page named on purpose every character the font lacks is said; otherwise,
+    // as ever, only the characters named one by one.
+    request.named = request.encoding != nullptr ? selection.codes : selection.named;
     if (options.size != 0) {
-        options.request.size = options.size;
+        request.size = options.size;
     }
     // The block is 64 KiB; it does not belong on the stack.
     const auto font = std::make_unique<imported_font>();
-    const import_outcome outcome = import_font(options.request, *font);
+    const import_outcome outcome = import_font(request, *font);
     for (const std::string& note : outcome.notes) {
         say(command_name, note);
     }
@@ -53,8 +156,9 @@ int run_import(import_options& options) {
     if (outcome.status != import_status::ok) {
         return exit_status(outcome.status);
     }
+    const std::vector<std::string> comments = metadata_comments(font->metadata);
     std::string error;
-    if (!write_output(options.output, definition_text(font->block.view(), font->source), error)) {
+    if (!write_output(options.output, definition_text(font->block.view(), comments), error)) {
         say(command_name, error);
         return exit_usage;
     }
@@ -65,14 +169,22 @@ int run_import(import_options& options) {
 
 command_run setup_import(CLI::App& command) {
     auto options = std::make_shared<import_options>();
-    command.add_option("FONTFILE", options->request.path, "BDF, PCF, FON/FNT, TrueType, OpenType")
+    command
+        .add_option("FONTFILE", options->path,
+                    "BDF, PCF, FON/FNT, TrueType, OpenType, or a PSF console font (.psf, .psf.gz)")
         ->required();
-    command.add_option("--first", options->request.first, "first code of the range")
-        ->required()
+    command.add_option("--first", options->first, "first code of a range (with --last)")
         ->check(CLI::Range(0, 255));
-    command.add_option("--last", options->request.last, "last code of the range")
-        ->required()
+    command.add_option("--last", options->last, "last code of a range (with --first)")
         ->check(CLI::Range(0, 255));
+    command.add_option("--range", options->ranges,
+                       "codes A-B (0 to 255) or code points U+XXXX-U+YYYY; may be repeated");
+    command.add_option("--symbols", options->symbols,
+                       "only these characters (UTF-8), each at its code in the code page");
+    command.add_option("--symbols-file", options->symbols_file,
+                       "every character of this UTF-8 text file (its line ends left out)");
+    command.add_option("--encoding", options->encoding,
+                       "code page of codes 0 to 255 (default latin1): " + code_page_names());
     command
         .add_option("--size", options->size,
                     "pixel size: the strike of a bitmap font, or the size to render an outline at")

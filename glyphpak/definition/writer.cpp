@@ -1,12 +1,16 @@
 #include "glyphpak/definition/writer.h"
 
+#include "glyphpak/definition/format.h"
 #include "glyphpak/log/message_format.h"
+
+#include <algorithm>
 
 namespace glyphpak {
 namespace {
 
 // A header line is read in pieces of at most 500 characters; a comment this long stays one line.
 constexpr std::size_t max_comment_length = 400;
+constexpr std::size_t max_comments = max_header_lines - header_value_lines;
 
 std::string comment_line(std::string_view comment) {
     std::string line = "; ";
@@ -30,7 +34,15 @@ void append_rows(const glyph_view& glyph, std::uint32_t height, std::string& out
 } // namespace
 
 std::string definition_text(const font_view& font, std::string_view comment) {
-    std::string out = comment_line(comment);
+    const std::string comments[] = {std::string(comment)};
+    return definition_text(font, comments);
+}
+
+std::string definition_text(const font_view& font, std::span<const std::string> comments) {
+    std::string out;
+    for (const std::string& comment : comments.first(std::min(comments.size(), max_comments))) {
+        out += comment_line(comment);
+    }
     out += format_message("; First char: %u\n; Last char: %u\n; Type: %s\n; Max width: %u\n"
                           "; Height: %u\n",
                           font.first(), font.last(),

@@ -70,6 +70,73 @@ std::string array_body(std::span<const std::uint8_t> bytes, std::vector<c_array_
     return out;
 }
 
+// NAME_MAP_CP1251, NAME_MAP_ISO_8859_2: the code page's name in capitals, "-" as "_".
+std::string map_name(const std::string& id, const code_page& page) {
+    std::string name = id + "_MAP_";
+    for (const char* c = page.name; *c != '\0'; ++c) {
+        name += *c == '-' ? '_' : *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A') : *c;
+    }
+    return name;
+}
+
+// Each code page that some font's codes stand for, once, latin1 left out (no map is needed).
+std::vector<const code_page*> code_pages_of(const std::vector<c_array_font>& fonts) {
+    std::vector<const code_page*> pages;
+    for (const c_array_font& font : fonts) {
+        if (font.encoding != nullptr && font.encoding != &latin1() &&
+            std::find(pages.begin(), pages.end(), font.encoding) == pages.end()) {
+            pages.push_back(font.encoding);
+        }
+    }
+    return pages;
+}
+
+// The pairs sorted by code point, as the decoder's binary search needs them, four to a line.
+std::string code_map_text(const std::string& id, const code_page& page, bool split) {
+    struct pair {
+        std::uint32_t code_point;
+        std::uint32_t code;
+    };
+    std::vector<pair> pairs;
+    for (std::uint32_t code = 0; code < 256; ++code) {
+        const std::uint32_t code_point = page.code_point(code);
+        if (code_point != no_code_point) {
+            pairs.push_back({code_point, code});
+        }
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const pair& a, const pair& b) { return a.code_point < b.code_point; });
+    const std::string name = map_name(id, page);
+    const std::string count = std::to_string(pairs.size());
+    std::string out = format_message("\n/* %s: each character of the code page and its code, "
+                                     "sorted by code point, for glyphpak_draw_utf8. */\n",
+                                     page.name);
+    out += "static const glyphpak_code_pair " + name + "_PAIRS[" + count + "] = {\n";
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        out += i % 4 == 0 ? "    " : " ";
+        out += format_message("{0x%04Xu, 0x%02Xu},", pairs[i].code_point, pairs[i].code);
+        out += i % 4 == 3 || i + 1 == pairs.size() ? "\n" : "";
+    }
+    out += "};\n";
+    out += std::string(split ? "" : "static ") + "const glyphpak_code_map " + name + " = {" + name +
+           "_PAIRS, " + count + "u};\n";
+    return out;
+}
+
+std::string font_maps(const std::string& id, const std::vector<c_array_font>& fonts) {
+    std::string out;
+    for (const c_array_font& font : fonts) {
+        if (font.encoding == nullptr) {
+            continue;
+        }
+        const std::string map = font.encoding == &latin1()
+                                    ? std::string("((const glyphpak_code_map *)0)")
+                                    : "(&" + map_name(id, *font.encoding) + ")";
+        out += format_message("#define %s_FONT_%u_MAP %s\n", id.c_str(), font.index, map.c_str());
+    }
+    return out.empty() ? out : "\n" + out;
+}
+
 } // namespace
 
 void mark_block(const package_font& font, std::size_t base, std::vector<c_array_mark>& marks) {
@@ -118,17 +185,57 @@ std::vector<c_array_mark> package_marks(const package_contents& package) {
 
 std::string c_array_header(std::string_view what, std::string_view name,
                            std::span<const std::uint8_t> bytes, std::vector<c_array_mark> marks) {
+    return c_array_output({std::string(what), std::string(name), {}, {}, {}}, bytes,
+                          std::move(marks))
+        .header;
+}
+
+c_array_files c_array_output(const c_array_request& request, std::span<const std::uint8_t> bytes,
+                             std::vector<c_array_mark> marks) {
     const std::string length = std::to_string(bytes.size());
-    const std::string id(name);
-    std::string out = "/* " + std::string(what) + " (" + length +
-                      " bytes) as a C array, written by glyphpak-tool export-c. */\n";
+    const std::string& id = request.name;
+    const bool split = !request.header_name.empty();
+    const std::vector<const code_page*> pages = code_pages_of(request.fonts);
+    const bool maps =
+        std::any_of(request.fonts.begin(), request.fonts.end(),
+                    [](const c_array_font& font) { return font.encoding != nullptr; });
+    const std::string title = "/* " + request.what + " (" + length + " bytes) as a C array";
+    c_array_files files;
+    std::string& out = files.header;
+    out = title + (split ? ", defined in " + request.source_name : std::string()) +
+          ", written by glyphpak-tool export-c. */\n";
     out += "#ifndef " + id + "_INCLUDED\n#define " + id + "_INCLUDED\n\n";
-    out += "#include <stdint.h>\n\n";
-    out += "#define " + id + "_LENGTH " + length + "u\n\n";
-    out += "static const uint8_t " + id + "[" + length + "] = {\n";
-    out += array_body(bytes, std::move(marks));
-    out += "};\n\n#endif\n";
-    return out;
+    out += "#include <stdint.h>\n";
+    if (maps) {
+        out += "#include \"glyphpak_font.h\"\n";
+    }
+    out += "\n#define " + id + "_LENGTH " + length + "u\n";
+    for (const c_array_font& font : request.fonts) {
+        if (font.ascent) {
+            out += format_message("#define %s_FONT_%u_ASCENT %uu\n", id.c_str(), font.index,
+                                  *font.ascent);
+        }
+    }
+    out += '\n';
+    std::string array = "const uint8_t " + id + "[" + (split ? id + "_LENGTH" : length) +
+                        "] = {\n" + array_body(bytes, std::move(marks)) + "};\n";
+    std::string map_text;
+    for (const code_page* page : pages) {
+        map_text += code_map_text(id, *page, split);
+    }
+    if (split) {
+        out += "extern const uint8_t " + id + "[" + id + "_LENGTH];\n";
+        for (const code_page* page : pages) {
+            out += "extern const glyphpak_code_map " + map_name(id, *page) + ";\n";
+        }
+        files.source = title + ", written by glyphpak-tool export-c. */\n#include \"" +
+                       request.header_name + "\"\n\n" + array + map_text;
+    } else {
+        out += "static " + array + map_text;
+    }
+    out += font_maps(id, request.fonts);
+    out += "\n#endif\n";
+    return files;
 }
 
 std::string comment_safe_name(const std::string& path) {

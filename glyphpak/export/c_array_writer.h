@@ -1,13 +1,18 @@
 // Writes a package, or one font's block, as a C header for firmware that links its fonts in
 // instead of loading a file: `static const uint8_t NAME[] = {...}` and `NAME_LENGTH`, with
 // comments marking the header, each slot in use, each block's font header and offset table,
-// each glyph record (code and width) and each fill byte.
+// each glyph record (code and width) and each fill byte. Beside the array, per font, what the
+// definitions record (the baseline) and the code map of the code page its codes stand for, which
+// the decoder's UTF-8 functions take; and, for firmware that includes the header in several
+// files, the array written once into a source file of its own.
 #pragma once
 
+#include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/reader/package_reader.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +34,34 @@ void mark_block(const package_font& font, std::size_t base, std::vector<c_array_
 // `what` names the bytes in the first comment; `name` must be a C identifier.
 std::string c_array_header(std::string_view what, std::string_view name,
                            std::span<const std::uint8_t> bytes, std::vector<c_array_mark> marks);
+
+// What is written beside the array for one font it holds: NAME_FONT_<index>_ASCENT, the rows from
+// the cell's top to the baseline, and NAME_FONT_<index>_MAP, the code map of its code page (a
+// null pointer for latin1, whose codes are their code points).
+struct c_array_font {
+    std::uint32_t index = 0;
+    std::optional<std::uint32_t> ascent;
+    const code_page* encoding = nullptr; // none: no map
+};
+
+struct c_array_request {
+    std::string what; // names the bytes in the first comment
+    std::string name; // a C identifier
+    std::vector<c_array_font> fonts;
+    // Empty: the header holds the array as `static const`. Otherwise the array and the code maps
+    // go once into a source file, which includes the header by this name, and the header
+    // declares them `extern`.
+    std::string header_name;
+    std::string source_name; // for the header's first comment
+};
+
+struct c_array_files {
+    std::string header;
+    std::string source; // empty unless the request names a header for it
+};
+
+c_array_files c_array_output(const c_array_request& request, std::span<const std::uint8_t> bytes,
+                             std::vector<c_array_mark> marks);
 
 // A file's name as it may stand inside a C comment: its last part, with control characters,
 // `*` and `/` replaced.

@@ -2,8 +2,10 @@
 
 #include "glyphpak/format/layout.h"
 #include "glyphpak/import/cell_layout.h"
+#include "glyphpak/import/font_file.h"
 #include "glyphpak/import/freetype_error.h"
 #include "glyphpak/import/import_messages.h"
+#include "glyphpak/import/psf_reader.h"
 #include "glyphpak/log/message_format.h"
 
 #include <ft2build.h>
@@ -65,7 +67,7 @@ std::string source_comment(FT_Face face, std::string_view path, std::uint32_t pi
         name += ' ';
         name += face->style_name;
     }
-    return format_message("Source: %s, %u px", name.c_str(), pixel_size);
+    return format_message("%s, %u px", name.c_str(), pixel_size);
 }
 
 const std::uint8_t* bitmap_row(const FT_Bitmap& bitmap, unsigned y) {
@@ -104,24 +106,26 @@ class importer {
         : request_(request), outcome_(outcome) {}
 
     void run(imported_font& font) {
-        if (!open() || !choose_size() || !choose_charmap()) {
+        if (!open_font()) {
             return;
         }
         std::vector<imported_glyph> glyphs;
-        if (!render_range(glyphs)) {
+        if (!render_codes(glyphs)) {
             return;
         }
+        const std::uint32_t lowest = lowest_code(request_.codes);
+        const std::uint32_t highest = highest_code(request_.codes);
         if (glyphs.empty()) {
             fail(import_status::refused,
-                 format_message(import_msg::no_codes, path(), request_.first, request_.last));
+                 format_message(import_msg::no_codes, path(), lowest, highest));
             return;
         }
+        const std::uint32_t first = glyphs.front().code;
         const std::uint32_t last = glyphs.back().code;
-        if (last != request_.last) {
-            note(format_message(import_msg::range_trimmed, path(), last, request_.first,
-                                request_.last, last));
+        if (last != highest && !request_.named.test(highest)) {
+            note(format_message(import_msg::range_trimmed, path(), last, lowest, highest, last));
         }
-        const cell_layout layout = lay_out_cell(size_, request_.first, last, glyphs);
+        const cell_layout layout = lay_out_cell(size_, first, last, glyphs);
         if (!fits(layout)) {
             return;
         }
@@ -130,7 +134,13 @@ class importer {
                                 layout.ascent, layout.descent, layout.height));
         }
         fill_block(layout, glyphs, font.block);
-        font.source = source_comment(face_.handle, request_.path, pixel_size_);
+        font.metadata.source = source_;
+        if (unicode_codes_) {
+            font.metadata.encoding = encoding().name;
+        }
+        if (has_baseline_) {
+            font.metadata.ascent = static_cast<std::uint32_t>(layout.ascent);
+        }
     }
 
   private:
@@ -141,6 +151,141 @@ class importer {
         outcome_.errors.push_back(std::move(message));
     }
     void note(std::string message) { outcome_.notes.push_back(std::move(message)); }
+
+    const code_page& encoding() const {
+        return request_.encoding != nullptr ? *request_.encoding : latin1();
+    }
+
+    static std::uint32_t lowest_code(const code_set& codes) {
+        std::uint32_t code = 0;
+        while (code < codes.size() - 1 && !codes.test(code)) {
+            ++code;
+        }
+        return code;
+    }
+    static std::uint32_t highest_code(const code_set& codes) {
+        std::uint32_t code = static_cast<std::uint32_t>(codes.size() - 1);
+        while (code > 0 && !codes.test(code)) {
+            --code;
+        }
+        return code;
+    }
+
+    // A console font is read here; everything else by FreeType.
+    bool open_font() {
+        std::vector<std::uint8_t> bytes;
+        if (read_font_file(request_.path, bytes) && looks_like_psf(bytes)) {
+            return open_psf(bytes);
+        }
+        if (!open() || !choose_size() || !choose_charmap()) {
+            return false;
+        }
+        source_ = source_comment(face_.handle, request_.path, pixel_size_);
+        has_baseline_ = true;
+        return true;
+    }
+
+    bool open_psf(const std::vector<std::uint8_t>& bytes) {
+        std::string error;
+        if (!read_psf(bytes, psf_, error)) {
+            fail(import_status::unreadable,
+                 format_message(import_msg::damaged_psf, path(), error.c_str()));
+            return false;
+        }
+        is_psf_ = true;
+        unicode_codes_ = psf_.has_table;
+        if (!unicode_codes_ && request_.encoding != nullptr) {
+            note(format_message(import_msg::no_unicode_map, path(), request_.encoding->name));
+        }
+        // A console font has no baseline: the cell is the glyph, all of it above the line.
+        size_ = {static_cast<int>(psf_.height), 0};
+        source_ =
+            format_message("%s, %u px", std::string(base_name(request_.path)).c_str(), psf_.height);
+        return size_fits();
+    }
+
+    bool render_codes(std::vector<imported_glyph>& glyphs) {
+        for (std::uint32_t code = 0; code < request_.codes.size(); ++code) {
+            if (!request_.codes.test(code)) {
+                continue;
+            }
+            imported_glyph glyph;
+            bool drawn = false;
+            if (!(is_psf_ ? render_psf_glyph(code, glyph, drawn)
+                          : render_freetype_code(code, glyph, drawn))) {
+                return false;
+            }
+            if (drawn) {
+                glyphs.push_back(std::move(glyph));
+            } else if (request_.named.test(code)) {
+                say_missing(code);
+            }
+        }
+        return true;
+    }
+
+    // A code the code page leaves undefined is no character, and is not said.
+    void say_missing(std::uint32_t code) {
+        if (!unicode_codes_) {
+            note(format_message(import_msg::missing_code, path(), code));
+            return;
+        }
+        const std::uint32_t code_point = encoding().code_point(code);
+        if (code_point != no_code_point) {
+            note(format_message(import_msg::missing_character, path(), code_point, code));
+        }
+    }
+
+    // The glyph that draws `code`: through the Unicode table when the font has one, else glyph
+    // k is code k.
+    std::optional<std::uint32_t> psf_glyph_of(std::uint32_t code) const {
+        if (!psf_.has_table) {
+            return code < psf_.glyph_count ? std::optional<std::uint32_t>(code) : std::nullopt;
+        }
+        const std::uint32_t code_point = encoding().code_point(code);
+        for (std::uint32_t glyph = 0; glyph < psf_.glyph_count; ++glyph) {
+            for (const std::uint32_t drawn : psf_.code_points[glyph]) {
+                if (drawn == code_point) {
+                    return glyph;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool render_psf_glyph(std::uint32_t code, imported_glyph& glyph, bool& drawn) const {
+        const auto index = psf_glyph_of(code);
+        if (!index) {
+            return true;
+        }
+        glyph.code = code;
+        glyph.advance = static_cast<int>(psf_.width);
+        glyph.top = static_cast<int>(psf_.height);
+        glyph.columns = static_cast<int>(psf_.width);
+        glyph.rows = static_cast<int>(psf_.height);
+        glyph.ink.assign(static_cast<std::size_t>(psf_.width) * psf_.height, 0);
+        for (std::uint32_t y = 0; y < psf_.height; ++y) {
+            for (std::uint32_t x = 0; x < psf_.width; ++x) {
+                glyph.ink[y * psf_.width + x] = psf_.pixel(*index, x, y) ? 1 : 0;
+            }
+        }
+        drawn = true;
+        return true;
+    }
+
+    bool render_freetype_code(std::uint32_t code, imported_glyph& glyph, bool& drawn) {
+        const std::uint32_t char_code = unicode_codes_ ? encoding().code_point(code) : code;
+        if (char_code == no_code_point) {
+            return true;
+        }
+        // Glyph index 0 is the font's default glyph, drawn for codes it lacks.
+        const FT_UInt index = FT_Get_Char_Index(face_.handle, char_code);
+        if (index == 0) {
+            return true;
+        }
+        drawn = true;
+        return render_glyph(code, index, glyph);
+    }
 
     bool open() {
         FT_Error error = FT_Init_FreeType(&library_.handle);
@@ -236,34 +381,22 @@ class importer {
         return false;
     }
 
-    // Unicode's first 256 code points are codes 0 to 255; a font without a Unicode map (a BDF
-    // font in a private encoding) is read through its own.
+    // Codes 0 to 255 are the code page's characters in the Unicode map; a font without one (a
+    // BDF font in a private encoding) is read through its own codes.
     bool choose_charmap() {
         const FT_Face face = face_.handle;
         if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+            unicode_codes_ = true;
             return true;
         }
         if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) {
+            if (request_.encoding != nullptr) {
+                note(format_message(import_msg::no_unicode_map, path(), request_.encoding->name));
+            }
             return true;
         }
         fail(import_status::unreadable, format_message(import_msg::no_charmap, path()));
         return false;
-    }
-
-    bool render_range(std::vector<imported_glyph>& glyphs) {
-        for (std::uint32_t code = request_.first; code <= request_.last; ++code) {
-            // Glyph index 0 is the font's default glyph, drawn for codes it lacks.
-            const FT_UInt index = FT_Get_Char_Index(face_.handle, code);
-            if (index == 0) {
-                continue;
-            }
-            imported_glyph glyph;
-            if (!render_glyph(code, index, glyph)) {
-                return false;
-            }
-            glyphs.push_back(std::move(glyph));
-        }
-        return true;
     }
 
     bool render_glyph(std::uint32_t code, FT_UInt index, imported_glyph& glyph) {
@@ -345,6 +478,11 @@ class importer {
     freetype_face face_; // destroyed before the library that owns it
     size_metrics size_;
     std::uint32_t pixel_size_ = 0;
+    psf_font psf_;
+    bool is_psf_ = false;
+    bool unicode_codes_ = false; // codes are taken through the code page to code points
+    bool has_baseline_ = false;
+    std::string source_;
 };
 
 } // namespace

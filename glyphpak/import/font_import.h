@@ -1,9 +1,14 @@
-// Imports a range of codes from any font FreeType reads (BDF, PCF, Windows FON/FNT, bitmap
-// strikes, TrueType and OpenType outlines) into a font block, and the comment that names where
-// the font came from. Outlines are rendered monochrome, hinted for a monochrome target.
+// Imports a set of codes from any font FreeType reads (BDF, PCF, Windows FON/FNT, bitmap
+// strikes, TrueType and OpenType outlines) or from a console font (PSF 1 or 2, plain or gzip'd)
+// into a font block, with what the block cannot carry: where the font came from, the code page
+// its codes stand for and the baseline. Outlines are rendered monochrome, hinted for a
+// monochrome target.
 #pragma once
 
+#include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/format/font_block.h"
+#include "glyphpak/import/code_selection.h"
+#include "glyphpak/definition/metadata.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,14 +19,15 @@ namespace glyphpak {
 
 struct import_request {
     std::string path;
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
+    code_set codes; // the codes to draw; the block holds the lowest to the highest drawn
+    code_set named; // those whose absence from the font is said one by one
+    const code_page* encoding = nullptr; // the code page of the codes; nullptr: latin1, default
     std::optional<std::uint32_t> size; // pixels: the strike of a bitmap font, or the size to render
 };
 
 enum class import_status {
     ok,
-    unreadable, // FreeType cannot open the file or load a glyph
+    unreadable, // FreeType cannot open the file or load a glyph, or a console font is damaged
     usage,      // the size asked for does not exist, or none was given where one is needed
     refused,    // the font does not fit the block format, or has none of the codes
 };
@@ -34,7 +40,9 @@ struct import_outcome {
 
 struct imported_font {
     font_block block;
-    std::string source; // "Source: <family> <style>, <pixel size> px"
+    // Source: "<family> <style>, <pixel size> px" (a console font: its file name); encoding:
+    // empty when the font's own codes were taken; ascent: when the font has a baseline.
+    font_metadata metadata;
 };
 
 import_outcome import_font(const import_request& request, imported_font& font);

@@ -35,4 +35,21 @@ inline constexpr char narrower_range[] = "%s: --first %u --last %u would fit (%z
 inline constexpr char no_range_fits[] =
     "%s: no range of this font fits at this size; try a smaller --size";
 
+// Choosing the codes: the --range value as given; a code point and the code page's name.
+inline constexpr char bad_range[] =
+    "--range %s: give codes 0 to 255 or code points U+0000 to U+10FFFF, as A-B or A";
+inline constexpr char mixed_range[] = "--range %s: both ends must be codes or both code points";
+inline constexpr char reversed_range[] = "--range %s: the range ends below its start";
+inline constexpr char not_in_code_page[] = "U+%04X is not in %s; it is left out";
+inline constexpr char bad_utf8[] = "%s: byte %llu: not UTF-8"; // the text's name, offset
+// path, code point, code
+inline constexpr char missing_character[] = "%s: the font has no U+%04X (code %u); it is left out";
+inline constexpr char missing_code[] = "%s: the font has no code %u; it is left out"; // path, code
+// path, code page
+inline constexpr char no_unicode_map[] =
+    "%s: the font has no Unicode map; its own codes are taken, not those of %s";
+
+// Console fonts: path, then what is wrong and where.
+inline constexpr char damaged_psf[] = "%s: %s";
+
 } // namespace glyphpak::import_msg

@@ -1,6 +1,7 @@
 """Starts the built `glyphpak-tool edit LIST` in a working directory, reads the address from its
 first line and talks to its JSON API with the token, the way the page and other clients do."""
 
+import ctypes
 import http.client
 import json
 import os
@@ -39,22 +40,41 @@ def copy_examples(cwd):
     shutil.copytree(os.path.join(EXAMPLES, "fonts"), os.path.join(cwd, "fonts"))
 
 
+PR_SET_PDEATHSIG = 1
+
+
+def dies_with_parent(then=None):
+    """A preexec_fn: the child gets SIGTERM when the test process ends, even when it is killed
+    (a timeout) before its cleanups run; then runs `then`, the caller's own preexec_fn."""
+
+    def preexec():
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+        if then is not None:
+            then()
+
+    return preexec
+
+
 class Editor:
-    """One running editor. Use as a context manager; it is stopped with STOP at the end."""
+    """One running editor. Use as a context manager, or stop it in a cleanup registered right
+    after it is made; it is stopped with STOP. An editor that fails to start is stopped before
+    the error is raised."""
 
     def __init__(self, list_name, cwd, extra_args=(), preexec_fn=None):
         self.cwd = cwd
         self.process = start_glyphpak(
             ["edit", list_name] + list(extra_args), cwd, program=TOOL,
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=preexec_fn)
-        self.first_line = self._read_first_line(timeout=60)
-        m = FIRST_LINE.match(self.first_line)
-        if m is None:
-            # What it said on standard error is read before stop() closes the stream.
-            self.process.kill()
-            error = self.process.stderr.read()
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=dies_with_parent(preexec_fn))
+        try:
+            self.first_line = self._read_first_line(timeout=60)
+            m = FIRST_LINE.match(self.first_line)
+            if m is None:
+                self.process.kill()
+                _, stderr = self.process.communicate(timeout=30)
+                raise AssertionError("unexpected first line %r; stderr %r" % (self.first_line, stderr))
+        except BaseException:
             self.stop()
-            raise AssertionError("unexpected first line %r; stderr %r" % (self.first_line, error))
+            raise
         self.list_name, self.port, self.token = m.group(1), int(m.group(2)), m.group(3)
         self.url = "http://127.0.0.1:%d/?token=%s" % (self.port, self.token)
 

@@ -3,9 +3,11 @@
 Runs under Debian's /usr/bin/python3 (python3-freetype), whichever interpreter runs the tests, and
 reads the font only through FreeType's Python binding, never through glyphpak's code:
 
-    freetype_reference.py FONTFILE FIRST LAST SIZE
+    freetype_reference.py FONTFILE FIRST LAST SIZE [CODE=CODEPOINT,...]
 
-SIZE 0 takes a bitmap font's only strike. Prints JSON: the family and style names, the size's
+SIZE 0 takes a bitmap font's only strike. With the last argument, each listed CODE of FIRST..LAST
+is looked up as that code point instead of as itself (a code page's character), and codes not
+listed are left out. Prints JSON: the family and style names, the size's
 ascent and descent in pixels, and for every code of FIRST..LAST whose glyph index is not 0 its
 advance, the bitmap's offset from the pen position and the baseline, and its rows of 0 and 1.
 Exit status 3 when the binding is missing."""
@@ -50,13 +52,15 @@ def bitmap_rows(bitmap):
     return rows
 
 
-def main(path, first, last, size):
+def main(path, first, last, size, code_points=None):
     face = freetype.Face(path)
     pixel_size = choose_size(face, size)
     choose_charmap(face)
     glyphs = {}
     for code in range(first, last + 1):
-        index = face.get_char_index(code)
+        if code_points is not None and code not in code_points:
+            continue
+        index = face.get_char_index(code if code_points is None else code_points[code])
         if index == 0:
             continue
         face.load_glyph(index, freetype.FT_LOAD_TARGET_MONO)
@@ -81,4 +85,7 @@ def main(path, first, last, size):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]))
+    pairs = None
+    if len(sys.argv) > 5:
+        pairs = dict(tuple(int(v, 0) for v in pair.split("=")) for pair in sys.argv[5].split(","))
+    main(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), pairs)

@@ -127,14 +127,12 @@ def run_glyphpak(args, cwd, timeout=120, **start_args):
 
 
 class GlyphpakTestCase(unittest.TestCase):
-    """Gives every test its own empty working directory."""
+    """Gives every test its own empty working directory, removed even when setUp fails."""
 
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory(prefix="glyphpak-e2e-")
+        self.addCleanup(self._tmp.cleanup)
         self.cwd = self._tmp.name
-
-    def tearDown(self):
-        self._tmp.cleanup()
 
     def write(self, name, data):
         path = os.path.join(self.cwd, name)

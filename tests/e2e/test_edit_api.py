@@ -9,7 +9,9 @@ import signal
 import threading
 import time
 import unittest
+from unittest import mock
 
+import edit_server
 from edit_server import Editor, copy_examples, editor_available
 from glyphpak_run import PLATFORM, GlyphpakTestCase, program_path
 from tool_run import run_tool
@@ -67,6 +69,7 @@ class EditorStartAndStop(GlyphpakTestCase):
         for name, sig, preexec in cases:
             with self.subTest(name):
                 editor = Editor("fonts.lst", self.cwd, preexec_fn=preexec)
+                self.addCleanup(editor.stop)
                 self.assertEqual(editor.json("GET", "/api/list")[0], 200)
                 self.assertEqual(editor.stop(sig), 0)
 
@@ -144,18 +147,30 @@ class EditorStartAndStop(GlyphpakTestCase):
                          ["glyphpak-tool edit: absent.lst cannot be opened: No such file or "
                           "directory"])
 
+    def test_a_server_that_prints_no_address_is_stopped_before_the_error(self):
+        # A stand-in for the tool that writes its process id, a wrong first line and then waits.
+        stand_in = os.path.join(self.cwd, "stand-in")
+        with open(stand_in, "w") as f:
+            f.write("#!/bin/sh\necho $$ > pid\necho listening somewhere\nexec sleep 600\n")
+        os.chmod(stand_in, 0o755)
+        with mock.patch.object(edit_server, "TOOL", stand_in):
+            with self.assertRaises(AssertionError) as raised:
+                Editor("fonts.lst", self.cwd)
+        self.assertIn("unexpected first line 'listening somewhere\\n'", str(raised.exception))
+        pid = int(read(os.path.join(self.cwd, "pid")))
+        # Stopped and waited for: the process id is gone.
+        with self.assertRaises(ProcessLookupError):
+            os.kill(pid, 0)
+
 
 class EditorRefusals(GlyphpakTestCase):
     def setUp(self):
         super().setUp()
         copy_examples(self.cwd)
         self.editor = Editor("fonts.lst", self.cwd)
+        self.addCleanup(self.editor.stop)
         self.digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
         self.original = read(self.digits)
-
-    def tearDown(self):
-        self.editor.stop()
-        super().tearDown()
 
     def loaded(self, edit):
         font = self.editor.font(1)

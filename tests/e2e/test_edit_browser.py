@@ -106,8 +106,12 @@ class EditorInTheBrowser(GlyphpakTestCase):
     def setUp(self):
         super().setUp()
         copy_examples(self.cwd)
+        # Each cleanup is registered right after its start, so that a browser that cannot start
+        # leaves no editor running; they run in the reverse order: browser, profile, editor.
         self.editor = Editor("fonts.lst", self.cwd)
+        self.addCleanup(self.editor.stop)
         self.profile = tempfile.TemporaryDirectory(prefix="glyphpak-chromium-")
+        self.addCleanup(self.profile.cleanup)
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium")
         for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -120,12 +124,7 @@ class EditorInTheBrowser(GlyphpakTestCase):
             options.add_argument("--no-sandbox")  # chromium refuses to run as root with it
         self.browser = webdriver.Chrome(service=Service(shutil.which("chromedriver")),
                                         options=options)
-
-    def tearDown(self):
-        self.browser.quit()
-        self.profile.cleanup()
-        self.editor.stop()
-        super().tearDown()
+        self.addCleanup(self.browser.quit)
 
     # ---- Page helpers ----------------------------------------------------------------------
 
@@ -341,3 +340,37 @@ class EditorInTheBrowser(GlyphpakTestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@unittest.skipUnless(HAVE_SELENIUM, "selenium runs under Debian's interpreter")
+class BrowserThatCannotStart(GlyphpakTestCase):
+    """A browser that does not start fails the test in its setUp and leaves nothing running:
+    the editor started before it is stopped and the working directory removed."""
+
+    @classmethod
+    def setUpClass(cls):
+        reason = editor_available() or browser_missing()
+        if reason:
+            raise unittest.SkipTest(reason)
+
+    def test_setup_failure_stops_the_editor(self):
+        # A chromium that exits at once comes first on PATH, so the driver cannot start it.
+        bin_dir = os.path.join(self.cwd, "bin")
+        os.makedirs(bin_dir)
+        stand_in = os.path.join(bin_dir, "chromium")
+        with open(stand_in, "w") as f:
+            f.write("#!/bin/sh\nexit 1\n")
+        os.chmod(stand_in, 0o755)
+        old_path = os.environ["PATH"]
+        os.environ["PATH"] = bin_dir + os.pathsep + old_path
+        try:
+            case = EditorInTheBrowser("test_paint_erase_undo_and_save_change_only_that_glyph")
+            result = unittest.TestResult()
+            case.run(result)
+        finally:
+            os.environ["PATH"] = old_path
+        self.assertEqual((len(result.errors), len(result.failures), result.testsRun), (1, 0, 1))
+        self.assertIn("setUp", result.errors[0][1])
+        self.assertIsNotNone(case.editor.process.poll(), "the editor still runs")
+        self.assertFalse(os.path.exists(case.cwd), "the working directory is left")
+        self.assertFalse(os.path.exists(case.profile.name), "the browser profile is left")

@@ -153,7 +153,8 @@ class RealFonts(ImportCase):
 
     def check_import(self, path, first, last, size):
         reference = freetype_reference(path, first, last, size)
-        header, glyphs, grown = expected_font(reference, first)
+        # The block starts at the lowest code the font draws.
+        header, glyphs, grown = expected_font(reference, min(reference["glyphs"]))
         args = [path, "--first", first, "--last", last, "-o", "font.txt"]
         run = self.import_font(*(args + (["--size", size] if size else [])))
         self.assertEqual(run.status, 0, run.stderr)
@@ -174,7 +175,8 @@ class RealFonts(ImportCase):
         if not os.path.exists(path):
             self.skipTest("fonts-dejavu-core is not installed")
         reference = freetype_reference(path, 0, 255, 70)
-        header, glyphs, _ = expected_font(reference, 0)
+        # DejaVu has no glyphs for the control codes: the block would start at the first it has.
+        header, glyphs, _ = expected_font(reference, min(reference["glyphs"]))
         size = block_size(header, glyphs)
         self.assertGreater(size, 65536)
         # Per glyph: width, rows of ink above and below the baseline.
@@ -219,7 +221,9 @@ class RealFonts(ImportCase):
             run = self.import_font(path, "--first", code, "--last", code, "-o", "font.txt")
             self.assertEqual(run.status, 0, run.stderr)
             with open(os.path.join(self.cwd, "font.txt"), "rb") as f:
-                drawn.append(f.read().decode("latin-1").splitlines()[7:])
+                lines = f.read().decode("latin-1").splitlines()
+            # The rows, after the header's height line and the code line.
+            drawn.append(lines[[l.startswith("; Height:") for l in lines].index(True) + 2 :])
         self.assertEqual(drawn[0], drawn[1])
         self.assertIn("#", "".join(drawn[0]))
 
@@ -234,7 +238,8 @@ TINY_GLYPHS = [
 ]
 TINY_DEFINITION = "\n".join([
     "; Source: Tiny Regular, 4 px",
-    "; First char: 64",
+    "; Ascent: 5",
+    "; First char: 65",
     "; Last char: 67",
     "; Type: proportional",
     "; Max width: 3",
@@ -260,7 +265,7 @@ class WorkedExamples(ImportCase):
             "(height 6)",
         ])
         header, glyphs = self.compile_definition(TINY_DEFINITION)
-        self.assertEqual(header, (6, 64, 67, 3, 1))
+        self.assertEqual(header, (6, 65, 67, 3, 1))
         self.assertEqual(sorted(glyphs), [65, 66, 67])
 
     def test_definition_goes_to_standard_output_without_o(self):
@@ -277,11 +282,11 @@ class WorkedExamples(ImportCase):
         self.write("two.bdf", bdf_font(glyphs, 2, 0))
         run = self.import_font("two.bdf", "--first", 32, "--last", 34)
         self.assertEqual(run.status, 0, run.stderr)
-        self.assertEqual(run.stdout.decode("latin-1").splitlines()[1:10], [
+        self.assertEqual(run.stdout.decode("latin-1").splitlines()[2:11], [
             "; First char: 32", "; Last char: 34", "; Type: proportional", "; Max width: 2",
             "; Height: 2", "32", ".", ".", "33"])
         run = self.import_font("two.bdf", "--first", 33, "--last", 34)
-        self.assertEqual(run.stdout.decode("latin-1").splitlines()[3], "; Type: monospaced")
+        self.assertEqual(run.stdout.decode("latin-1").splitlines()[4], "; Type: monospaced")
 
     def test_a_font_without_a_family_is_named_by_its_file(self):
         self.write("nameless.bdf", bdf_font(TINY_GLYPHS, 3, 1, family=None))

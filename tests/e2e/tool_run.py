@@ -44,10 +44,13 @@ def freetype_available():
     return None
 
 
-def freetype_reference(path, first, last, size=0):
-    """FreeType's glyphs for first..last: see freetype_reference.py."""
-    completed = subprocess.run([FREETYPE_PYTHON, REFERENCE, path, str(first), str(last),
-                                str(size)], capture_output=True, check=True, timeout=120)
+def freetype_reference(path, first, last, size=0, code_points=None):
+    """FreeType's glyphs for first..last, or for the codes of {code: code point} in it: see
+    freetype_reference.py."""
+    args = [FREETYPE_PYTHON, REFERENCE, path, str(first), str(last), str(size)]
+    if code_points is not None:
+        args.append(",".join("%d=%d" % pair for pair in sorted(code_points.items())))
+    completed = subprocess.run(args, capture_output=True, check=True, timeout=120)
     data = json.loads(completed.stdout)
     data["glyphs"] = {int(code): glyph for code, glyph in data["glyphs"].items()}
     return data

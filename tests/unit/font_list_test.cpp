@@ -1,4 +1,5 @@
 // The font list loop: line kinds, directory prefixes, entries, and the ways the loop stops.
+#include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/list/font_list.h"
 #include "glyphpak/list/list_format.h"
@@ -7,7 +8,6 @@
 #include "glyphpak/package/package_writer.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
-#include "support/memory_package_stream.h"
 #include "support/test_support.h"
 #include "support/worked_examples.h"
 

@@ -2,10 +2,10 @@
 // 4 GiB refusal, every failure message in its place through a stream that fails on demand, what
 // the file holds after each failure, and that the header never claims bytes the file lacks.
 #include "glyphpak/format/layout.h"
+#include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/log/collecting_reporter.h"
 #include "glyphpak/package/package_writer.h"
 #include "support/failing_stream.h"
-#include "support/memory_package_stream.h"
 
 #include <algorithm>
 #include <cerrno>

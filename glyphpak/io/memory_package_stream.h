@@ -1,5 +1,5 @@
-// A package stream held in memory, for tests and fuzzing: writes land at the current position
-// and grow the buffer like a file.
+// A package stream held in memory, for export-c (which compiles a list without writing a file),
+// the tests and fuzzing: writes land at the current position and grow the buffer like a file.
 #pragma once
 
 #include "glyphpak/io/streams.h"

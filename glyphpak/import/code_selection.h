@@ -1,0 +1,49 @@
+// Which codes an import draws: ranges of codes or of code points, and the characters of a UTF-8
+// text, each taken to its code through the font's code page. The result is a set of codes
+// 0 to 255; the font block holds the lowest to the highest of those that the font draws.
+#pragma once
+
+#include "glyphpak/encoding/code_pages.h"
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyphpak {
+
+using code_set = std::bitset<256>;
+
+// "A-B" or "A": codes 0 to 255, or code points written U+XXXX (both ends of one kind).
+struct range_text {
+    bool code_points = false;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+};
+
+// Reads a --range value; on failure returns nothing and sets `error` to the sentence.
+std::optional<range_text> parse_range(std::string_view text, std::string& error);
+
+// The code points of a UTF-8 text. On a malformed sequence (a bad or missing continuation, an
+// overlong form, a surrogate, past U+10FFFF) returns false with `bad_offset` its byte offset.
+bool decode_utf8(std::string_view text, std::vector<std::uint32_t>& code_points,
+                 std::size_t& bad_offset);
+
+struct code_selection {
+    code_set codes;
+    code_set named; // codes of characters asked for by name: each the font lacks is said
+    std::vector<std::string> notes; // characters the code page does not have, left out
+};
+
+// Adds the codes of a range: a code range as it is, a code point range as the codes of those
+// of its code points that the code page has.
+void select_range(const range_text& range, const code_page& page, code_selection& selection);
+
+// Adds the code of each character; one the code page lacks is left out and said once.
+void select_characters(const std::vector<std::uint32_t>& code_points, const code_page& page,
+                       code_selection& selection);
+
+} // namespace glyphpak

@@ -1,0 +1,38 @@
+// Reads a console font in PSF, version 1 or 2, from its bytes (already inflated when the file
+// was gzip'd): the glyph cells and, when the font has one, its Unicode table, which says which
+// code points each glyph draws. A damaged file is refused with what is wrong and at which byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace glyphpak {
+
+struct psf_font {
+    std::uint32_t version = 0; // 1 or 2
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t glyph_count = 0;
+    std::size_t row_bytes = 0;       // bytes per row of a cell, the leftmost pixel in bit 7
+    std::vector<std::uint8_t> cells; // glyph_count cells of height x row_bytes, top row first
+    bool has_table = false;
+    // Per glyph, the single code points it draws (sequences of several are left out: a font
+    // block has one glyph per code).
+    std::vector<std::vector<std::uint32_t>> code_points;
+
+    bool pixel(std::uint32_t glyph, std::uint32_t x, std::uint32_t y) const {
+        const std::size_t row = (glyph * static_cast<std::size_t>(height) + y) * row_bytes;
+        return ((cells[row + x / 8] >> (7 - x % 8)) & 1) != 0;
+    }
+};
+
+// Whether the bytes start like a PSF font of either version.
+bool looks_like_psf(std::span<const std::uint8_t> bytes);
+
+// Reads the font. On failure returns false with `error` set to "byte N: what is wrong".
+bool read_psf(std::span<const std::uint8_t> bytes, psf_font& font, std::string& error);
+
+} // namespace glyphpak

@@ -1,0 +1,285 @@
+"""glyphpak-tool export-c --list: a font list compiled in memory straight into a C header, the
+array split into a source file, the dependency file for build systems, and what the definitions
+record written beside the array (the baseline, the code map of the code page)."""
+
+import os
+import re
+import shutil
+import subprocess
+import unittest
+
+from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase
+from tool_run import run_tool
+
+RUNTIME = os.path.join(SOURCE_DIR, "runtime")
+PREFIX = "glyphpak-tool export-c: "
+
+TWO_LETTERS = """; Example font
+; First char: 65
+; Last char: 66
+; Type: proportional
+; Max width: 5
+; Height: 3
+65
+.#.
+#.#
+###
+66
+####.
+#...#
+####.
+"""
+
+# Recorded as an import records it: two free lines of metadata, then the five value lines.
+DIGIT = """; Source: hand-drawn, 4 px
+; Encoding: cp1251
+; Ascent: 3
+; First char: 48
+; Last char: 48
+; Type: monospaced
+; Max width: 3
+; Height: 4
+48
+###
+#.#
+###
+...
+"""
+
+
+def array_bytes(text, name):
+    """The bytes of `name`'s array in C source, read from its 0x.. items."""
+    body = re.search(r"uint8_t %s\[[^\]]*\] = \{(.*?)\};" % name, text, re.S).group(1)
+    body = re.sub(r"/\*.*?\*/", "", body, flags=re.S)
+    return bytes(int(item, 16) for item in re.findall(r"0x([0-9A-F]{2})", body))
+
+
+def runtime_has_code_maps():
+    with open(os.path.join(RUNTIME, "glyphpak_font.h")) as f:
+        return "glyphpak_code_map" in f.read()
+
+
+class ExportFromList(GlyphpakTestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.cc = shutil.which("cc") or shutil.which("gcc")
+
+    def tool(self, *args):
+        return run_tool([str(a) for a in args], self.cwd)
+
+    def read_text(self, name):
+        with open(os.path.join(self.cwd, name), "rb") as f:
+            return f.read().decode("latin-1")
+
+    def bundled_example(self):
+        shutil.copytree(os.path.join(SOURCE_DIR, "examples", "fonts"),
+                        os.path.join(self.cwd, "fonts"))
+        shutil.copy(os.path.join(SOURCE_DIR, "examples", "fonts.lst"), self.cwd)
+
+    def test_the_array_is_the_package_glyphpak_writes(self):
+        self.bundled_example()
+        self.assertEqual(self.run_program("fonts.lst", "example.pak").status, 0)
+        with open(os.path.join(self.cwd, "example.pak"), "rb") as f:
+            package = f.read()
+        run = self.tool("export-c", "--list", "fonts.lst", "--name", "example", "-o", "fonts.h")
+        self.assertEqual(run.status, 0, run.stderr)
+        # The icons leave codes out, which lint warns about; so does export-c.
+        lint = self.tool("lint", "fonts.lst")
+        self.assertEqual(run.error_lines(), lint.stdout.decode().splitlines()[:-1])
+        self.assertTrue(run.error_lines())
+        header = self.read_text("fonts.h")
+        self.assertEqual(array_bytes(header, "example"), package)
+        self.assertIn("#define example_LENGTH %du\n" % len(package), header)
+        self.assertIn("static const uint8_t example[%d] = {" % len(package), header)
+        # No package file and no log: only the header is written.
+        self.assertEqual(sorted(os.listdir(self.cwd)), ["example.pak", "fonts", "fonts.h",
+                                                        "fonts.lst", "glyphpak.LOG"])
+        # One font's block, as --font takes it from a package.
+        run = self.tool("export-c", "--list", "fonts.lst", "--font", 3, "--name", "icons",
+                        "-o", "icons.h")
+        self.assertEqual(run.status, 0, run.stderr)
+        slot = int.from_bytes(package[6 + 2 * 4 : 6 + 3 * 4], "little")
+        block = array_bytes(self.read_text("icons.h"), "icons")
+        self.assertEqual(block, package[6 + slot : 6 + slot + len(block)])
+        self.assertEqual(block[:3], bytes([8, 1, 8]))  # height 8, codes 1 to 8
+
+    def test_a_fault_is_reported_as_lint_reports_it(self):
+        self.write("a.txt", TWO_LETTERS)
+        self.write("b.txt", TWO_LETTERS.replace("; Height: 3", "; Height: 0"))
+        self.write("fonts.lst", "1 a.txt\n2 b.txt\nnot an entry\n")
+        lint = self.tool("lint", "fonts.lst")
+        self.assertEqual(lint.status, 1)
+        run = self.tool("export-c", "--list", "fonts.lst", "--name", "f", "-o", "f.h",
+                        "--depfile", "f.d")
+        self.assertEqual(run.status, 1)
+        # lint's lines but its count, then what export-c did.
+        self.assertEqual(run.error_lines(), lint.stdout.decode().splitlines()[:-1] + [
+            PREFIX + "fonts.lst has errors; nothing was exported"])
+        self.assertEqual(run.error_lines()[0], 'b.txt:6: error: Invalid font file format (8b) - '
+                                               'File: "b.txt", height value invalid: 0')
+        self.assertFalse(os.path.exists(os.path.join(self.cwd, "f.h")))
+        self.assertFalse(os.path.exists(os.path.join(self.cwd, "f.d")))
+        run = self.tool("export-c", "--list", "missing.lst", "--name", "f")
+        self.assertEqual(run.status, 2)
+        self.assertTrue(run.error_lines()[0].startswith(PREFIX + "cannot read missing.lst: "))
+
+    def test_usage(self):
+        self.write("a.txt", TWO_LETTERS)
+        self.write("fonts.lst", "1 a.txt\n")
+        cases = (
+            (["--name", "f"], "give either a PACKAGE or --list LIST"),
+            (["x.pak", "--list", "fonts.lst", "--name", "f"], "give either a PACKAGE or --list LIST"),
+            (["--list", "fonts.lst", "--name", "f", "--source", "f.c"],
+             "--source and --depfile need the header's name: -o FILE.h"),
+            (["--list", "fonts.lst", "--name", "f", "--encoding", "utf-8"], None),
+        )
+        for args, message in cases:
+            with self.subTest(args=args):
+                run = self.tool("export-c", *args)
+                self.assertEqual(run.status, 2)
+                if message:
+                    self.assertEqual(run.error_lines(), [PREFIX + message])
+                else:
+                    self.assertTrue(run.error_lines()[0].startswith(
+                        PREFIX + "--encoding utf-8: not a code page this tool knows (latin1, "))
+
+    def test_depfile_names_the_list_and_every_definition(self):
+        if PLATFORM == "windows":
+            self.skipTest("the paths are the emulator's")
+        os.mkdir(os.path.join(self.cwd, "my fonts"))
+        self.write("my fonts/a.txt", TWO_LETTERS)
+        self.write("my fonts/b$.txt", TWO_LETTERS)
+        self.write("fonts.lst", "FONTS: my fonts\n1 a.txt\n2 b$.txt\n")
+        run = self.tool("export-c", "--list", "fonts.lst", "--name", "f", "-o", "out/f.h",
+                        "--depfile", "f.d")
+        self.assertEqual(run.status, 2)  # the folder of -o does not exist
+        os.mkdir(os.path.join(self.cwd, "out"))
+        run = self.tool("export-c", "--list", "fonts.lst", "--name", "f", "-o", "out/f.h",
+                        "--depfile", "f.d")
+        self.assertEqual(run.status, 0, run.stderr)
+        here = os.path.realpath(self.cwd).replace(" ", "\\ ")
+        # Make's rule: spaces escaped, "$" doubled, one prerequisite a line.
+        self.assertEqual(self.read_text("f.d"),
+                         "%s/out/f.h: \\\n  %s/fonts.lst \\\n  %s/my\\ fonts/a.txt \\\n"
+                         "  %s/my\\ fonts/b$$.txt\n" % (here, here, here, here))
+
+    def test_source_split_into_two_translation_units(self):
+        if self.cc is None:
+            self.skipTest("no C compiler (cc)")
+        self.bundled_example()
+        self.assertEqual(self.run_program("fonts.lst", "example.pak").status, 0)
+        with open(os.path.join(self.cwd, "example.pak"), "rb") as f:
+            package = f.read()
+        run = self.tool("export-c", "--list", "fonts.lst", "--name", "example", "-o",
+                        "example.h", "--source", "example.c")
+        self.assertEqual(run.status, 0, run.stderr)
+        header = self.read_text("example.h")
+        self.assertIn("extern const uint8_t example[example_LENGTH];", header)
+        self.assertNotIn("0x", header)
+        self.assertEqual(array_bytes(self.read_text("example.c"), "example"), package)
+        # Two files include the header; the array exists once, and the decoder opens it.
+        self.write("other.c", '#include "example.h"\n'
+                              'const uint8_t *array_seen_by_other(void) { return example; }\n')
+        self.write("main.c", """#include <stdio.h>
+#include "example.h"
+#include "glyphpak_font.h"
+const uint8_t *array_seen_by_other(void);
+int main(void) {
+    glyphpak_package package;
+    glyphpak_font font;
+    if (array_seen_by_other() != example) return 3;
+    if (glyphpak_open(&package, example, example_LENGTH) != 0) return 4;
+    if (glyphpak_find_font(&package, 4, &font) != 0) return 5;
+    return fwrite(example, 1, example_LENGTH, stdout) == example_LENGTH ? 0 : 6;
+}
+""")
+        exe = os.path.join(self.cwd, "firmware")
+        subprocess.run([self.cc, "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror", "-I",
+                        RUNTIME, "-o", exe, "main.c", "other.c", "example.c",
+                        os.path.join(RUNTIME, "glyphpak_font.c")], cwd=self.cwd, check=True,
+                       timeout=120)
+        completed = subprocess.run([exe], capture_output=True, timeout=60)
+        self.assertEqual(completed.returncode, 0)
+        self.assertEqual(completed.stdout, package)
+
+    def test_ascent_and_code_map_beside_the_array(self):
+        self.write("digit.txt", DIGIT)
+        self.write("a.txt", TWO_LETTERS)
+        self.write("fonts.lst", "1 a.txt\n2 digit.txt\n")
+        run = self.tool("export-c", "--list", "fonts.lst", "--name", "f", "-o", "f.h")
+        self.assertEqual(run.status, 0, run.stderr)
+        header = self.read_text("f.h")
+        self.assertIn("#define f_FONT_2_ASCENT 3u\n", header)
+        self.assertNotIn("f_FONT_1_ASCENT", header)
+        self.assertIn('#include "glyphpak_font.h"\n', header)
+        self.assertIn("#define f_FONT_2_MAP (&f_MAP_CP1251)\n", header)
+        self.assertNotIn("f_FONT_1_MAP", header)
+        # Every character of cp1251 and its code, sorted by code point, as Python's codec has it.
+        expected = []
+        for code in range(256):
+            try:
+                expected.append((ord(bytes([code]).decode("cp1251")), code))
+            except UnicodeDecodeError:
+                pass
+        expected.sort()
+        pairs = re.search(r"glyphpak_code_pair f_MAP_CP1251_PAIRS\[(\d+)\] = \{(.*?)\};", header,
+                          re.S)
+        self.assertEqual(int(pairs.group(1)), len(expected))
+        self.assertEqual([(int(a, 16), int(b, 16)) for a, b in
+                          re.findall(r"\{0x([0-9A-F]+)u, 0x([0-9A-F]+)u\}", pairs.group(2))],
+                         expected)
+        self.assertIn("static const glyphpak_code_map f_MAP_CP1251 = {f_MAP_CP1251_PAIRS, %du};"
+                      % len(expected), header)
+        # --encoding names the code page of every font; latin1 needs no map.
+        run = self.tool("export-c", "--list", "fonts.lst", "--name", "f", "--encoding", "latin1")
+        self.assertEqual(run.status, 0, run.stderr)
+        header = run.stdout.decode("latin-1")
+        self.assertIn("#define f_FONT_1_MAP ((const glyphpak_code_map *)0)", header)
+        self.assertIn("#define f_FONT_2_MAP ((const glyphpak_code_map *)0)", header)
+        self.assertNotIn("glyphpak_code_pair", header)
+        # A package has no definitions: --encoding alone gives the maps.
+        self.assertEqual(self.run_program("fonts.lst", "f.pak").status, 0)
+        run = self.tool("export-c", "f.pak", "--font", 2, "--name", "g", "--encoding", "koi8-r")
+        self.assertEqual(run.status, 0, run.stderr)
+        header = run.stdout.decode("latin-1")
+        self.assertIn("#define g_FONT_2_MAP (&g_MAP_KOI8_R)", header)
+        self.assertNotIn("g_FONT_1_MAP", header)
+        self.assertNotIn("ASCENT", header)
+
+    def test_the_code_map_draws_utf8_through_the_decoder(self):
+        if self.cc is None:
+            self.skipTest("no C compiler (cc)")
+        if not runtime_has_code_maps():
+            self.skipTest("this decoder has no code maps")
+        # Code 0xC0 of cp1251 is U+0410, whose UTF-8 is D0 90; drawn, it is the digit's glyph
+        # moved to that code.
+        self.write("letter.txt", DIGIT.replace("First char: 48", "First char: 192")
+                   .replace("Last char: 48", "Last char: 192").replace("\n48\n", "\n192\n"))
+        self.write("fonts.lst", "1 letter.txt\n")
+        run = self.tool("export-c", "--list", "fonts.lst", "--name", "f", "-o", "f.h",
+                        "--source", "f.c")
+        self.assertEqual(run.status, 0, run.stderr)
+        self.write("main.c", """#include <stdio.h>
+#include "f.h"
+static void plot(void *context, int x, int y) { (void)context; printf("%d,%d ", x, y); }
+int main(void) {
+    glyphpak_package package;
+    glyphpak_font font;
+    if (glyphpak_open(&package, f, f_LENGTH) != 0) return 3;
+    if (glyphpak_find_font(&package, 1, &font) != 0) return 4;
+    glyphpak_draw_utf8(&font, "\\xD0\\x90", 2, 0, 0, 0, f_FONT_1_MAP, plot, NULL);
+    return 0;
+}
+""")
+        exe = os.path.join(self.cwd, "draw")
+        subprocess.run([self.cc, "-std=c99", "-Wall", "-Wextra", "-Werror", "-I", RUNTIME, "-o",
+                        exe, "main.c", "f.c", os.path.join(RUNTIME, "glyphpak_font.c")],
+                       cwd=self.cwd, check=True, timeout=120)
+        completed = subprocess.run([exe], capture_output=True, timeout=60, check=True)
+        # The rows ###, #.#, ### of the 3 x 4 cell.
+        self.assertEqual(completed.stdout.decode().split(),
+                         ["0,0", "1,0", "2,0", "0,1", "2,1", "0,2", "1,2", "2,2"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,147 @@
+// Choosing an import's codes: --range values, UTF-8 text and the code pages they go through;
+// and the metadata lines a definition keeps.
+#include "glyphpak/encoding/code_pages.h"
+#include "glyphpak/import/code_selection.h"
+#include "glyphpak/definition/metadata.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace glyphpak {
+namespace {
+
+std::vector<std::uint32_t> codes_of(const code_set& set) {
+    std::vector<std::uint32_t> codes;
+    for (std::uint32_t code = 0; code < set.size(); ++code) {
+        if (set.test(code)) {
+            codes.push_back(code);
+        }
+    }
+    return codes;
+}
+
+TEST(CodeSelection, RangeValues) {
+    struct range_case {
+        const char* text;
+        bool ok;
+        bool code_points;
+        std::uint32_t first;
+        std::uint32_t last;
+        const char* error;
+    };
+    const range_case cases[] = {
+        {"48-57", true, false, 48, 57, ""},
+        {"200", true, false, 200, 200, ""},
+        {"U+0410-U+044F", true, true, 0x410, 0x44F, ""},
+        {"u+20ac", true, true, 0x20AC, 0x20AC, ""},
+        {"0-255", true, false, 0, 255, ""},
+        {"256", false, false, 0, 0,
+         "--range 256: give codes 0 to 255 or code points U+0000 to U+10FFFF, as A-B or A"},
+        {"U+110000", false, false, 0, 0,
+         "--range U+110000: give codes 0 to 255 or code points U+0000 to U+10FFFF, as A-B or A"},
+        {"0x41", false, false, 0, 0,
+         "--range 0x41: give codes 0 to 255 or code points U+0000 to U+10FFFF, as A-B or A"},
+        {"-5", false, false, 0, 0,
+         "--range -5: give codes 0 to 255 or code points U+0000 to U+10FFFF, as A-B or A"},
+        {"", false, false, 0, 0,
+         "--range : give codes 0 to 255 or code points U+0000 to U+10FFFF, as A-B or A"},
+        {"65-U+0042", false, false, 0, 0,
+         "--range 65-U+0042: both ends must be codes or both code points"},
+        {"90-65", false, false, 0, 0, "--range 90-65: the range ends below its start"},
+    };
+    for (const range_case& c : cases) {
+        std::string error;
+        const auto range = parse_range(c.text, error);
+        ASSERT_EQ(range.has_value(), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(range->code_points, c.code_points) << c.text;
+            EXPECT_EQ(range->first, c.first) << c.text;
+            EXPECT_EQ(range->last, c.last) << c.text;
+        } else {
+            EXPECT_EQ(error, c.error) << c.text;
+        }
+    }
+}
+
+TEST(CodeSelection, Utf8) {
+    struct utf8_case {
+        const char* name;
+        std::string text;
+        std::vector<std::uint32_t> code_points;
+        std::size_t bad; // when code_points is empty and text is not
+    };
+    const utf8_case cases[] = {
+        {"ASCII", "0:9", {'0', ':', '9'}, 0},
+        {"two, three and four bytes",
+         "\xC2\xB0\xE2\x82\xAC\xF0\x9F\x98\x80",
+         {0xB0, 0x20AC, 0x1F600},
+         0},
+        {"a lone continuation", "A\x80", {}, 1},
+        {"overlong slash", "ab\xC0\xAF", {}, 2},
+        {"overlong three bytes", "\xE0\x80\x80", {}, 0},
+        {"surrogate", "\xED\xA0\x80", {}, 0},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", {}, 0},
+        {"cut at the end", "x\xE2\x82", {}, 1},
+        {"bad continuation", "\xC3(", {}, 0},
+    };
+    for (const utf8_case& c : cases) {
+        std::vector<std::uint32_t> code_points;
+        std::size_t bad = 99;
+        const bool ok = decode_utf8(c.text, code_points, bad);
+        EXPECT_EQ(ok, !c.code_points.empty()) << c.name;
+        if (ok) {
+            EXPECT_EQ(code_points, c.code_points) << c.name;
+        } else {
+            EXPECT_EQ(bad, c.bad) << c.name;
+        }
+    }
+}
+
+TEST(CodeSelection, CodePagesByName) {
+    ASSERT_NE(find_code_page("cp1251"), nullptr);
+    EXPECT_EQ(find_code_page("CP1251"), find_code_page("cp1251"));
+    EXPECT_EQ(find_code_page("iso-8859-12"), nullptr); // there is no such part
+    EXPECT_EQ(find_code_page("utf-8"), nullptr);
+    EXPECT_STREQ(latin1().name, "latin1");
+    // Worked from the code pages' published charts.
+    EXPECT_EQ(find_code_page("cp1251")->code_point(0xC0), 0x0410u);
+    EXPECT_EQ(find_code_page("cp1251")->code_point(0x98), no_code_point);
+    EXPECT_EQ(find_code_page("cp437")->code_point(0xB0), 0x2591u);
+    EXPECT_EQ(find_code_page("koi8-r")->code_point(0xE1), 0x0410u);
+    EXPECT_EQ(find_code_page("iso-8859-15")->code_point(0xA4), 0x20ACu);
+    EXPECT_EQ(find_code_page("cp1252")->code(0x20AC), 0x80u);
+    EXPECT_FALSE(find_code_page("cp1252")->code(0x0410).has_value());
+}
+
+TEST(CodeSelection, RangesAndCharactersGoThroughTheCodePage) {
+    const code_page& cp1251 = *find_code_page("cp1251");
+    code_selection selection;
+    // U+0410 to U+0412 are codes 0xC0 to 0xC2 in cp1251; "7" is code 55; "€" is 0x88; "Ω" is
+    // not in cp1251 and is said once though given twice.
+    select_range({true, 0x410, 0x412}, cp1251, selection);
+    select_range({false, 48, 49}, cp1251, selection);
+    select_characters({'7', 0x20AC, 0x3A9, 0x3A9}, cp1251, selection);
+    EXPECT_EQ(codes_of(selection.codes),
+              (std::vector<std::uint32_t>{48, 49, 55, 0x88, 0xC0, 0xC1, 0xC2}));
+    EXPECT_EQ(codes_of(selection.named), (std::vector<std::uint32_t>{55, 0x88}));
+    EXPECT_EQ(selection.notes, std::vector<std::string>{"U+03A9 is not in cp1251; it is left out"});
+}
+
+TEST(FontMetadata, LinesBothWays) {
+    const font_metadata metadata{"DejaVu Sans Book, 12 px", "cp1251", 11};
+    EXPECT_EQ(metadata_comments(metadata),
+              (std::vector<std::string>{"Source: DejaVu Sans Book, 12 px", "Encoding: cp1251",
+                                        "Ascent: 11"}));
+    const std::string lines[] = {"; Source: DejaVu Sans Book, 12 px\r\n", ";Encoding:  koi8-r \n",
+                                 "; Ascent: 7\n", "; First char: 32\n"};
+    const font_metadata read = read_metadata(lines);
+    EXPECT_EQ(read.source, "DejaVu Sans Book, 12 px");
+    EXPECT_EQ(read.encoding, "koi8-r");
+    EXPECT_EQ(read.ascent, 7u);
+    const std::string odd[] = {"; Ascent: seven\n", "; a comment\n", "Ascent: 3\n"};
+    EXPECT_TRUE(read_metadata(odd).empty());
+}
+
+} // namespace
+} // namespace glyphpak

@@ -1,0 +1,129 @@
+#include "tools/list_compile.h"
+
+#include "glyphpak/compiler/compile_font.h"
+#include "glyphpak/io/streams.h"
+#include "glyphpak/list/list_format.h"
+#include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
+#include "glyphpak/platform/platform.h"
+#include "glyphpak/text/line_reader.h"
+#include "tools/lint_notes.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace glyphpak::tool {
+namespace {
+
+// Turns every warning and error into one diagnostic line; progress messages are left out. What
+// is reported outside a font's compilation comes from the list itself: an invalid line or a
+// failed read, which are list faults.
+class diagnostic_reporter final : public reporter {
+  public:
+    void report(const report_message& message) override {
+        if (message.severity == message_severity::progress) {
+            return;
+        }
+        if (!in_font) {
+            ++list_faults;
+        }
+        if (message.severity == message_severity::error) {
+            error_file = message.file;
+            error_line = message.line;
+        }
+        append(message);
+    }
+
+    // A warning of the walk's own (a reused index), which is not a list fault.
+    void append(const report_message& message) {
+        add_line(message.file, message.line,
+                 message.severity == message_severity::error ? "error" : "warning", message.text);
+    }
+
+    void add_line(std::string_view file, unsigned long line, const char* kind,
+                  std::string_view text) {
+        lines.append(file);
+        lines += ':';
+        lines += std::to_string(line);
+        lines += ": ";
+        lines += kind;
+        lines += ": ";
+        lines.append(text);
+        lines += '\n';
+    }
+
+    std::string lines;
+    bool in_font = false;
+    unsigned long list_faults = 0;
+    std::string error_file; // where the latest error was, for its note
+    unsigned long error_line = 0;
+};
+
+// One font: lint's own warnings on its header lines come first, as they stand before every
+// line the compiler reports on, then the compiler's messages, each error followed by its note.
+std::uint32_t lint_font(const list_entry& entry, font_block& block, diagnostic_reporter& out) {
+    compile_findings found;
+    const std::size_t font_start = out.lines.size();
+    out.in_font = true;
+    const std::uint32_t size = compile_font(std::string(entry.path), block, out, &found);
+    out.in_font = false;
+    if (found.fault != definition_fault::none) {
+        out.add_line(out.error_file, out.error_line, "note", fault_note(found));
+    }
+    std::optional<font_view> font;
+    if (size != 0) {
+        font = block.view();
+    }
+    diagnostic_reporter own;
+    for (const lint_warning& warning : misreadings(found, font)) {
+        own.add_line(entry.native_path, warning.line, "warning", warning.text);
+    }
+    out.lines.insert(font_start, own.lines);
+    return size;
+}
+
+} // namespace
+
+compiled_list compile_list(const std::string& list_path, const compiled_font_handler& on_font) {
+    compiled_list result;
+    int open_error = 0;
+    const file_handle list_file = open_file(list_path.c_str(), "rb", open_error);
+    if (!list_file) {
+        result.diagnostics =
+            "cannot read " + list_path + ": fopen: " + platform::system_error_text(open_error);
+        return result;
+    }
+    result.opened = true;
+    file_source source(list_file.get());
+    line_reader list(source, list_line_limit);
+    diagnostic_reporter out;
+    const auto block = std::make_unique<font_block>();
+    // Which indexes hold a compiled font, as the package would: a later font on one of them
+    // would overwrite it, which glyphpak warns about.
+    std::array<bool, max_font_index + 1> placed{};
+    const walk_end end = walk_font_list(list, list_path, out, [&](const list_entry& entry) {
+        ++result.fonts;
+        result.definitions.emplace_back(entry.native_path);
+        const std::uint32_t size = lint_font(entry, *block, out);
+        if (size == 0) {
+            ++result.failed;
+            return walk_step::go_on;
+        }
+        if (placed[entry.index]) {
+            const std::string text =
+                format_message(msg::warning_index_reused, unsigned{entry.index});
+            out.append({text, message_severity::warning, list_path, entry.line});
+        }
+        placed[entry.index] = true;
+        if (on_font) {
+            on_font(entry, *block);
+        }
+        return walk_step::go_on;
+    });
+    result.list_faults = end == walk_end::read_failed || out.list_faults != 0;
+    result.diagnostics = std::move(out.lines);
+    return result;
+}
+
+} // namespace glyphpak::tool

@@ -1,0 +1,33 @@
+// A font list compiled with the compiler itself and no package file, the way lint and
+// export-c --list do it: every entry is compiled, past fonts that fail, and every warning and
+// error becomes one "path:line: error: <message>" or "path:line: warning: <message>" line,
+// each error followed by lint's "path:line: note: ..." and each font preceded by lint's own
+// warnings on its header lines.
+#pragma once
+
+#include "glyphpak/format/font_block.h"
+#include "glyphpak/list/list_walker.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace glyphpak::tool {
+
+struct compiled_list {
+    bool opened = false;     // false: `diagnostics` holds the sentence that says why not
+    std::string diagnostics; // the lines, each ending in a line feed
+    unsigned long fonts = 0;
+    unsigned long failed = 0;
+    bool list_faults = false;             // an invalid list line, or a list not read to its end
+    std::vector<std::string> definitions; // every definition file opened, as the platform names it
+
+    bool clean() const { return opened && failed == 0 && !list_faults; }
+};
+
+// Called with each font that compiled, in the order of the list.
+using compiled_font_handler = std::function<void(const list_entry& entry, const font_block& block)>;
+
+compiled_list compile_list(const std::string& list_path, const compiled_font_handler& on_font = {});
+
+} // namespace glyphpak::tool
