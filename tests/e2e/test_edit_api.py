@@ -147,6 +147,7 @@ class EditorStartAndStop(GlyphpakTestCase):
                          ["glyphpak-tool edit: absent.lst cannot be opened: No such file or "
                           "directory"])
 
+    @unittest.skipIf(PLATFORM == "windows", "a POSIX shell script stands in for the tool")
     def test_a_server_that_prints_no_address_is_stopped_before_the_error(self):
         # A stand-in for the tool that writes its process id, a wrong first line and then waits.
         stand_in = os.path.join(self.cwd, "stand-in")
