@@ -110,10 +110,8 @@ bool select_codes(const import_options& options, const code_page& page, code_sel
     if (!options.symbols_file.empty() && !file_characters(options.symbols_file, characters)) {
         return false;
     }
-    select_characters(characters, page, selection);
-    for (const std::string& note : selection.notes) {
-        say(command_name, note);
-    }
+    stderr_reporter out(command_name);
+    select_characters(characters, page, selection, out);
     if (selection.codes.none()) {
         say(command_name,
             "no codes chosen: give --first and --last, --range, --symbols or --symbols-file");
@@ -145,6 +143,15 @@ int run_import(import_options& options) {
     if (options.size != 0) {
         request.size = options.size;
     }
+    const output_rules rules{{options.path, options.symbols_file}};
+    // Refused before the font is read, so that nothing else is said first.
+    if (!options.output.empty()) {
+        const std::string refusal = output_is_input(options.output, rules);
+        if (!refusal.empty()) {
+            say(command_name, refusal);
+            return exit_usage;
+        }
+    }
     // The block is 64 KiB; it does not belong on the stack.
     const auto font = std::make_unique<imported_font>();
     stderr_reporter out(command_name);
@@ -154,7 +161,8 @@ int run_import(import_options& options) {
     }
     const std::vector<std::string> comments = metadata_comments(font->metadata);
     std::string error;
-    if (!write_output(options.output, definition_text(font->block.view(), comments), error)) {
+    if (!write_output(options.output, definition_text(font->block.view(), comments), error,
+                      rules)) {
         say(command_name, error);
         return exit_usage;
     }

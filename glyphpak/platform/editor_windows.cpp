@@ -1,5 +1,4 @@
 #include "glyphpak/platform/editor_platform.h"
-#include "glyphpak/platform/platform.h"
 
 #include <atomic>
 #include <cerrno>
@@ -7,6 +6,7 @@
 #include <string>
 
 // clang-format off
+#include <io.h>
 #include <windows.h>
 #include <bcrypt.h>
 #include <shellapi.h>
@@ -57,19 +57,22 @@ bool open_browser(const std::string& url) {
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-int replace_file(const std::string& native_path, std::string_view bytes) {
-    replacement_file replacement;
-    int error = 0;
-    if (!create_replacement(native_path.c_str(), replacement, error)) {
-        return error;
+std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, int& error_number) {
+    not_regular = false;
+    error_number = 0;
+    // Opening a pipe or a device does not wait on Windows, reading one might: only a file on a
+    // disk is read. A folder is refused by the open itself.
+    std::FILE* file = std::fopen(native_path.c_str(), "rb");
+    if (file == nullptr) {
+        error_number = errno;
+        return nullptr;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), replacement.file) != bytes.size()) {
-        error = errno != 0 ? errno : EIO;
-        discard_replacement(replacement);
-        return error;
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+        std::fclose(file);
+        not_regular = true;
+        return nullptr;
     }
-    replace_step failed{};
-    return commit_replacement(replacement, error, failed) ? 0 : error;
+    return file;
 }
 
 } // namespace glyphpak::platform
