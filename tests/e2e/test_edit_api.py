@@ -204,12 +204,15 @@ class EditorSpecialFiles(GlyphpakTestCase):
 
     def test_a_fifo_and_a_device_are_not_editable_and_hold_up_nothing(self):
         copy_examples(self.cwd)
-        os.mkfifo(os.path.join(self.cwd, "pipe.txt"))
-        self.write("special.lst", "1 fonts/digits5x7.txt\n2 pipe.txt\n3 /dev/zero\n")
-        reasons = {
-            2: "pipe.txt cannot be edited here: it is not a regular file (a FIFO or a device).",
-            3: "/dev/zero cannot be edited here: it is not a regular file (a FIFO or a device).",
-        }
+        reason = "%s cannot be edited here: it is not a regular file (a FIFO or a device)."
+        if PLATFORM == "windows":
+            # Windows's own device name; a POSIX FIFO is no Windows file.
+            self.write("special.lst", "1 fonts/digits5x7.txt\n3 NUL\n")
+            reasons = {3: reason % "NUL"}
+        else:
+            os.mkfifo(os.path.join(self.cwd, "pipe.txt"))
+            self.write("special.lst", "1 fonts/digits5x7.txt\n2 pipe.txt\n3 /dev/zero\n")
+            reasons = {2: reason % "pipe.txt", 3: reason % "/dev/zero"}
         with Editor("special.lst", self.cwd) as editor:
             status, listed = editor.json("GET", "/api/list")
             self.assertEqual(status, 200)
@@ -525,7 +528,7 @@ class EditorRoundTrip(GlyphpakTestCase):
         self.assertEqual(lines[:6], text.split(b"\n")[:6])
         self.assertEqual(lines[7:9], [b"48", b"#####"])
 
-    @unittest.skipIf(os.name == "nt", "POSIX permission bits")
+    @unittest.skipIf(PLATFORM == "windows", "POSIX permission bits")
     def test_a_save_keeps_bits_the_umask_would_change(self):
         copy_examples(self.cwd)
         digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")

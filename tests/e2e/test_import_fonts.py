@@ -393,10 +393,11 @@ class Refusals(ImportCase):
         self.assertEqual(run.stdout, b"")
         self.assertEqual(run.error_lines(), [
             "glyphpak-tool import: %s: the font has strikes of 12 px, 14 px, 16 px, 18 px, 20 px, "
-            "22 px, 24 px, 28 px, 32 px; choose one with --size PX" % otb])
+            "22 px, 24 px, 28 px, 32 px; choose one with --size PX" % program_path(otb)])
         run = self.import_font(otb, "--first", 65, "--last", 66, "--size", 16)
         self.assertEqual(run.status, 0, run.stderr)
-        self.assertIn(b"; Height: 16\n", run.stdout)
+        # Standard output is a text stream: CR LF on Windows.
+        self.assertIn(b"; Height: 16\n", run.stdout.replace(b"\r\n", b"\n"))
 
     def test_the_unicode_charmap_is_chosen_when_it_is_not_the_first(self):
         # The same font with its Mac Roman map moved to the front of its cmap records: codes
