@@ -9,6 +9,7 @@ import re
 import shlex
 import subprocess
 import tempfile
+import time
 import unittest
 from dataclasses import dataclass
 
@@ -111,11 +112,31 @@ def start_glyphpak(args, cwd, program=None, emulator=None, env=None, **popen_arg
     return subprocess.Popen(command, cwd=cwd, env=program_env(env), **popen_args)
 
 
+# Now and then Wine ends a process with status 1 before the program's first instruction: nothing
+# written, within about 10 ms (seen about once in 4,000 starts, at any load), while the quickest run
+# of our programs under Wine takes over 100 ms. Only a run with exactly that signature is started
+# once more; a fault of ours gives output, takes longer, or repeats.
+WINE_FALSE_START_SECONDS = 0.05
+
+
+def is_wine_false_start(run, seconds):
+    return (PLATFORM == "windows" and bool(EMULATOR) and run.status == 1 and not run.stdout
+            and not run.stderr and seconds < WINE_FALSE_START_SECONDS)
+
+
 def run_glyphpak(args, cwd, timeout=120, **start_args):
     """Runs a program to its end (start_glyphpak gives the choices); standard output and error
     are captured unless `stdout` or `stderr` say otherwise."""
     start_args.setdefault("stdout", subprocess.PIPE)
     start_args.setdefault("stderr", subprocess.PIPE)
+    started = time.monotonic()
+    run = run_once(args, cwd, timeout, start_args)
+    if is_wine_false_start(run, time.monotonic() - started):
+        run = run_once(args, cwd, timeout, start_args)
+    return run
+
+
+def run_once(args, cwd, timeout, start_args):
     with start_glyphpak(args, cwd, **start_args) as child:
         try:
             stdout, stderr = child.communicate(timeout=timeout)

@@ -358,3 +358,26 @@ class SystemDifferences(GlyphpakTestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@unittest.skipUnless(WINDOWS, "Wine's false starts happen only in the Windows build")
+class WineFalseStart(unittest.TestCase):
+    """Only a silent status 1 quicker than any real run is taken for Wine failing to start."""
+
+    CASES = [
+        # status, stdout, stderr, seconds, started again
+        (1, b"", b"", 0.008, True),
+        (1, b"", b"", 0.2, False),  # as slow as a real run: our own silent failure would show
+        (1, b"x", b"", 0.008, False),
+        (1, b"", b"e", 0.008, False),
+        (0, b"", b"", 0.008, False),
+        (2, b"", b"", 0.008, False),
+    ]
+
+    def test_signature(self):
+        from glyphpak_run import Run, is_wine_false_start
+
+        for status, stdout, stderr, seconds, again in self.CASES:
+            with self.subTest(status=status, stdout=stdout, stderr=stderr, seconds=seconds):
+                run = Run(status, stdout, "", stderr)
+                self.assertEqual(is_wine_false_start(run, seconds), again)
