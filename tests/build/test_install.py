@@ -38,6 +38,9 @@ INSTALLED = {
     "share/doc/glyphpak/README.md",
     "share/man/man1/glyphpak.1" + MAN_SUFFIX,
     "share/man/man1/glyphpak-tool.1" + MAN_SUFFIX,
+    "lib/cmake/glyphpak/glyphpakConfig.cmake",
+    "lib/cmake/glyphpak/glyphpakConfigVersion.cmake",
+    "lib/cmake/glyphpak/glyphpak_functions.cmake",
 } | set(RUNTIME_FILES)
 PROGRAMS = {"bin/glyphpak" + EXE, "bin/glyphpak-tool" + EXE}
 # Where the editor is built, it is a program of its own that glyphpak-tool runs for `edit`.
