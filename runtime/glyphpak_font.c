@@ -422,7 +422,7 @@ typedef struct span {
     unsigned skip, at, count;
 } span;
 
-static span clip(int position, unsigned size, unsigned limit) {
+static GLYPHPAK_ALWAYS_INLINE inline span clip(int position, unsigned size, unsigned limit) {
     span s = {0, 0, 0};
     if (position < 0) {
         s.skip = 0u - (unsigned)position;

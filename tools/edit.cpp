@@ -13,6 +13,10 @@ command_run setup_edit(CLI::App& command) {
         ->required();
     command.add_option("--port", options->port, "The port on 127.0.0.1 (default: a free one)")
         ->check(CLI::Range(1, 65535));
+    command
+        .add_option("--font", options->font,
+                    "The index of the font the page opens at start (default: the list's first)")
+        ->check(CLI::Range(1, 128));
     command.add_flag("--open", options->open_browser, "Start the desktop's browser on the page");
     return [options] { return edit::run_editor(*options); };
 }

@@ -7,6 +7,7 @@ with $GLYPHPAK_CROSS_EMULATOR, e.g. qemu-s390x), that build must print exactly w
 prints for the same packages."""
 
 import os
+import random
 import shlex
 import shutil
 import subprocess
@@ -20,6 +21,7 @@ import test_console_fonts as console  # noqa: E402
 
 PAKROWS = os.environ.get("GLYPHPAK_PAKROWS", "")
 TEXTROWS = os.environ.get("GLYPHPAK_TEXTROWS", "")
+UTF8POINTS = os.environ.get("GLYPHPAK_UTF8POINTS", "")
 TOOL = os.environ.get("GLYPHPAK_TOOL", "")
 C_COMPILER = os.environ.get("GLYPHPAK_C_COMPILER", "")
 RUNTIME = os.path.join(SOURCE_DIR, "runtime")
@@ -282,6 +284,58 @@ class PreviewsFollowTheDevice(RuntimeTestCase):
         result = subprocess.run([TEXTROWS, run.path("narrow.pak"), "0"], capture_output=True)
         self.assertEqual(parse_textrows(result.stdout.decode("ascii"))[1][1]["callback"],
                          ["#....#.#.#", "#.....#.#."])
+
+
+class Utf8AgainstPython(RuntimeTestCase):
+    """glyphpak_next_utf8 reads the characters Python's decoder reads, a malformed sequence
+    being one U+FFFD there and one character without a glyph here."""
+
+    def points(self, data):
+        path = os.path.join(self.cwd, "text.bin")
+        with open(path, "wb") as f:
+            f.write(data)
+        result = subprocess.run([UTF8POINTS, path], capture_output=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return [0xFFFD if line == "-" else int(line, 16)
+                for line in result.stdout.decode("ascii").split()]
+
+    def python_points(self, data):
+        return [ord(c) for c in data.decode("utf-8", errors="replace")]
+
+    def test_table_of_sequences(self):
+        if not UTF8POINTS:
+            self.fail("GLYPHPAK_UTF8POINTS must name the built program")
+        cases = [
+            b"plain ASCII", b"23\xc2\xb0C", b"\xc3\xbf\xe2\x82\xac\xf0\x9f\x98\x80",
+            b"\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
+            b"\x80", b"\xbf\x80a", b"\xc0\xaf", b"\xc1\xbf", b"\xe0\x80\xaf", b"\xe0\x9f\xbf",
+            b"\xf0\x80\x80\xaf", b"\xf0\x8f\xbf\xbf", b"\xed\xa0\x80", b"\xed\xbf\xbf",
+            b"\xed\x9f\xbf", b"\xee\x80\x80", b"\xf4\x90\x80\x80", b"\xf5\x80\x80\x80",
+            b"\xf8\x88\x80\x80\x80", b"\xfe\xff", b"\xe2\x28\xa1", b"\xe2\x82\x28",
+            b"\xf0\x9f\x98", b"a\xe2\x82", b"\xc3", b"\xf0\x9f", b"\xc3\xc3\xa9",
+            b"\xef\xbf\xbd", b"\x00\x00",
+        ]
+        for data in cases:
+            with self.subTest(data=data):
+                self.assertEqual(self.points(data), self.python_points(data))
+
+    def test_random_bytes(self):
+        if not UTF8POINTS:
+            self.fail("GLYPHPAK_UTF8POINTS must name the built program")
+        generator = random.Random(21)
+        pieces = [b"\xc2\xb0", b"\xe2\x82\xac", b"\xf0\x9f\x98\x80", b"A", b"\xed\x9f\xbf"]
+        for _ in range(300):
+            data = bytearray()
+            for _ in range(generator.randrange(1, 40)):
+                if generator.random() < 0.5:
+                    data += generator.choice(pieces)
+                else:
+                    # Bytes around the lead and continuation boundaries more often than others.
+                    data.append(generator.choice([0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0,
+                                                  0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4,
+                                                  0xF5, 0xFF, generator.randrange(256)]))
+            with self.subTest(data=bytes(data)):
+                self.assertEqual(self.points(bytes(data)), self.python_points(bytes(data)))
 
 
 # Prints the README example's 128 x 64 framebuffer as rows of '.' and '#'.

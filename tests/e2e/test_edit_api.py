@@ -90,6 +90,34 @@ class EditorStartAndStop(GlyphpakTestCase):
         finally:
             os.environ["PATH"] = old_path
 
+    def test_the_page_opens_the_lists_first_font_or_the_one_named(self):
+        copy_examples(self.cwd)
+        # The first entry of the list, which need not be the lowest index.
+        self.write("backwards.lst", "FONTS: fonts\n3 icons.txt\n1 digits5x7.txt\n")
+        cases = [("fonts.lst", [], 1), ("fonts.lst", ["--font", "4"], 4),
+                 ("backwards.lst", [], 3), ("backwards.lst", ["--font", "1"], 1)]
+        for list_name, args, opened in cases:
+            with self.subTest(list_name=list_name, args=args):
+                with Editor(list_name, self.cwd, args) as editor:
+                    status, data = editor.json("GET", "/api/list")
+                    self.assertEqual(status, 200)
+                    self.assertEqual(data["open"], opened)
+        self.write("empty.lst", "; no fonts yet\n")
+        with Editor("empty.lst", self.cwd) as editor:
+            self.assertEqual(editor.json("GET", "/api/list")[1]["open"], None)
+
+    def test_a_font_the_list_does_not_name_is_a_usage_error(self):
+        copy_examples(self.cwd)
+        run = run_tool(["edit", "fonts.lst", "--font", "5"], self.cwd)
+        self.assertEqual(run.status, 2)
+        self.assertEqual(run.error_lines(),
+                         ["glyphpak-tool edit: fonts.lst names no font with index 5"])
+        for outside in ("0", "129"):
+            with self.subTest(outside):
+                run = run_tool(["edit", "fonts.lst", "--font", outside], self.cwd)
+                self.assertEqual(run.status, 2)
+                self.assertIn("--font", "\n".join(run.error_lines()))
+
     def test_missing_list_is_a_usage_error(self):
         run = run_tool(["edit", "absent.lst"], self.cwd)
         self.assertEqual(run.status, 2)

@@ -139,10 +139,14 @@ class EditorInTheBrowser(GlyphpakTestCase):
 
     def open_font(self, index, code):
         self.browser.get(self.editor.url)
-        item = self.wait_for(lambda: self.browser.find_elements(
-            By.CSS_SELECTOR, '#font-list li[data-index="%d"]' % index), "the list of fonts")
-        item[0].click()
-        self.wait_for(lambda: self.text_of("status").startswith("Loaded"), "the font")
+        # The list's first font opens by itself; the list is drawn again once it has.
+        opened = self.wait_for(lambda: self.browser.find_elements(
+            By.CSS_SELECTOR, "#font-list li.selected"), "the first font")
+        if opened[0].get_attribute("data-index") != str(index):
+            self.browser.find_element(By.CSS_SELECTOR,
+                                      '#font-list li[data-index="%d"]' % index).click()
+        self.wait_for(lambda: self.browser.find_elements(
+            By.CSS_SELECTOR, '#font-list li.selected[data-index="%d"]' % index), "the font")
         self.browser.find_element(By.CSS_SELECTOR, '.tile[data-code="%d"]' % code).click()
         self.wait_for(lambda: self.text_of("code-label").startswith("Code %d" % code), "the code")
 
@@ -186,10 +190,10 @@ class EditorInTheBrowser(GlyphpakTestCase):
         self.assertTrue(self.is_ink(2, 0))
         body.send_keys(Keys.CONTROL, "z")
         self.assertFalse(self.is_ink(2, 0))
-        # The arrows move between codes.
-        body.send_keys(Keys.ARROW_RIGHT)
+        # Page Down and Page Up move between codes.
+        body.send_keys(Keys.PAGE_DOWN)
         self.wait_for(lambda: self.text_of("code-label") == "Code 98 'b'", "code 98")
-        body.send_keys(Keys.ARROW_LEFT)
+        body.send_keys(Keys.PAGE_UP)
         self.wait_for(lambda: self.text_of("code-label") == "Code 97 'a'", "code 97")
         self.save()
         self.wait_for(self.saved, "the save")
@@ -297,6 +301,128 @@ class EditorInTheBrowser(GlyphpakTestCase):
         self.wait_for(banner.is_displayed, "the page noticing the change")
         self.assertEqual(self.text_of("changed-text"),
                          "fonts\\icons.txt changed on disk since it was loaded.")
+
+    def test_opens_the_first_font_ready_to_draw(self):
+        self.browser.get(self.editor.url)
+        # No click: the list's first font is open, its first drawn code selected, the cursor on
+        # its top left pixel.
+        self.wait_for(lambda: self.text_of("font-summary") == "fonts\\digits5x7.txt: codes 48 to 90",
+                      "the first font")
+        self.assertEqual(self.text_of("code-label"), "Code 48 '0'")
+        self.assertTrue(self.browser.find_element(By.ID, "pixels").is_displayed())
+        self.assertIn("cursor", self.pixel(0, 0).get_attribute("class").split())
+        self.assertFalse(self.browser.find_element(By.ID, "no-font").is_displayed())
+        self.assertEqual(len(self.browser.find_elements(
+            By.CSS_SELECTOR, '#font-list li.selected[data-index="1"]')), 1)
+
+    def test_font_option_names_the_font_opened_at_start(self):
+        with Editor("fonts.lst", self.cwd, ["--font", "3"]) as other:
+            self.browser.get(other.url)
+            self.wait_for(lambda: self.text_of("font-summary") == "fonts\\icons.txt: codes 1 to 8",
+                          "font 3")
+            self.assertEqual(self.text_of("code-label"), "Code 1")
+
+    def test_a_list_without_fonts_says_so_in_the_main_pane(self):
+        self.write("empty.lst", "; nothing yet\nFONTS: fonts\n")
+        with Editor("empty.lst", self.cwd) as other:
+            self.browser.get(other.url)
+            self.wait_for(lambda: self.text_of("no-font-text").startswith("The list names"),
+                          "the words of the empty pane")
+            self.assertEqual(self.text_of("no-font-text"),
+                             'The list names no font. Add an entry such as "1 myfont.txt" to '
+                             "empty.lst and start the editor again.")
+            self.assertFalse(self.browser.find_element(By.ID, "workspace").is_displayed())
+
+    def test_the_keyboard_moves_paints_undoes_and_saves(self):
+        digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
+        original = read(digits)
+        self.browser.get(self.editor.url)
+        self.wait_for(lambda: self.text_of("code-label") == "Code 48 '0'", "the first font")
+        # "- column" makes "0" 4 wide and keeps the focus; Space then paints, it does not
+        # press the button again.
+        self.browser.find_element(By.ID, "narrower").click()
+        self.assertEqual(self.text_of("width-label"), "width 4")
+        keys = ActionChains(self.browser)
+
+        def press(*sequence):
+            for key in sequence:
+                keys.send_keys(key)
+            keys.perform()
+            keys.reset_actions()
+
+        def with_control(key):
+            keys.key_down(Keys.CONTROL).send_keys(key).key_up(Keys.CONTROL).perform()
+            keys.reset_actions()
+
+        press(Keys.SPACE)  # (0, 0): ".###" -> "####"
+        self.assertEqual(self.text_of("width-label"), "width 4")
+        self.assertTrue(self.is_ink(0, 0))
+        # The cursor stops at the glyph's edges: five steps right end on x 3, seven down on y 6.
+        press(*[Keys.ARROW_RIGHT] * 5 + [Keys.ARROW_DOWN] * 7)
+        self.assertIn("cursor", self.pixel(3, 6).get_attribute("class").split())
+        press(Keys.ARROW_LEFT, Keys.ARROW_LEFT, Keys.ARROW_LEFT, Keys.SPACE)  # (0, 6): ".###"
+        self.assertTrue(self.is_ink(0, 6))
+        self.browser.find_element(By.CSS_SELECTOR, 'input[name="mode"][value="erase"]').click()
+        press(Keys.ARROW_UP, Keys.ARROW_UP, Keys.ARROW_UP, Keys.SPACE)  # (0, 3) of "#.#." erased
+        self.assertFalse(self.is_ink(0, 3))
+        press("u")  # the erase undone
+        self.assertTrue(self.is_ink(0, 3))
+        with_control("z")  # the paint of (0, 6) undone
+        self.assertFalse(self.is_ink(0, 6))
+        with_control("y")  # and done again
+        self.assertTrue(self.is_ink(0, 6))
+        # Page Down goes to "1", whose cursor stays at (0, 3); two right, erase "..#.." there.
+        press(Keys.PAGE_DOWN)
+        self.wait_for(lambda: self.text_of("code-label") == "Code 49 '1'", "code 49")
+        press(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.SPACE)
+        self.assertFalse(self.is_ink(2, 3))
+        press(Keys.PAGE_UP)
+        self.wait_for(lambda: self.text_of("code-label") == "Code 48 '0'", "code 48")
+        with_control("s")
+        self.wait_for(self.saved, "the save")
+
+        # "0" on lines 9 to 15 one column narrower, its first and last rows full; row 4 of "1"
+        # (line 21) empty.
+        expected = replaced_lines(original, {9: b"####", 10: b"#...", 11: b"#..#", 12: b"#.#.",
+                                             13: b"##..", 14: b"#...", 15: b"####", 21: b"....."})
+        self.assertEqual(read(digits), expected)
+        run = self.run_program("fonts.lst", "fonts.pak")
+        self.assertEqual(run.status, 0, run.stdout)
+        width, rows = glyph_rows(run.read("fonts.pak"), 1, 48)
+        self.assertEqual(width, 4)
+        self.assertEqual(b"".join(rows), bytes([0x0F, 0x01, 0x09, 0x05, 0x03, 0x01, 0x0F]))
+
+    def canvas_size(self, css):
+        canvas = self.browser.find_element(By.CSS_SELECTOR, css)
+        return int(canvas.get_attribute("width")), int(canvas.get_attribute("height"))
+
+    def choose(self, select_id, value):
+        self.browser.find_element(By.CSS_SELECTOR, '#%s option[value="%s"]' % (select_id, value)).click()
+
+    def test_zoom_of_the_codes_and_of_the_preview(self):
+        self.browser.get(self.editor.url)
+        self.wait_for(lambda: self.text_of("code-label") == "Code 48 '0'", "the first font")
+        body = self.browser.find_element(By.TAG_NAME, "body")
+        self.wait_for(lambda: body.get_attribute("data-checked-sample"), "the preview")
+        tile = '.tile[data-code="48"] canvas'
+        # 7 rows: two screen pixels a font pixel by default, in the codes as in the menu.
+        self.assertEqual(self.browser.find_element(By.ID, "grid-zoom").get_attribute("value"), "2")
+        self.assertEqual(self.canvas_size(tile), (10, 14))
+        self.choose("grid-zoom", "4")
+        self.assertEqual(self.canvas_size(tile), (20, 28))
+        # The preview: three by default at this height, then one and six.
+        self.assertEqual(self.browser.find_element(By.ID, "preview-zoom").get_attribute("value"), "3")
+        width, height = self.canvas_size("#preview")
+        self.assertEqual((width % 3, height % 3), (0, 0))
+        self.choose("preview-zoom", "1")
+        self.assertEqual(self.canvas_size("#preview"), (width // 3, height // 3))
+        self.choose("preview-zoom", "6")
+        self.assertEqual(self.canvas_size("#preview"), (width * 2, height * 2))
+        # The choice holds for the next font: "0" of font 4 is 10 x 14.
+        self.browser.find_element(By.CSS_SELECTOR, '#font-list li[data-index="4"]').click()
+        self.wait_for(lambda: self.text_of("font-summary").startswith("fonts\\bigdigits.txt"),
+                      "font 4")
+        self.assertEqual(self.canvas_size(tile), (40, 56))
 
     def test_readme_screenshot_is_what_the_page_shows(self):
         self.open_font(2, 97)

@@ -188,6 +188,11 @@ int run_editor(const server_options& options) {
         std::fprintf(stderr, "glyphpak-tool edit: %s\n", error.c_str());
         return tool::exit_usage;
     }
+    if (options.font != 0 && !session.open_at_start(static_cast<std::uint32_t>(options.font))) {
+        std::fprintf(stderr, "glyphpak-tool edit: %s names no font with index %d\n",
+                     options.list_path.c_str(), options.font);
+        return tool::exit_usage;
+    }
     server_identity identity;
     identity.token = make_token();
     if (identity.token.empty()) {

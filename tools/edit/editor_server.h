@@ -10,6 +10,7 @@ namespace glyphpak::edit {
 struct server_options {
     std::string list_path;
     int port = 0; // 0: a free port
+    int font = 0; // the index of the font the page opens first; 0: the list's first entry
     bool open_browser = false;
 };
 

@@ -247,10 +247,21 @@ bool editor_session::load_list(const std::string& list_path, std::string& error)
     if (!read_font_list(list_path, entries, error)) {
         return false;
     }
+    if (!entries.empty()) {
+        start_index_ = entries.front().index;
+    }
     for (listed_font& entry : entries) {
         // A later entry of the same index replaces the earlier one, as in the package.
         fonts_[entry.index] = std::move(entry);
     }
+    return true;
+}
+
+bool editor_session::open_at_start(std::uint32_t index) {
+    if (fonts_.count(index) == 0) {
+        return false;
+    }
+    start_index_ = index;
     return true;
 }
 
@@ -272,7 +283,9 @@ api_response editor_session::list() {
         fonts.push_back(
             {{"index", index}, {"path", font.path}, {"ok", lint.ok}, {"messages", lint.messages}});
     }
-    return answer(200, {{"list", list_path_}, {"fonts", fonts}});
+    // The page opens this font at start, ready to draw.
+    const json start = start_index_ == 0 ? json(nullptr) : json(start_index_);
+    return answer(200, {{"list", list_path_}, {"fonts", fonts}, {"open", start}});
 }
 
 api_response editor_session::font(std::string_view index) {

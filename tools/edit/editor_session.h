@@ -27,6 +27,9 @@ class editor_session {
     // Reads the list once; its entries are the only files ever read or written. Returns false
     // with a sentence in `error` when the list cannot be opened or read.
     bool load_list(const std::string& list_path, std::string& error);
+    // Makes `index` the font the page opens at start (the list's first entry until then).
+    // Returns false when the list names no font with that index.
+    bool open_at_start(std::uint32_t index);
 
     api_response list();
     api_response font(std::string_view index);
@@ -45,6 +48,7 @@ class editor_session {
     std::mutex mutex_; // one request at a time touches the files
     std::string list_path_;
     std::map<std::uint32_t, listed_font> fonts_;
+    std::uint32_t start_index_ = 0; // 0 while the list names no font
 };
 
 // The sentence body of a refusal: {"error": sentence}.

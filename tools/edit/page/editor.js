@@ -15,6 +15,10 @@ const state = {
   mode: "paint",
   stroke: null,       // {code, before, value} while the mouse paints
   changedOnDisk: false,
+  cursor: { x: 0, y: 0 }, // the pixel that the arrow keys move and Space paints
+  loadSeq: 0,         // only the latest font asked for is shown
+  zoom: { grid: null, preview: null }, // the user's choice; null: by the font's height
+  preview: null,      // the latest check's preview, drawn again when its zoom changes
 };
 
 const $ = (id) => document.getElementById(id);
@@ -46,12 +50,30 @@ function hideChanged() {
 
 // ---- Fonts of the list --------------------------------------------------------------------
 
+// The main pane's words while no font is open.
+function showNoFont(text) {
+  $("workspace").hidden = true;
+  $("no-font-text").textContent = text;
+  $("no-font").hidden = false;
+}
+
+// The list's first font (or the one the command line named) opens at once, ready to draw.
 async function loadList() {
   const { status, data } = await api("GET", "/api/list");
-  if (status !== 200) { setStatus(data.error || "The list could not be read."); return; }
+  if (status !== 200) {
+    setStatus(data.error || "The list could not be read.");
+    showNoFont(data.error || "The list could not be read.");
+    return;
+  }
   $("list-path").textContent = data.list;
   state.fonts = data.fonts;
   renderFontList();
+  if (data.open === null || data.open === undefined) {
+    showNoFont("The list names no font. Add an entry such as \"1 myfont.txt\" to " + data.list +
+               " and start the editor again.");
+    return;
+  }
+  await selectFont(data.open);
 }
 
 function renderFontList() {
@@ -76,8 +98,14 @@ async function selectFont(index) {
       !confirm("Discard the unsaved changes to this font?")) {
     return;
   }
+  const seq = ++state.loadSeq;
   const { status, data } = await api("GET", "/api/font/" + index);
-  if (status !== 200) { setStatus(data.error); return; }
+  if (seq !== state.loadSeq) return; // another font was asked for meanwhile
+  if (status !== 200) {
+    setStatus(data.error);
+    if (!state.font) showNoFont(data.error + " Pick another font from the list at the left.");
+    return;
+  }
   state.index = index;
   state.font = data;
   state.undo = [];
@@ -86,7 +114,9 @@ async function selectFont(index) {
   hideChanged();
   const firstDrawn = Object.keys(data.glyphs).map(Number).sort((a, b) => a - b)[0];
   state.code = firstDrawn !== undefined ? firstDrawn : data.first;
+  state.cursor = { x: 0, y: 0 };
   $("sample").value = defaultSample(data);
+  $("no-font").hidden = true;
   $("workspace").hidden = false;
   renderFontList();
   renderAll();
@@ -196,12 +226,50 @@ function moveCode(delta) {
 
 function selectCode(code) {
   state.code = code;
+  clampCursor();
   for (const tile of document.querySelectorAll(".tile")) {
     tile.classList.toggle("selected", Number(tile.dataset.code) === code);
   }
   const selected = document.querySelector('.tile[data-code="' + code + '"]');
   if (selected) selected.scrollIntoView({ block: "nearest" });
   renderEditor();
+}
+
+// ---- The keyboard's cursor -------------------------------------------------------------------
+
+// The cursor stays inside the glyph; a code with fewer rows or columns pulls it in.
+function clampCursor() {
+  const rows = rowsOf(state.code);
+  if (!rows) return;
+  state.cursor.x = Math.min(Math.max(state.cursor.x, 0), glyphWidth(rows) - 1);
+  state.cursor.y = Math.min(Math.max(state.cursor.y, 0), rows.length - 1);
+}
+
+function showCursor() {
+  for (const px of document.querySelectorAll("#pixels .px.cursor")) px.classList.remove("cursor");
+  const px = document.querySelector('#pixels .px[data-x="' + state.cursor.x + '"][data-y="' +
+                                    state.cursor.y + '"]');
+  if (px) px.classList.add("cursor");
+}
+
+function moveCursor(dx, dy) {
+  if (!rowsOf(state.code)) return;
+  state.cursor.x += dx;
+  state.cursor.y += dy;
+  clampCursor();
+  showCursor();
+}
+
+// Space: the pixel under the cursor gets ink, or loses it in the Erase mode; one undo step.
+function paintCursor() {
+  const rows = rowsOf(state.code);
+  if (!rows) return;
+  const { x, y } = state.cursor;
+  const ink = state.mode !== "erase";
+  if ((rows[y][x] === "#") === ink) return;
+  const after = copyRows(rows);
+  setPixel(after, x, y, ink);
+  commit(state.code, copyRows(rows), after);
 }
 
 // ---- Rendering ----------------------------------------------------------------------------
@@ -212,6 +280,7 @@ function renderAll() {
   $("kind").value = f.kind;
   $("max-width").value = f.max_width;
   $("font-height").textContent = "height " + f.height;
+  $("grid-zoom").value = String(tileScale());
   renderGrid();
   renderEditor();
 }
@@ -233,7 +302,11 @@ function drawGlyph(canvas, rows, scale) {
   });
 }
 
-function tileScale() { return state.font.height > 24 ? 1 : 2; }
+function tileScale() { return state.zoom.grid || (state.font.height > 24 ? 1 : 2); }
+
+function previewScale(preview) {
+  return state.zoom.preview || (preview.height > 40 ? 1 : preview.height > 16 ? 2 : 3);
+}
 
 function renderTile(code) {
   const tile = document.querySelector('.tile[data-code="' + code + '"]');
@@ -278,12 +351,14 @@ function renderEditor() {
   const pixels = $("pixels");
   pixels.replaceChildren();
   if (!rows) { pixels.hidden = true; return; }
+  clampCursor();
   pixels.hidden = false;
   pixels.style.gridTemplateColumns = "repeat(" + width + ", 18px)";
   rows.forEach((row, y) => {
     for (let x = 0; x < row.length; x++) {
       const px = document.createElement("div");
-      px.className = "px" + (row[x] === "#" ? " ink" : "") + (x >= f.max_width ? " beyond" : "");
+      px.className = "px" + (row[x] === "#" ? " ink" : "") + (x >= f.max_width ? " beyond" : "") +
+        (x === state.cursor.x && y === state.cursor.y ? " cursor" : "");
       px.dataset.x = x;
       px.dataset.y = y;
       pixels.append(px);
@@ -310,6 +385,10 @@ function startStroke(event) {
   const hit = pixelAt(event);
   if (!hit) return;
   event.preventDefault();
+  // The keys act on the glyph again, not on a field or a menu used before.
+  if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
+  state.cursor = { x: hit.x, y: hit.y };
+  showCursor();
   const erase = event.button === 2 || state.mode === "erase";
   const rows = rowsOf(state.code);
   state.stroke = { code: state.code, before: copyRows(rows), ink: !erase };
@@ -380,6 +459,7 @@ function showMessages(messages, ok) {
 }
 
 function showPreview(preview, ok) {
+  state.preview = { preview, ok };
   const canvas = $("preview");
   if (!ok || !preview || !preview.rows) {
     canvas.width = 1;
@@ -387,7 +467,8 @@ function showPreview(preview, ok) {
     $("preview-note").textContent = "No preview while the font does not compile.";
     return;
   }
-  const scale = preview.height > 40 ? 1 : preview.height > 16 ? 2 : 3;
+  const scale = previewScale(preview);
+  $("preview-zoom").value = String(scale);
   canvas.width = Math.max(preview.width, 1) * scale;
   canvas.height = Math.max(preview.height, 1) * scale;
   const ctx = canvas.getContext("2d");
@@ -439,16 +520,25 @@ async function pollVersion() {
 
 // ---- Wiring -------------------------------------------------------------------------------
 
+// Arrow keys move the cursor, Space paints, Page Up and Page Down change the code, u and
+// Ctrl+Z undo, Ctrl+Y and Ctrl+Shift+Z redo, Ctrl+S saves. Fields and menus keep their keys.
 function onKey(event) {
   const target = event.target;
   const typing = target.tagName === "SELECT" || (target.tagName === "INPUT" && target.type !== "radio");
   if (!state.font || typing) return;
   const ctrl = event.ctrlKey || event.metaKey;
-  if (ctrl && event.key.toLowerCase() === "z") { event.preventDefault(); event.shiftKey ? redo() : undo(); return; }
-  if (ctrl && event.key.toLowerCase() === "y") { event.preventDefault(); redo(); return; }
-  if (ctrl && event.key.toLowerCase() === "s") { event.preventDefault(); save(); return; }
-  const moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -16, ArrowDown: 16 };
-  if (event.key in moves) { event.preventDefault(); moveCode(moves[event.key]); }
+  const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+  if (ctrl && key === "z") { event.preventDefault(); event.shiftKey ? redo() : undo(); return; }
+  if (ctrl && key === "y") { event.preventDefault(); redo(); return; }
+  if (ctrl && key === "s") { event.preventDefault(); save(); return; }
+  if (ctrl || event.altKey) return;
+  const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+  const codes = { PageUp: -1, PageDown: 1 };
+  if (event.key === "u" && !event.shiftKey) { event.preventDefault(); undo(); return; }
+  if (event.key in moves) { event.preventDefault(); moveCursor(...moves[event.key]); return; }
+  if (event.key in codes) { event.preventDefault(); moveCode(codes[event.key]); return; }
+  // Space on a focused button paints too, and does not press the button.
+  if (event.key === " ") { event.preventDefault(); paintCursor(); }
 }
 
 function init() {
@@ -470,6 +560,14 @@ function init() {
   $("save").addEventListener("click", save);
   $("reload").addEventListener("click", reload);
   $("sample").addEventListener("input", scheduleCheck);
+  $("grid-zoom").addEventListener("change", () => {
+    state.zoom.grid = Number($("grid-zoom").value);
+    if (state.font) renderGrid();
+  });
+  $("preview-zoom").addEventListener("change", () => {
+    state.zoom.preview = Number($("preview-zoom").value);
+    if (state.preview) showPreview(state.preview.preview, state.preview.ok);
+  });
   $("kind").addEventListener("change", () => commitHeader("kind", $("kind").value));
   $("max-width").addEventListener("change", () => {
     const width = Number($("max-width").value);
