@@ -261,6 +261,11 @@ MISREADING_CASES = [
      "; first character: 65\n; LAST: 65\n; kind of font: monospaced\n"
      "; Width (pixels, 1:127): 1\n; Height in rows: 1\n65\n#\n",
      []),
+    # A name that holds its own word is its own, whatever other value it mentions.
+    ("naming-another-value-too",
+     "; First char: 65\n; Last char (first is 65): 65\n; Type: monospaced\n; Max width: 1\n"
+     "; Height: 1\n65\n#\n",
+     []),
 ]
 
 
@@ -378,6 +383,18 @@ class Lint(GlyphpakTestCase):
                                  "header max width"),
             note("both.txt", 7, "the first row of code 65 'A' (line 6) is 2 pixels wide, more "
                                 "than the maximum width, 1 (line 4)"),
+            "1 fonts, 1 failed", ""])
+        self.assertEqual(run.status, 1)
+
+    def test_a_value_line_that_fails_has_its_note_and_no_warning(self):
+        # "128px" reads as 128, which (7c) reports; that the "px" is ignored is not news then.
+        self.lint_one("wide.txt", HEADER.replace("Max width: %d", "Max width: 128px") % (65, 65, 1)
+                      + "65\n#\n")
+        run, text = self.lint("one.lst")
+        self.assertEqual(text.split("\n"), [
+            fault("wide.txt", 4, "(7c) - File: PATH, width value > 127: 128"),
+            note("wide.txt", 4,
+                 "the maximum width is 128, above 127, the widest glyph a font block holds"),
             "1 fonts, 1 failed", ""])
         self.assertEqual(run.status, 1)
 
