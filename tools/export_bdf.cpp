@@ -88,7 +88,7 @@ int run_export(const export_options& options) {
         return exit_findings;
     }
     if (!font->valid) {
-        report_errors(*input);
+        report_errors(*input, command_name);
         say(command_name,
             format_message("the font at index %u of %s is not valid", options.font, shown.c_str()));
         return exit_findings;

@@ -46,7 +46,7 @@ int read_package_file(const std::string& path, listed_package& out) {
         return exit_usage;
     }
     if (!input->contents.valid()) {
-        report_errors(*input);
+        report_errors(*input, command_name);
         say(command_name, path + " has errors; nothing was exported");
         return exit_findings;
     }

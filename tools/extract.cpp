@@ -69,7 +69,7 @@ int run_extract(const extract_options& options) {
         return exit_usage;
     }
     if (!input->contents.valid()) {
-        report_errors(*input);
+        report_errors(*input, command_name);
         say(command_name, options.path + " has errors; nothing was extracted");
         return exit_findings;
     }

@@ -33,11 +33,6 @@ const std::vector<tool_command> commands = {
 
 } // namespace
 
-void say(std::string_view command, std::string_view message) {
-    std::fprintf(stderr, "glyphpak-tool %.*s: %.*s\n", static_cast<int>(command.size()),
-                 command.data(), static_cast<int>(message.size()), message.data());
-}
-
 } // namespace glyphpak::tool
 
 int main(int argc, char** argv) {

@@ -11,6 +11,7 @@
 #include "glyphpak/reader/file_bytes.h"
 #include "tools/commands.h"
 #include "tools/output_file.h"
+#include "tools/package_input.h"
 
 #include <memory>
 #include <optional>
@@ -63,7 +64,7 @@ bool symbol_characters(std::string_view text, const std::string& name,
 bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_points) {
     const file_bytes file = read_file_bytes(path);
     if (!file.ok) {
-        say(command_name, "cannot read " + path + ": " + file.error);
+        say(command_name, unreadable_file(path, file));
         return false;
     }
     const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()),
@@ -146,15 +147,10 @@ int run_import(import_options& options) {
     }
     // The block is 64 KiB; it does not belong on the stack.
     const auto font = std::make_unique<imported_font>();
-    const import_outcome outcome = import_font(request, *font);
-    for (const std::string& note : outcome.notes) {
-        say(command_name, note);
-    }
-    for (const std::string& error : outcome.errors) {
-        say(command_name, error);
-    }
-    if (outcome.status != import_status::ok) {
-        return exit_status(outcome.status);
+    stderr_reporter out(command_name);
+    const import_status status = import_font(request, *font, out);
+    if (status != import_status::ok) {
+        return exit_status(status);
     }
     const std::vector<std::string> comments = metadata_comments(font->metadata);
     std::string error;

@@ -10,8 +10,7 @@ command_run setup_import(CLI::App& command) {
     command.description("not available in this build (built without FreeType)");
     command.allow_extras();
     return [] {
-        std::fprintf(stderr, "glyphpak-tool import: not available in this build: glyphpak-tool "
-                             "was built without FreeType\n");
+        say("import", "not available in this build: glyphpak-tool was built without FreeType");
         return exit_usage;
     };
 }

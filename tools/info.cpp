@@ -4,6 +4,7 @@
 //
 // The JSON is written with nlohmann-json: it escapes the package path (which may hold any bytes)
 // correctly, and its writer is the same one the tests' JSON readers agree with.
+#include "glyphpak/definition/format.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
 #include "tools/output_file.h"
@@ -64,7 +65,7 @@ std::string info_text(const package_input& input) {
         out += format_message("%5u  %6lu  %5lu  %-8s  %-12s  %9u  %6u  %6u  %7u\n", font.index,
                               static_cast<unsigned long>(font.offset),
                               static_cast<unsigned long>(font.size), codes.c_str(),
-                              view.proportional() ? "proportional" : "monospaced", view.max_width(),
+                              kind_word(view.proportional()).data(), view.max_width(),
                               view.height(), figures.glyphs, figures.skipped);
         ++sum.fonts;
         sum.bytes += static_cast<unsigned long>(font.size);
@@ -91,7 +92,7 @@ std::string info_json(const package_input& input) {
             row["size"] = font.size;
             row["first"] = view.first();
             row["last"] = view.last();
-            row["kind"] = view.proportional() ? "proportional" : "monospaced";
+            row["kind"] = kind_word(view.proportional());
             row["max_width"] = view.max_width();
             row["height"] = view.height();
             row["glyphs"] = figures.glyphs;
@@ -129,7 +130,7 @@ int run_info(const info_options& options) {
         return exit_usage;
     }
     if (!input->contents.valid()) {
-        report_errors(*input);
+        report_errors(*input, command_name);
         return exit_findings;
     }
     return exit_ok;

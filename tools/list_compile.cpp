@@ -13,6 +13,7 @@
 #include "glyphpak/text/line_reader.h"
 #include "tools/lint_notes.h"
 #include "tools/tool_command.h"
+#include "tools/tool_reporter.h"
 
 #include <array>
 #include <cstdio>
@@ -42,20 +43,9 @@ class diagnostic_reporter final : public reporter {
     }
 
     // A warning of the walk's own (a reused index), which is not a list fault.
+    // Every message of a list's compilation names its line, so each has the line form.
     void append(const report_message& message) {
-        add_line(message.file, message.line,
-                 message.severity == message_severity::error ? "error" : "warning", message.text);
-    }
-
-    void add_line(std::string_view file, unsigned long line, const char* kind,
-                  std::string_view text) {
-        lines.append(file);
-        lines += ':';
-        lines += std::to_string(line);
-        lines += ": ";
-        lines += kind;
-        lines += ": ";
-        lines.append(text);
+        lines += diagnostic_text({}, message);
         lines += '\n';
     }
 
@@ -75,7 +65,7 @@ std::uint32_t lint_font(const list_entry& entry, font_block& block, diagnostic_r
     const std::uint32_t size = compile_font(std::string(entry.path), block, out, &found);
     out.in_font = false;
     if (found.fault != definition_fault::none) {
-        out.add_line(out.error_file, out.error_line, "note", fault_note(found));
+        out.append({fault_note(found), message_severity::note, out.error_file, out.error_line});
     }
     std::optional<font_view> font;
     if (size != 0) {
@@ -83,7 +73,7 @@ std::uint32_t lint_font(const list_entry& entry, font_block& block, diagnostic_r
     }
     diagnostic_reporter own;
     for (const lint_warning& warning : misreadings(found, font)) {
-        own.add_line(entry.native_path, warning.line, "warning", warning.text);
+        own.append({warning.text, message_severity::warning, entry.native_path, warning.line});
     }
     out.lines.insert(font_start, own.lines);
     return size;

@@ -18,14 +18,20 @@ struct package_input {
     package_contents contents; // refers into file.bytes
 };
 
+// "cannot read PATH: CALL: the system's text", for a file read_file_bytes() could not read.
+std::string unreadable_file(const std::string& path, const file_bytes& file);
+
 // Reads and checks `path`. When the file cannot be read, says so on standard error and returns
 // nullptr (the caller's exit status is then exit_usage).
 std::unique_ptr<package_input> load_package(const std::string& path, std::string_view command);
+
+// A finding of the reader as a diagnostic about the byte it concerns.
+report_message violation_message(const std::string& path, const violation& found);
 
 // "PATH: offset N: sentence", or "PATH: offset N: warning: sentence".
 std::string violation_line(const std::string& path, const violation& found);
 
 // Writes every error (not the warnings) of the package to standard error, one line each.
-void report_errors(const package_input& input);
+void report_errors(const package_input& input, std::string_view command);
 
 } // namespace glyphpak::tool

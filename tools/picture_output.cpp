@@ -45,7 +45,7 @@ bool write_picture_file(const char* command, const std::string& path,
     std::string error;
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!write_output(path, data, error)) {
-        report_line(format_message(messages::write_failed, command, error.c_str()));
+        say(command, error);
         return false;
     }
     return true;
@@ -101,10 +101,6 @@ picture_option_handles add_picture_options(CLI::App& command, picture_options& o
     return handles;
 }
 
-void report_line(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-}
-
 std::string first_fault_of(const package_input& package, const package_font& font) {
     const violation* first_error = nullptr;
     for (const violation& fault : package.contents.violations) {
@@ -124,8 +120,8 @@ std::string first_fault_of(const package_input& package, const package_font& fon
 const package_font* find_valid_font(const char* command, const package_input& package,
                                     std::uint32_t index) {
     if (const violation* fault = package_fault(package.contents)) {
-        report_line(format_message(messages::not_a_package, command, package.path.c_str(),
-                                   fault->text.c_str()));
+        say(command,
+            format_message(messages::not_a_package, package.path.c_str(), fault->text.c_str()));
         return nullptr;
     }
     const package_font* font = package.contents.font(index);
@@ -134,7 +130,7 @@ const package_font* find_valid_font(const char* command, const package_input& pa
         return nullptr;
     }
     if (!font->valid) {
-        report_errors(package);
+        report_errors(package, command);
         say(command, format_message(messages::font_not_valid, index, package.path.c_str()));
         return nullptr;
     }
@@ -145,7 +141,7 @@ bool png_possible(const char* command, const picture_options& options) {
     if (options.png_path.empty() || png_supported()) {
         return true;
     }
-    report_line(format_message(messages::no_png, command, encode_png({}, {}).error.c_str()));
+    say(command, encode_png({}, {}).error);
     return false;
 }
 
@@ -154,16 +150,15 @@ bool picture_size_acceptable(const char* command, std::uint64_t width, std::uint
     // The sides are tested first, so the product of two sides below 2^30 cannot overflow.
     if (width > max_picture_pixels || height > max_picture_pixels ||
         width * height > max_picture_pixels) {
-        report_line(format_message(messages::picture_too_large, command,
-                                   static_cast<unsigned long long>(width),
-                                   static_cast<unsigned long long>(height),
-                                   static_cast<unsigned long long>(max_picture_pixels)));
+        say(command,
+            format_message(messages::picture_too_large, static_cast<unsigned long long>(width),
+                           static_cast<unsigned long long>(height),
+                           static_cast<unsigned long long>(max_picture_pixels)));
         return false;
     }
     if (for_file && (width == 0 || height == 0)) {
-        report_line(format_message(messages::picture_empty, command,
-                                   static_cast<unsigned long long>(width),
-                                   static_cast<unsigned long long>(height)));
+        say(command, format_message(messages::picture_empty, static_cast<unsigned long long>(width),
+                                    static_cast<unsigned long long>(height)));
         return false;
     }
     return true;
@@ -174,7 +169,7 @@ bool pictures_apart_from_package(const char* command, const std::string& package
     const platform::path_facts package = platform::look_up_path(package_path.c_str());
     for (const std::string* path : {&options.png_path, &options.pbm_path}) {
         if (is_the_package(*path, package)) {
-            report_line(format_message(messages::picture_is_package, command, path->c_str()));
+            say(command, format_message(messages::picture_is_package, path->c_str()));
             return false;
         }
     }
@@ -185,8 +180,8 @@ int write_pictures(const char* command, const bitmap& picture, const picture_opt
     if (!options.png_path.empty()) {
         const png_result png = encode_png(picture, {options.ink, options.background});
         if (!png.ok()) {
-            report_line(format_message(messages::png_failed, command, options.png_path.c_str(),
-                                       png.error.c_str()));
+            say(command,
+                format_message(messages::png_failed, options.png_path.c_str(), png.error.c_str()));
             return exit_usage;
         }
         if (!write_picture_file(command, options.png_path, png.bytes)) {

@@ -36,9 +36,6 @@ struct picture_option_handles {
 picture_option_handles add_picture_options(CLI::App& command, picture_options& options,
                                            bool with_looks);
 
-// One line on standard error (a message formatted from render_messages).
-void report_line(const std::string& message);
-
 // The fault that makes the file no font package at all (a wrong or cut-off header or slot
 // table), or nullptr; faults inside blocks leave the other fonts usable.
 const violation* package_fault(const package_contents& contents);

@@ -32,10 +32,9 @@ struct render_request {
 void name_missing_codes(const std::vector<std::uint32_t>& codes, std::uint32_t font_index) {
     for (const std::uint32_t code : codes) {
         if (code > max_char_code) {
-            report_line(format_message(render_messages::code_beyond_255, command_name, code));
+            say(command_name, format_message(render_messages::code_beyond_255, code));
         } else {
-            report_line(
-                format_message(render_messages::missing_code, command_name, font_index, code));
+            say(command_name, format_message(render_messages::missing_code, font_index, code));
         }
     }
 }
@@ -47,7 +46,7 @@ int write_to_terminal(const bitmap& picture, bool blocks) {
     }
     std::string error;
     if (!write_output("", text, error)) {
-        report_line(format_message(render_messages::write_failed, command_name, error.c_str()));
+        say(command_name, error);
         return exit_usage;
     }
     return exit_ok;
@@ -61,8 +60,8 @@ int run_render(const render_request& request) {
     const decoded_text text =
         decode_text(request.text, request.utf8 ? text_encoding::utf8 : text_encoding::latin1);
     if (!text.valid) {
-        report_line(format_message(render_messages::not_utf8, command_name,
-                                   static_cast<unsigned long>(text.error_offset)));
+        say(command_name, format_message(render_messages::not_utf8,
+                                         static_cast<unsigned long>(text.error_offset)));
         return exit_usage;
     }
     const std::unique_ptr<package_input> package = load_package(request.package_path, command_name);

@@ -1,6 +1,7 @@
 // glyphpak-tool show PACKAGE INDEX [CODE...]: draws the glyphs of one font back as rows of "."
 // and "#", each under its code and width; with codes, only those. A code the font does not draw,
 // an empty slot or a font that is not valid is said on standard error and gives exit 1.
+#include "glyphpak/definition/format.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
 #include "tools/output_file.h"
@@ -29,8 +30,7 @@ std::string font_line(const package_font& font) {
     }
     return format_message("index %u: height %u, codes %u..%u, %s, max width %u, %u glyphs\n",
                           font.index, view.height(), view.first(), view.last(),
-                          view.proportional() ? "proportional" : "monospaced", view.max_width(),
-                          glyphs);
+                          kind_word(view.proportional()).data(), view.max_width(), glyphs);
 }
 
 void draw_glyph(const glyph_view& glyph, std::uint32_t height, std::string& out) {
@@ -38,7 +38,7 @@ void draw_glyph(const glyph_view& glyph, std::uint32_t height, std::string& out)
     for (std::uint32_t y = 0; y < height; ++y) {
         out += "  ";
         for (std::uint32_t x = 0; x < glyph.width; ++x) {
-            out += glyph.pixel(x, y) ? '#' : '.';
+            out += pixel_character(glyph.pixel(x, y));
         }
         out += '\n';
     }
@@ -52,7 +52,7 @@ bool find_font(const package_input& input, std::uint32_t index, const package_fo
         return false;
     }
     if (!found->valid) {
-        report_errors(input);
+        report_errors(input, command_name);
         say(command_name,
             format_message("the font at index %u of %s is not valid", index, input.path.c_str()));
         return false;

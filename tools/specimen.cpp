@@ -29,19 +29,19 @@ std::vector<specimen_font> sheet_fonts(const package_input& package, const std::
         if (font.valid) {
             fonts.push_back({font.index, font.view()});
         } else {
-            report_line(format_message(render_messages::font_left_out, command_name, font.index,
-                                       path.c_str(), first_fault_of(package, font).c_str()));
+            say(command_name, format_message(render_messages::font_left_out, font.index,
+                                             path.c_str(), first_fault_of(package, font).c_str()));
         }
     }
     if (fonts.empty()) {
-        report_line(format_message(render_messages::no_valid_font, command_name, path.c_str()));
+        say(command_name, format_message(render_messages::no_valid_font, path.c_str()));
     }
     return fonts;
 }
 
 int run_specimen(const specimen_request& request) {
     if (!request.picture.wants_file()) {
-        report_line(format_message(render_messages::no_picture_file, command_name));
+        say(command_name, render_messages::no_picture_file);
         return exit_usage;
     }
     if (!png_possible(command_name, request.picture) ||
@@ -53,8 +53,8 @@ int run_specimen(const specimen_request& request) {
         return exit_usage;
     }
     if (const violation* fault = package_fault(package->contents); fault && !request.font_index) {
-        report_line(format_message(render_messages::not_a_package, command_name,
-                                   request.package_path.c_str(), fault->text.c_str()));
+        say(command_name, format_message(render_messages::not_a_package,
+                                         request.package_path.c_str(), fault->text.c_str()));
         return exit_findings;
     }
     std::vector<specimen_font> fonts;

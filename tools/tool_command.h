@@ -3,6 +3,8 @@
 // file that defines its setup function.
 #pragma once
 
+#include "tools/tool_reporter.h"
+
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <string_view>
@@ -24,8 +26,5 @@ struct tool_command {
     const char* help;
     command_setup setup;
 };
-
-// "glyphpak-tool COMMAND: message" on standard error.
-void say(std::string_view command, std::string_view message);
 
 } // namespace glyphpak::tool

@@ -1,6 +1,7 @@
 #include "glyphpak/compiler/compile_font.h"
 
 #include "glyphpak/compiler/compile_state.h"
+#include "glyphpak/format/block_builder.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
@@ -75,7 +76,7 @@ bool value_text(compile_state& state, std::size_t k, std::string_view& value) {
     const std::string_view text = line.view();
     value_reading& reading = state.found.values[k];
     reading.line = value_line(state, k);
-    const std::size_t colon = text.rfind(':');
+    const std::size_t colon = text.rfind(value_mark);
     if (colon == std::string_view::npos) {
         return false;
     }
@@ -135,13 +136,12 @@ bool read_kind(compile_state& state, std::size_t k) {
     reading.has_number = scan_colon_word(value, word);
     reading.value_end =
         reading.colon + static_cast<std::size_t>(word.data() - value.data()) + word.size();
-    if (word != "monospaced" && word != "proportional") {
+    if (!read_kind_word(word, state.proportional)) {
         report(*state.out, fault,
                format_message(msg::kind_invalid, path_of(state), std::string(word).c_str()), place);
         note_value_fault(state, definition_fault::value_invalid, k);
         return false;
     }
-    state.proportional = word == "proportional";
     return true;
 }
 
@@ -207,14 +207,8 @@ bool read_header_values(compile_state& state) {
 }
 
 void lay_out_font_header(compile_state& state) {
-    std::uint8_t* block = state.bytes();
-    state.glyphs_start = glyph_records_start(state.first, state.last);
-    // The offset table starts out all 0: a code left out keeps its 0 entry.
-    std::memset(block, 0, state.glyphs_start);
-    block[height_position] = state.height;
-    block[first_code_position] = state.first;
-    block[last_code_position] = state.last;
-    block[width_byte_position] = width_byte(state.max_width, state.proportional);
+    state.glyphs_start = begin_block(state.bytes(), {state.height, state.first, state.last,
+                                                     state.max_width, state.proportional});
     state.block_size = state.glyphs_start;
     state.line_number = static_cast<unsigned long>(state.header_count); // at most 8
     state.next_code = state.first;

@@ -3,6 +3,7 @@
 // first fault in file order is the one reported.
 #include "glyphpak/compiler/compile_state.h"
 #include "glyphpak/compiler/row_packer.h"
+#include "glyphpak/format/block_builder.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
@@ -93,8 +94,7 @@ bool start_character(compile_state& state, std::string_view text) {
         state.next_code = code;
     }
     // An entry stored at 65,536 wraps to 0; the next row then fails, so it is never written.
-    put_u16(state.bytes() + offset_entry_position(state.first, state.next_code),
-            state.block_size & 0xFFFF);
+    point_entry(state.bytes(), state.first, state.next_code, state.block_size);
     state.rows = 0;
     state.phase = glyph_phase::first_row;
     state.found.character_line = state.line_number;
@@ -112,9 +112,8 @@ bool start_glyph_record(compile_state& state, std::size_t width) {
         return false;
     }
     state.width = width;
-    state.bytes()[state.block_size] = static_cast<std::uint8_t>(width);
-    state.bytes()[state.block_size + 1] = static_cast<std::uint8_t>(bytes_per_row(width));
-    state.block_size += glyph_header_size;
+    state.block_size =
+        begin_glyph_record(state.bytes(), state.block_size, static_cast<std::uint32_t>(width));
     state.phase = glyph_phase::further_rows;
     return true;
 }

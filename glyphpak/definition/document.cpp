@@ -1,6 +1,8 @@
 #include "glyphpak/definition/document.h"
 
 #include "glyphpak/definition/format.h"
+#include "glyphpak/log/report.h"
+#include "glyphpak/text/line_reader.h"
 #include "glyphpak/text/scan.h"
 
 #include <algorithm>
@@ -10,11 +12,11 @@ namespace glyphpak::edit {
 
 namespace {
 
-constexpr char data_end_byte = 0x1A; // the compiler never reads past it
 constexpr const char* value_names[header_value_lines] = {"first code", "last code", "type",
                                                          "maximum width", "height"};
-// A longer row would reach the compiler in pieces, each counted as a line of its own.
-constexpr std::size_t max_row_length = definition_line_limit - 1;
+// A longer line would reach the compiler in pieces, each counted as a line of its own.
+constexpr std::size_t max_line_length = definition_line_limit - 1;
+constexpr std::size_t max_row_length = max_line_length; // a row's characters are its pixels
 
 std::vector<source_line> split_lines(std::string_view data) {
     std::vector<source_line> lines;
@@ -43,7 +45,7 @@ std::string joined(const source_line& line) {
 }
 
 bool is_row(std::string_view text) {
-    return !text.empty() && text.find_first_not_of(".#") == std::string_view::npos;
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_pixel_character);
 }
 
 std::string at_line(const std::string& what, std::size_t line) {
@@ -51,37 +53,63 @@ std::string at_line(const std::string& what, std::size_t line) {
 }
 
 bool read_number_value(const source_line& line, std::uint32_t& value) {
-    const std::size_t colon = line.text.rfind(':');
-    return colon != std::string::npos &&
-           scan_colon_number(std::string_view(line.text).substr(colon), value) &&
+    std::string_view text;
+    return header_value_text(line.text, text) && scan_colon_number(text, value) &&
            value <= max_header_value;
 }
 
 bool read_kind_value(const source_line& line, bool& proportional) {
-    const std::size_t colon = line.text.rfind(':');
+    std::string_view text;
     std::string_view word;
-    if (colon == std::string::npos ||
-        !scan_colon_word(std::string_view(line.text).substr(colon), word)) {
-        return false;
+    return header_value_text(line.text, text) && scan_colon_word(text, word) &&
+           read_kind_word(word, proportional);
+}
+
+// The compiler reads the lines as this document splits them only when none holds a NUL byte
+// (the compiler's line ends there) ...
+// Reports why the file cannot be edited, at its 1-based line (0: the file as a whole).
+bool refuse(reporter& out, std::size_t line, const std::string& sentence) {
+    report(out, message_severity::error, sentence, {{}, static_cast<unsigned long>(line)});
+    return false;
+}
+
+bool check_no_nul(const std::vector<source_line>& lines, reporter& out) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].text.find('\0') != std::string::npos) {
+            return refuse(out, k + 1, at_line("a line holds a NUL byte", k + 1));
+        }
     }
-    if (word != "monospaced" && word != "proportional") {
-        return false;
-    }
-    proportional = word == "proportional";
     return true;
 }
 
+// ... and none is longer than one read (the compiler would take it in pieces).
+bool check_length(const source_line& line, std::size_t number, reporter& out) {
+    if (line.text.size() <= max_line_length) {
+        return true;
+    }
+    return refuse(
+        out, number,
+        at_line("a line is longer than " + std::to_string(max_line_length) + " characters",
+                number));
+}
+
 bool read_header(const std::vector<source_line>& lines, definition_document& document,
-                 document_error& error) {
+                 reporter& out) {
     std::size_t count = 0;
     while (count < lines.size() && !lines[count].text.empty() &&
            lines[count].text.front() == header_mark) {
         ++count;
     }
     if (count < header_value_lines || count > max_header_lines) {
-        error = {0, "the file starts with " + std::to_string(count) +
-                        " lines beginning with \";\"; a header has 5 to 8"};
-        return false;
+        return refuse(out, 0,
+                      "the file starts with " + std::to_string(count) + " lines beginning with \"" +
+                          header_mark + "\"; a header has " + std::to_string(header_value_lines) +
+                          " to " + std::to_string(max_header_lines));
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!check_length(lines[k], k + 1, out)) {
+            return false;
+        }
     }
     document.header.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
     const std::size_t base = count - header_value_lines;
@@ -94,17 +122,24 @@ bool read_header(const std::vector<source_line>& lines, definition_document& doc
                                    : read_kind_value(line, values.proportional);
         const bool zero_size = k >= 3 && ok && *numbers[k] == 0;
         if (!ok || zero_size) {
-            error = {base + k + 1, std::string("the ") + value_names[k] +
-                                       " cannot be read after the line's last \":\""};
-            return false;
+            return refuse(out, base + k + 1,
+                          std::string("the ") + value_names[k] +
+                              " cannot be read after the line's last \":\"");
         }
     }
     return true;
 }
 
+// The compiler does not read a last line without a line end (one that fills a whole read is
+// not the last line).
+bool unread_by_compiler(const std::vector<source_line>& lines, std::size_t at) {
+    return at + 1 == lines.size() && lines[at].end.empty() &&
+           lines[at].text.size() <= max_line_length;
+}
+
 // One character from its index line on; `at` is the index line's position in `lines`.
 bool read_glyph(const std::vector<source_line>& lines, std::size_t& at, std::uint32_t height,
-                glyph_piece& piece, document_error& error) {
+                glyph_piece& piece, definition_document& document, reporter& out) {
     const std::size_t index_at = at;
     piece.index_line = joined(lines[index_at]);
     piece.line_end = lines[index_at].end.empty() ? "\n" : lines[index_at].end;
@@ -114,31 +149,32 @@ bool read_glyph(const std::vector<source_line>& lines, std::size_t& at, std::uin
         ++at;
         const std::size_t number = at + 1;
         if (at >= lines.size()) {
-            error = {index_at + 1, "the file ends before the " + std::to_string(height) +
-                                       " rows of code " + std::to_string(piece.code)};
-            return false;
+            return refuse(out, index_at + 1,
+                          "the file ends before the " + std::to_string(height) + " rows of code " +
+                              std::to_string(piece.code));
         }
         const std::string& text = lines[at].text;
         if (!is_row(text)) {
-            error = {number, at_line("a row of code " + std::to_string(piece.code) +
-                                         " holds something other than \".\" and \"#\"",
-                                     number)};
-            return false;
+            return refuse(out, number,
+                          at_line("a row of code " + std::to_string(piece.code) +
+                                      " holds something other than \".\" and \"#\"",
+                                  number));
         }
         if (text.size() > max_row_length) {
-            error = {number,
-                     at_line("a row of code " + std::to_string(piece.code) + " is longer than " +
-                                 std::to_string(max_row_length) + " pixels",
-                             number)};
-            return false;
+            return refuse(out, number,
+                          at_line("a row of code " + std::to_string(piece.code) +
+                                      " is longer than " + std::to_string(max_row_length) +
+                                      " pixels",
+                                  number));
         }
         if (r > 0 && text.size() != width) {
-            error = {number,
-                     at_line("the rows of code " + std::to_string(piece.code) + " differ in length",
-                             number)};
-            return false;
+            return refuse(
+                out, number,
+                at_line("the rows of code " + std::to_string(piece.code) + " differ in length",
+                        number));
         }
         width = text.size();
+        document.last_row_unread = unread_by_compiler(lines, at);
         piece.rows.push_back(text);
         piece.bytes += joined(lines[at]);
     }
@@ -147,7 +183,7 @@ bool read_glyph(const std::vector<source_line>& lines, std::size_t& at, std::uin
 }
 
 bool read_glyph_pieces(const std::vector<source_line>& lines, definition_document& document,
-                       document_error& error) {
+                       reporter& out) {
     std::string leading;
     std::size_t at = document.header.size();
     bool any = false;
@@ -160,24 +196,31 @@ bool read_glyph_pieces(const std::vector<source_line>& lines, definition_documen
             ++at;
             continue;
         }
-        std::uint32_t code = 0;
-        if (!scan_number(line.text, code)) {
-            error = {number, at_line("a line that is neither empty nor a character code "
-                                     "stands where a character may begin",
-                                     number)};
+        if (unread_by_compiler(lines, at)) {
+            leading += line.text; // kept in the tail as it is
+            break;
+        }
+        if (!check_length(line, number, out)) {
             return false;
         }
+        std::uint32_t code = 0;
+        if (!scan_number(line.text, code)) {
+            return refuse(out, number,
+                          at_line("a line that is neither empty nor a character code "
+                                  "stands where a character may begin",
+                                  number));
+        }
         if (code > max_char_code || (any && code <= previous)) {
-            error = {number, at_line("code " + std::to_string(code) +
-                                         " is out of order or outside 0 to 255",
-                                     number)};
-            return false;
+            return refuse(
+                out, number,
+                at_line("code " + std::to_string(code) + " is out of order or outside 0 to 255",
+                        number));
         }
         glyph_piece piece;
         piece.code = code;
         piece.leading = std::move(leading);
         leading.clear();
-        if (!read_glyph(lines, at, document.values.height, piece, error)) {
+        if (!read_glyph(lines, at, document.values.height, piece, document, out)) {
             return false;
         }
         document.values.glyphs[code] = piece.rows;
@@ -205,7 +248,7 @@ std::string value_text(const font_drawing& drawing, std::size_t k) {
     case 1:
         return std::to_string(drawing.last);
     case 2:
-        return drawing.proportional ? "proportional" : "monospaced";
+        return std::string(kind_word(drawing.proportional));
     case 3:
         return std::to_string(drawing.max_width);
     default:
@@ -240,7 +283,8 @@ void write_header(const definition_document& document, const font_drawing& drawi
             continue;
         }
         // Only the text after the last ":" counts; the words before it stay the file's own.
-        out += line.text.substr(0, line.text.rfind(':') + 1) + " " + value_text(drawing, k - base);
+        out += line.text.substr(0, line.text.rfind(value_mark) + 1) + " " +
+               value_text(drawing, k - base);
         out += line.end;
     }
 }
@@ -257,13 +301,13 @@ std::string new_glyph(const definition_document& document, std::uint32_t code,
 
 } // namespace
 
-bool parse_definition(std::string_view bytes, definition_document& document,
-                      document_error& error) {
+bool parse_definition(std::string_view bytes, definition_document& document, reporter& out) {
     document = definition_document{};
-    const std::size_t data_end = std::min(bytes.find(data_end_byte), bytes.size());
+    const std::size_t data_end = std::min(bytes.find(end_of_data), bytes.size());
     const std::vector<source_line> lines = split_lines(bytes.substr(0, data_end));
     document.line_end = first_line_end(lines);
-    if (!read_header(lines, document, error) || !read_glyph_pieces(lines, document, error)) {
+    if (!check_no_nul(lines, out) || !read_header(lines, document, out) ||
+        !read_glyph_pieces(lines, document, out)) {
         return false;
     }
     document.tail += bytes.substr(data_end);

@@ -14,6 +14,8 @@
 // line, new ones are inserted in code order with the file's spacing and line ends.
 #pragma once
 
+#include "glyphpak/log/reporter.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -56,17 +58,17 @@ struct definition_document {
     std::string tail;
     std::string line_end = "\n"; // the file's own style, from its first line end
     std::string gap;             // the empty lines the file puts between two characters
+    // The last row has no line end. The document reads it, so that the editor shows and keeps
+    // it, but the compiler does not, so the font does not compile until it gets one.
+    bool last_row_unread = false;
 };
 
-// Why a file cannot be edited: the 1-based line (0 when the file as a whole) and a sentence.
-struct document_error {
-    std::size_t line = 0;
-    std::string sentence;
-};
-
-// Reads a definition file's bytes. Returns false with `error` set when the file has no readable
-// header or a glyph section that is not a sequence of characters of `height` equal rows.
-bool parse_definition(std::string_view bytes, definition_document& document, document_error& error);
+// Reads a definition file's bytes. Returns false after reporting why (one error, at the 1-based
+// line it concerns, or line 0 for the file as a whole) when the file has no readable header or a
+// glyph section that is not a sequence of characters of `height` equal rows, or when the compiler
+// would split its lines otherwise (a NUL byte, a line longer than one read). A last line without
+// a line end where a character may begin is not read, as by the compiler, and stays in the tail.
+bool parse_definition(std::string_view bytes, definition_document& document, reporter& out);
 
 // Checks what a drawing must satisfy to be written at all: codes and header values that fit
 // their fields, `height` rows per glyph, rows of one length, at least one pixel wide, only "."

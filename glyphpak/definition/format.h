@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace glyphpak {
 
@@ -16,6 +17,12 @@ inline constexpr std::size_t header_value_lines = 5;
 inline constexpr std::size_t max_header_lines = 8;
 inline constexpr char header_mark = ';';
 inline constexpr std::uint32_t max_header_value = 255; // width and height lines scan into one byte
+// A value line's value is what follows its last ':' (the ':' included, as the scan formats take
+// it).
+inline constexpr char value_mark = ':';
+// The kind line's two words.
+inline constexpr std::string_view monospaced_word = "monospaced";
+inline constexpr std::string_view proportional_word = "proportional";
 
 // The five value lines in their order: the name files usually give each, what it sets, and the
 // words by which a line's name (the text before its last ":") says which value it means.
@@ -38,5 +45,37 @@ inline constexpr std::size_t definition_line_limit = 500;
 // Glyph rows.
 inline constexpr char ink_pixel = '#';
 inline constexpr char background_pixel = '.';
+
+// The word is a literal, so its data() is also a C string.
+constexpr std::string_view kind_word(bool proportional) {
+    return proportional ? proportional_word : monospaced_word;
+}
+
+// True when `word` is one of the kind words; `proportional` then says which.
+constexpr bool read_kind_word(std::string_view word, bool& proportional) {
+    if (word != monospaced_word && word != proportional_word) {
+        return false;
+    }
+    proportional = word == proportional_word;
+    return true;
+}
+
+// The text of a value line from its last ':' on; false when the line has no ':'.
+constexpr bool header_value_text(std::string_view line, std::string_view& value) {
+    const std::size_t mark = line.rfind(value_mark);
+    if (mark == std::string_view::npos) {
+        return false;
+    }
+    value = line.substr(mark);
+    return true;
+}
+
+constexpr char pixel_character(bool ink) {
+    return ink ? ink_pixel : background_pixel;
+}
+
+constexpr bool is_pixel_character(char c) {
+    return c == ink_pixel || c == background_pixel;
+}
 
 } // namespace glyphpak

@@ -25,7 +25,7 @@ std::string comment_line(std::string_view comment) {
 void append_rows(const glyph_view& glyph, std::uint32_t height, std::string& out) {
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < glyph.width; ++x) {
-            out += glyph.pixel(x, y) ? '#' : '.';
+            out += pixel_character(glyph.pixel(x, y));
         }
         out += '\n';
     }
@@ -45,9 +45,8 @@ std::string definition_text(const font_view& font, std::span<const std::string> 
     }
     out += format_message("; First char: %u\n; Last char: %u\n; Type: %s\n; Max width: %u\n"
                           "; Height: %u\n",
-                          font.first(), font.last(),
-                          font.proportional() ? "proportional" : "monospaced", font.max_width(),
-                          font.height());
+                          font.first(), font.last(), kind_word(font.proportional()).data(),
+                          font.max_width(), font.height());
     for (std::uint32_t code = font.first(); code <= font.last(); ++code) {
         const auto glyph = font.glyph(code);
         if (!glyph) {

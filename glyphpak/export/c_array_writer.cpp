@@ -1,5 +1,6 @@
 #include "glyphpak/export/c_array_writer.h"
 
+#include "glyphpak/definition/format.h"
 #include "glyphpak/log/message_format.h"
 
 #include <algorithm>
@@ -141,11 +142,11 @@ std::string font_maps(const std::string& id, const std::vector<c_array_font>& fo
 
 void mark_block(const package_font& font, std::size_t base, std::vector<c_array_mark>& marks) {
     const font_view view = font.view();
-    marks.push_back({base, format_message("index %u, font header: height %u, codes %u..%u, %s, "
-                                          "maximum width %u",
-                                          font.index, view.height(), view.first(), view.last(),
-                                          view.proportional() ? "proportional" : "monospaced",
-                                          view.max_width())});
+    marks.push_back(
+        {base, format_message("index %u, font header: height %u, codes %u..%u, %s, "
+                              "maximum width %u",
+                              font.index, view.height(), view.first(), view.last(),
+                              kind_word(view.proportional()).data(), view.max_width())});
     marks.push_back(
         {base + font_header_size, format_message("index %u, offset table: codes %u..%u", font.index,
                                                  view.first(), view.last())});

@@ -1,5 +1,6 @@
 #include "glyphpak/import/cell_layout.h"
 
+#include "glyphpak/format/block_builder.h"
 #include "glyphpak/format/layout.h"
 
 #include <algorithm>
@@ -147,20 +148,16 @@ std::optional<code_range> largest_fitting_range(const size_metrics& size,
 
 void fill_block(const cell_layout& layout, std::span<const imported_glyph> glyphs,
                 font_block& block) {
-    std::memset(block.bytes, 0, block_capacity);
     std::uint8_t* out = block.bytes;
-    out[height_position] = static_cast<std::uint8_t>(layout.height);
-    out[first_code_position] = static_cast<std::uint8_t>(layout.first);
-    out[last_code_position] = static_cast<std::uint8_t>(layout.last);
-    out[width_byte_position] = width_byte(layout.max_width, layout.proportional);
-    std::size_t at = glyph_records_start(layout.first, layout.last);
+    std::size_t at = begin_block(
+        out, {layout.height, layout.first, layout.last, layout.max_width, layout.proportional});
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const imported_glyph& glyph = glyphs[i];
         const glyph_measure& measure = layout.glyphs[i];
-        put_u16(out + offset_entry_position(layout.first, glyph.code), at);
-        out[at] = static_cast<std::uint8_t>(measure.width);
-        out[at + 1] = static_cast<std::uint8_t>(measure.row_bytes);
-        std::uint8_t* rows = out + at + glyph_header_size;
+        point_entry(out, layout.first, glyph.code, at);
+        std::uint8_t* rows = out + begin_glyph_record(out, at, measure.width);
+        // The ink is set bit by bit into rows that start out clear.
+        std::memset(rows, 0, layout.height * measure.row_bytes);
         const int first_row = layout.ascent - glyph.top;
         const int first_column = measure.shift + glyph.left;
         for (int y = 0; y < glyph.rows; ++y) {

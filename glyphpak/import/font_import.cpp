@@ -7,6 +7,7 @@
 #include "glyphpak/import/import_messages.h"
 #include "glyphpak/import/psf_reader.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/report.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -102,8 +103,9 @@ void read_levels(const FT_Bitmap& bitmap, imported_glyph& glyph) {
 
 class importer {
   public:
-    importer(const import_request& request, import_outcome& outcome)
-        : request_(request), outcome_(outcome) {}
+    importer(const import_request& request, reporter& out) : request_(request), out_(out) {}
+
+    import_status status() const { return status_; }
 
     void run(imported_font& font) {
         if (!open_font()) {
@@ -146,11 +148,13 @@ class importer {
   private:
     const char* path() const { return request_.path.c_str(); }
 
-    void fail(import_status status, std::string message) {
-        outcome_.status = status;
-        outcome_.errors.push_back(std::move(message));
+    void fail(import_status status, const std::string& message) {
+        status_ = status;
+        report(out_, message_severity::error, message, {request_.path, 0});
     }
-    void note(std::string message) { outcome_.notes.push_back(std::move(message)); }
+    void note(const std::string& message) {
+        report(out_, message_severity::warning, message, {request_.path, 0});
+    }
 
     const code_page& encoding() const {
         return request_.encoding != nullptr ? *request_.encoding : latin1();
@@ -473,7 +477,8 @@ class importer {
     }
 
     const import_request& request_;
-    import_outcome& outcome_;
+    reporter& out_;
+    import_status status_ = import_status::ok;
     freetype_library library_;
     freetype_face face_; // destroyed before the library that owns it
     size_metrics size_;
@@ -487,10 +492,10 @@ class importer {
 
 } // namespace
 
-import_outcome import_font(const import_request& request, imported_font& font) {
-    import_outcome outcome;
-    importer(request, outcome).run(font);
-    return outcome;
+import_status import_font(const import_request& request, imported_font& font, reporter& out) {
+    importer run(request, out);
+    run.run(font);
+    return run.status();
 }
 
 } // namespace glyphpak

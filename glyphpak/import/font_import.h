@@ -5,10 +5,11 @@
 // monochrome target.
 #pragma once
 
+#include "glyphpak/definition/metadata.h"
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/format/font_block.h"
 #include "glyphpak/import/code_selection.h"
-#include "glyphpak/definition/metadata.h"
+#include "glyphpak/log/reporter.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,12 +33,6 @@ enum class import_status {
     refused,    // the font does not fit the block format, or has none of the codes
 };
 
-struct import_outcome {
-    import_status status = import_status::ok;
-    std::vector<std::string> notes;  // what was changed on the way (a trimmed range, a grown cell)
-    std::vector<std::string> errors; // why the import failed
-};
-
 struct imported_font {
     font_block block;
     // Source: "<family> <style>, <pixel size> px" (a console font: its file name); encoding:
@@ -45,6 +40,8 @@ struct imported_font {
     font_metadata metadata;
 };
 
-import_outcome import_font(const import_request& request, imported_font& font);
+// Reports what was changed on the way (a trimmed range, a grown cell) as warnings and why the
+// import failed as errors, each about the font file, in the order they are found.
+import_status import_font(const import_request& request, imported_font& font, reporter& out);
 
 } // namespace glyphpak

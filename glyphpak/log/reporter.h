@@ -1,9 +1,13 @@
-// Where the compiler and the list loop send their messages. The run log is one reporter (standard
-// output and glyphpak.LOG); glyphpak-tool plugs in a "path:line: error:" reporter and the editor
-// one that collects the texts. Each message is the finished, exact text, with what a diagnostic
-// needs beside it: how serious it is, the file it is about and the line in that file.
+// Where every part sends its messages: the compiler, the list loop, the importer, the editor's
+// document, and glyphpak-tool's subcommands with the package reader's findings. The run log is
+// one reporter (standard output and glyphpak.LOG); glyphpak-tool prints through one that adds
+// "glyphpak-tool COMMAND: " or names the place (tools/tool_reporter.h), and the editor collects
+// the texts. Each message is the finished, exact text, with what a diagnostic needs beside it:
+// how serious it is, the file it is about and the line or byte offset in that file.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <source_location>
 #include <string_view>
 
@@ -13,6 +17,7 @@ enum class message_severity {
     progress, // banners, "Processing font file", the summary
     warning,  // skipped codes, a reused index, an invalid list line
     error,    // a definition fault or a failed file operation
+    note,     // what the error before it means, in plain words (glyphpak-tool lint)
 };
 
 // The file a message is about, as the program opened it ("/" between folders on POSIX), and the
@@ -28,6 +33,8 @@ struct report_message {
     std::string_view file;  // the file the message is about, as opened; empty for none
     unsigned long line = 0; // the line of `file` it concerns, 0 for none
     std::source_location where = std::source_location::current(); // the reporting call
+    std::optional<std::uint64_t> offset =
+        std::nullopt; // the byte of `file` it concerns, for a binary file
 };
 
 class reporter {

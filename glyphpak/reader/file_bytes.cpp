@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -19,7 +18,8 @@ constexpr std::size_t read_chunk = 65536;
 
 file_bytes failure(const char* call, int error_number) {
     file_bytes result;
-    result.error = std::string(call) + ": " + std::strerror(error_number);
+    result.failed_call = call;
+    result.error_number = error_number;
     return result;
 }
 

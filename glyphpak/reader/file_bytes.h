@@ -1,7 +1,7 @@
 // Reads a whole file into memory, for the tools that hand a package to the reader. Where the
 // platform can, the file is mapped read-only instead of copied; otherwise the buffer grows only as
 // far as the file goes (its size is asked first, so one allocation is usual). A failure comes back
-// as a value: the call that failed and the system's text for it.
+// as a value: the call that failed and the system's error number.
 //
 // A mapped file that another program shortens while it is held cannot be read past its new end:
 // hold only files that nothing else is writing.
@@ -48,7 +48,8 @@ class held_bytes {
 struct file_bytes {
     held_bytes bytes;
     bool ok = false;
-    std::string error; // e.g. "fopen: No such file or directory"; empty when ok
+    const char* failed_call = nullptr; // "fopen" or "fread" when not ok
+    int error_number = 0;              // the system's error number for it
 };
 
 file_bytes read_file_bytes(const std::string& path);

@@ -1,12 +1,11 @@
 #include "glyphpak/render/terminal.h"
 
+#include "glyphpak/definition/format.h"
+
 #include <string_view>
 
 namespace glyphpak {
 namespace {
-
-constexpr char ink_character = '#';
-constexpr char background_character = '.';
 
 // Indexed by (upper pixel) | (lower pixel) << 1, in UTF-8.
 constexpr std::string_view half_block_cells[4] = {
@@ -23,7 +22,7 @@ std::string terminal_rows(const bitmap& picture) {
     text.reserve((static_cast<std::size_t>(picture.width) + 1) * picture.height);
     for (std::uint32_t y = 0; y < picture.height; ++y) {
         for (std::uint32_t x = 0; x < picture.width; ++x) {
-            text += picture.pixel(x, y) ? ink_character : background_character;
+            text += pixel_character(picture.pixel(x, y));
         }
         text += '\n';
     }

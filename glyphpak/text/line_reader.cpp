@@ -7,7 +7,6 @@ namespace glyphpak {
 namespace {
 constexpr char line_feed = '\n';
 constexpr char carriage_return = '\r';
-constexpr char end_of_data = 0x1A;
 } // namespace
 
 line_reader::line_reader(byte_source& source, std::size_t limit)

@@ -19,6 +19,9 @@
 
 namespace glyphpak {
 
+// The byte that ends a text file's data: nothing after it is read.
+inline constexpr char end_of_data = 0x1A;
+
 struct text_line {
     const char* data = nullptr;
     std::size_t length = 0;      // characters delivered, line end included

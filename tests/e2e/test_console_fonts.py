@@ -11,6 +11,7 @@ import re
 import sys
 import unittest
 
+import definition_files as definitions
 from glyphpak_run import GlyphpakTestCase
 from messages import processing, summary
 
@@ -99,17 +100,8 @@ def read_psf(path):
 
 
 def definition_text(font):
-    lines = [
-        "; First char: 0",
-        "; Last char: %d" % (CODES - 1),
-        "; Type: monospaced",
-        "; Max width: %d" % font.width,
-        "; Height: %d" % font.height,
-    ]
-    for code in range(CODES):
-        lines.append(str(code))
-        lines += font.glyphs[code]
-    return "\n".join(lines) + "\n"
+    return definitions.definition_text(0, CODES - 1, False, font.width, font.height,
+                                       {code: font.glyphs[code] for code in range(CODES)})
 
 
 def definition_name(number, font_file):

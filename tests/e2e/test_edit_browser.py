@@ -333,6 +333,20 @@ class EditorInTheBrowser(GlyphpakTestCase):
                              "empty.lst and start the editor again.")
             self.assertFalse(self.browser.find_element(By.ID, "workspace").is_displayed())
 
+    def test_a_first_font_that_cannot_be_read_says_so_and_another_can_be_picked(self):
+        self.write("gap.lst", "FONTS: fonts\n1 absent.txt\n2 lower.txt\n")
+        with Editor("gap.lst", self.cwd) as other:
+            self.browser.get(other.url)
+            self.wait_for(lambda: self.text_of("no-font-text").startswith("fonts\\absent.txt"),
+                          "the words of the pane")
+            self.assertEqual(self.text_of("no-font-text"),
+                             "fonts\\absent.txt cannot be read: No such file or directory. Pick "
+                             "another font from the list at the left.")
+            self.browser.find_element(By.CSS_SELECTOR, '#font-list li[data-index="2"]').click()
+            self.wait_for(lambda: self.text_of("font-summary") ==
+                          "fonts\\lower.txt: codes 32 to 122", "font 2")
+            self.assertFalse(self.browser.find_element(By.ID, "no-font").is_displayed())
+
     def test_the_keyboard_moves_paints_undoes_and_saves(self):
         digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
         original = read(digits)

@@ -6,6 +6,7 @@ import resource
 import signal
 import unittest
 
+from definition_files import definition_text
 from glyphpak_run import PLATFORM, GlyphpakTestCase
 from messages import (  # noqa: F401 (the builders are also offered from here)
     index_reused,
@@ -76,17 +77,8 @@ def package(slots, blocks):
 
 def tall_font(first, last, width, height):
     """A monospaced font whose every character is a solid block of width x height."""
-    lines = [
-        "; First char: %d" % first,
-        "; Last char: %d" % last,
-        "; Type: monospaced",
-        "; Max width: %d" % width,
-        "; Height: %d" % height,
-    ]
-    for code in range(first, last + 1):
-        lines.append(str(code))
-        lines += ["#" * width] * height
-    return "\n".join(lines) + "\n"
+    glyphs = {code: ["#" * width] * height for code in range(first, last + 1)}
+    return definition_text(first, last, False, width, height, glyphs)
 
 
 class CompleteRun(GlyphpakTestCase):

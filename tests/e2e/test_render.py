@@ -7,6 +7,7 @@ import shutil
 import tempfile
 import unittest
 
+from definition_files import definition_text
 from glyphpak_run import PLATFORM, SOURCE_DIR, program_path, run_glyphpak
 from picture_files import Png, read_pbm
 from tool_run import run_tool
@@ -17,23 +18,13 @@ NO_PNG = (b"glyphpak-tool %s: PNG output is not available: this glyphpak-tool wa
           b"libpng")
 
 FONTS = {
-    # index: (definition file, {code: rows})
-    1: ("; First char: 65\n; Last char: 66\n; Type: monospaced\n; Max width: 5\n; Height: 3\n",
-        {65: [".#.", "#.#", "###"], 66: ["##..", "#.##", "###."]}),
-    2: ("; First char: 73\n; Last char: 76\n; Type: proportional\n; Max width: 2\n; Height: 2\n",
-        {73: ["#", "#"], 76: ["#.", "##"]}),
+    # index: ((first, last, proportional, max width, height), {code: rows})
+    1: ((65, 66, False, 5, 3), {65: [".#.", "#.#", "###"], 66: ["##..", "#.##", "###."]}),
+    2: ((73, 76, True, 2, 2), {73: ["#", "#"], 76: ["#.", "##"]}),
 }
 
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
 NAVY, CREAM = (0x1E, 0x3A, 0x8A), (0xFF, 0xF8, 0xE7)
-
-
-def definition_text(header, glyphs):
-    lines = [header.rstrip("\n")]
-    for code, rows in sorted(glyphs.items()):
-        lines.append(str(code))
-        lines += rows
-    return "\n".join(lines) + "\n"
 
 
 def scaled(rows, scale, margin):
@@ -63,7 +54,7 @@ class PackageTestCase(unittest.TestCase):
         for index, (header, glyphs) in FONTS.items():
             name = "font%d.txt" % index
             with open(os.path.join(folder, name), "w", newline="\n") as out:
-                out.write(definition_text(header, glyphs))
+                out.write(definition_text(*header, glyphs))
             entries.append("%d %s\n" % (index, name))
         with open(os.path.join(folder, "fonts.lst"), "w", newline="\n") as out:
             out.writelines(entries)

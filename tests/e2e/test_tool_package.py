@@ -12,6 +12,7 @@ import sys
 import tempfile
 import unittest
 
+from definition_files import definition_text
 from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase, run_glyphpak
 from test_font_list import EVEN_BLOCK, ODD_BLOCK
 from tool_run import run_tool
@@ -241,13 +242,7 @@ def bytes_per_row(width):
 def definition(first, last, proportional, max_width, glyphs):
     """Definition text; glyphs maps code -> rows of '.' and '#'."""
     height = len(next(iter(glyphs.values())))
-    lines = ["; generated", "; First char: %d" % first, "; Last char: %d" % last,
-             "; Type: %s" % ("proportional" if proportional else "monospaced"),
-             "; Max width: %d" % max_width, "; Height: %d" % height]
-    for code in sorted(glyphs):
-        lines.append(str(code))
-        lines += glyphs[code]
-    return "\n".join(lines) + "\n"
+    return definition_text(first, last, proportional, max_width, height, glyphs, ["generated"])
 
 
 def random_rows(rng, width, height):

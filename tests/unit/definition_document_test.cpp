@@ -1,6 +1,7 @@
 // The editor's picture of a definition file: read losslessly, written back byte for byte, and
 // changed only where a drawing differs. Expected texts are written out by hand below.
 #include "glyphpak/definition/document.h"
+#include "glyphpak/log/collecting_reporter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,8 +27,8 @@ std::string text_lines(std::initializer_list<std::string_view> texts, std::strin
 
 definition_document parsed(const std::string& bytes) {
     definition_document document;
-    document_error error;
-    EXPECT_TRUE(parse_definition(bytes, document, error)) << error.sentence;
+    collecting_reporter why;
+    EXPECT_TRUE(parse_definition(bytes, document, why)) << why.messages.back().text;
     return document;
 }
 
@@ -53,6 +54,24 @@ TEST(DefinitionDocument, ExposesTheHeaderValuesAndTheRows) {
     ASSERT_EQ(document.glyphs.size(), 2u);
     EXPECT_EQ(document.glyphs[0].bytes, "\n65\n.#.\n#.#\n###\n");
     EXPECT_EQ(document.glyphs[1].bytes, "\n66\n##..\n#.##\n###.\n");
+}
+
+// As for the compiler, a last line without a line end where a character may begin is not read;
+// a last row without one is read (the editor shows it) and marked, as the compiler skips it.
+TEST(DefinitionDocument, LeavesAnUnendedLastLineUnreadAndMarksAnUnendedLastRow) {
+    const std::string header_3x1 =
+        text_lines({"; First char: 1", "; Last char: 3", "; Type: proportional", "; Max width: 4",
+                    "; Height: 1"});
+    const definition_document unread = parsed(header_3x1 + "1\n#\n\n3");
+    EXPECT_EQ(unread.values.glyphs.size(), 1u);
+    EXPECT_EQ(unread.tail, "\n3");
+    EXPECT_FALSE(unread.last_row_unread);
+
+    const definition_document unended = parsed(header_3x1 + "1\n#\n3\n.#");
+    ASSERT_EQ(unended.values.glyphs.count(3), 1u);
+    EXPECT_EQ(unended.values.glyphs.at(3), std::vector<std::string>{".#"});
+    EXPECT_TRUE(unended.last_row_unread);
+    EXPECT_FALSE(parsed(header_3x1 + "1\n#\n3\n.#\n").last_row_unread);
 }
 
 TEST(DefinitionDocument, ReadsTheTextAfterEachValueLinesLastColon) {
@@ -106,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                         header_3x1 + text_lines({"1", "#", "", ""}) + "\x1a; not read\n5\n#"},
         round_trip_case{"ctrl_z_inside_a_row", header_3x1 + "1\n#.#\x1a###\n"},
         round_trip_case{"last_row_without_line_end", header_3x1 + "1\n#\n3\n.#"},
+        round_trip_case{"unread_last_line_after_a_glyph", header_3x1 + "1\n#\n\n3"},
         round_trip_case{"header_only_without_line_end",
                         "; First char: 1\n; Last char: 3\n; Type: proportional\n; Max width: 4\n; "
                         "Height: 1"},
@@ -273,10 +293,12 @@ class Refusals : public ::testing::TestWithParam<refusal_case> {};
 
 TEST_P(Refusals, NameTheLineAndTheReason) {
     definition_document document;
-    document_error error;
-    ASSERT_FALSE(parse_definition(GetParam().bytes, document, error));
-    EXPECT_EQ(error.line, GetParam().line);
-    EXPECT_EQ(error.sentence, GetParam().sentence);
+    collecting_reporter why;
+    ASSERT_FALSE(parse_definition(GetParam().bytes, document, why));
+    ASSERT_EQ(why.messages.size(), 1u);
+    EXPECT_EQ(why.messages[0].severity, message_severity::error);
+    EXPECT_EQ(why.messages[0].line, GetParam().line);
+    EXPECT_EQ(why.messages[0].text, GetParam().sentence);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -309,6 +331,15 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"row_longer_than_a_definition_line",
                      header_3x1 + "1\n" + std::string(500, '#') + "\n", 7,
                      "a row of code 1 is longer than 499 pixels (line 7)"},
+        // The compiler's line ends at a NUL byte, and a longer line reaches it in pieces.
+        refusal_case{"nul_byte_in_a_comment", std::string("; a\0b\n", 6) + header_3x1 + "1\n#\n", 1,
+                     "a line holds a NUL byte (line 1)"},
+        refusal_case{"header_line_longer_than_a_definition_line",
+                     "; " + std::string(498, 'x') + "\n" + header_3x1 + "1\n#\n", 1,
+                     "a line is longer than 499 characters (line 1)"},
+        refusal_case{"code_line_longer_than_a_definition_line",
+                     header_3x1 + "1" + std::string(499, ' ') + "\n#\n", 6,
+                     "a line is longer than 499 characters (line 6)"},
         refusal_case{"bad_pixel", header_3x1 + "1\n#x\n", 7,
                      "a row of code 1 holds something other than \".\" and \"#\" (line 7)"},
         refusal_case{"file_ends_inside_a_glyph",

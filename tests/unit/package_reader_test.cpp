@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -384,7 +385,8 @@ TEST(FileBytes, ReadsTheWholeFileOrSaysWhy) {
 
     const file_bytes missing = read_file_bytes((dir.path() / "missing.pak").string());
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.error, "fopen: No such file or directory");
+    EXPECT_STREQ(missing.failed_call, "fopen");
+    EXPECT_EQ(missing.error_number, ENOENT);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tools/edit/editor_server.h"
 
+#include "glyphpak/log/message_format.h"
 #include "glyphpak/platform/editor_platform.h"
 #include "tools/edit/access_check.h"
 #include "tools/edit/editor_session.h"
@@ -16,6 +17,7 @@ namespace glyphpak::edit {
 
 namespace {
 
+constexpr char command_name[] = "edit";
 constexpr char loopback[] = "127.0.0.1";
 constexpr std::size_t max_body = 4 * 1024 * 1024;
 constexpr char json_type[] = "application/json";
@@ -185,7 +187,7 @@ int run_editor(const server_options& options) {
     editor_session session;
     std::string error;
     if (!session.load_list(options.list_path, error)) {
-        std::fprintf(stderr, "glyphpak-tool edit: %s\n", error.c_str());
+        tool::say(command_name, error);
         return tool::exit_usage;
     }
     if (options.font != 0 && !session.open_at_start(static_cast<std::uint32_t>(options.font))) {
@@ -196,7 +198,7 @@ int run_editor(const server_options& options) {
     server_identity identity;
     identity.token = make_token();
     if (identity.token.empty()) {
-        std::fprintf(stderr, "glyphpak-tool edit: no random bytes for the access token\n");
+        tool::say(command_name, "no random bytes for the access token");
         return tool::exit_usage;
     }
     httplib::Server server;
@@ -204,8 +206,8 @@ int run_editor(const server_options& options) {
     platform::install_stop_handlers();
     identity.port = bind(server, options.port);
     if (identity.port <= 0) {
-        std::fprintf(stderr, "glyphpak-tool edit: cannot listen on %s port %d\n", loopback,
-                     options.port);
+        tool::say(command_name,
+                  format_message("cannot listen on %s port %d", loopback, options.port));
         return tool::exit_usage;
     }
     identity.cookie_name = "glyphpak_edit_" + std::to_string(identity.port);
@@ -214,8 +216,7 @@ int run_editor(const server_options& options) {
     std::printf("Editing %s at %s\n", options.list_path.c_str(), url.c_str());
     std::fflush(stdout);
     if (options.open_browser && !platform::open_browser(url)) {
-        std::fprintf(stderr, "glyphpak-tool edit: the browser could not be started; open the "
-                             "address above\n");
+        tool::say(command_name, "the browser could not be started; open the address above");
     }
 
     std::atomic<bool> listening_ended{false};
@@ -229,7 +230,7 @@ int run_editor(const server_options& options) {
     listening_ended = true;
     watcher.join();
     if (!listened && !platform::stop_requested()) {
-        std::fprintf(stderr, "glyphpak-tool edit: the server stopped unexpectedly\n");
+        tool::say(command_name, "the server stopped unexpectedly");
         return tool::exit_usage;
     }
     return tool::exit_ok;

@@ -1,7 +1,9 @@
 #include "tools/edit/editor_session.h"
 
 #include "glyphpak/definition/document.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/format/layout.h"
+#include "glyphpak/log/collecting_reporter.h"
 #include "glyphpak/platform/editor_platform.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
@@ -72,7 +74,7 @@ json drawing_json(const listed_font& font, const font_drawing& drawing,
             {"path", font.path},
             {"first", drawing.first},
             {"last", drawing.last},
-            {"kind", drawing.proportional ? "proportional" : "monospaced"},
+            {"kind", kind_word(drawing.proportional)},
             {"max_width", drawing.max_width},
             {"height", drawing.height},
             {"glyphs", glyphs},
@@ -132,12 +134,10 @@ bool read_drawing(const json& body, font_drawing& drawing, std::string& fault, i
         return false;
     }
     status = 422;
-    const std::string& kind_word = kind->get_ref<const std::string&>();
-    if (kind_word != "monospaced" && kind_word != "proportional") {
+    if (!read_kind_word(kind->get_ref<const std::string&>(), drawing.proportional)) {
         fault = "The kind must be \"monospaced\" or \"proportional\".";
         return false;
     }
-    drawing.proportional = kind_word == "proportional";
     for (const auto& [key, rows] : glyphs->items()) {
         std::uint32_t code = 0;
         if (!read_code(key, code)) {
@@ -187,9 +187,10 @@ bool read_font_file(const listed_font& font, std::string& bytes, api_response& r
 
 bool parse_font_file(const listed_font& font, const std::string& bytes,
                      definition_document& document, api_response& refused) {
-    document_error error;
-    if (!parse_definition(bytes, document, error)) {
-        refused = refusal(422, font.path + " cannot be edited here: " + error.sentence + ".");
+    collecting_reporter why; // one error
+    if (!parse_definition(bytes, document, why)) {
+        refused =
+            refusal(422, font.path + " cannot be edited here: " + why.messages.back().text + ".");
         return false;
     }
     return true;

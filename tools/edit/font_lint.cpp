@@ -6,6 +6,7 @@
 #include "glyphpak/list/list_walker.h"
 #include "glyphpak/log/collecting_reporter.h"
 #include "glyphpak/platform/platform.h"
+#include "glyphpak/render/terminal.h"
 #include "glyphpak/render/text_layout.h"
 #include "glyphpak/text/line_reader.h"
 
@@ -73,14 +74,12 @@ text_preview render_preview(const font_block& block, std::string_view sample) {
     preview.width = rendering.picture.width;
     preview.height = rendering.picture.height;
     preview.missing_codes = rendering.missing_codes;
-    for (std::uint32_t y = 0; y < preview.height; ++y) {
-        std::string row(preview.width, '.');
-        for (std::uint32_t x = 0; x < preview.width; ++x) {
-            if (rendering.picture.pixel(x, y)) {
-                row[x] = '#';
-            }
-        }
-        preview.rows.push_back(std::move(row));
+    // The rows as `render --terminal` draws them, one line each.
+    const std::string rows = terminal_rows(rendering.picture);
+    for (std::size_t start = 0; start < rows.size();) {
+        const std::size_t end = rows.find('\n', start);
+        preview.rows.push_back(rows.substr(start, end - start));
+        start = end + 1;
     }
     return preview;
 }

@@ -26,8 +26,7 @@ std::optional<int> run_elsewhere(int argc, char** argv) {
     }
     std::string path;
     const int error_number = platform::run_sibling_program(editor_program, argv, path);
-    std::fprintf(stderr, "glyphpak-tool edit: cannot run %s: %s\n", path.c_str(),
-                 std::strerror(error_number));
+    say("edit", "cannot run " + path + ": " + std::strerror(error_number));
     return exit_usage;
 }
 

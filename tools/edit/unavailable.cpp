@@ -10,9 +10,8 @@ command_run setup_edit(CLI::App& command) {
     command.description("not available in this build (built without cpp-httplib)");
     command.allow_extras();
     return [] {
-        std::fprintf(stderr, "glyphpak-tool edit: not available in this build: glyphpak-tool "
-                             "was built without cpp-httplib, which Debian provides for Linux "
-                             "only\n");
+        say("edit", "not available in this build: glyphpak-tool was built without cpp-httplib, "
+                    "which Debian provides for Linux only");
         return exit_usage;
     };
 }
