@@ -572,29 +572,40 @@ void glyphpak_blit_pages(const glyphpak_glyph* glyph, int x, int y, const glyphp
     unsigned width = fb->width < fb->stride ? fb->width : fb->stride;
     span across = clip(x, glyph->width, width), down = clip(y, glyph->height, fb->height);
     ink_masks m = masks_of(ink);
-    unsigned row, end, k, first, last;
+    unsigned row, end, k, first, last, bytes_per_row;
 
     if (across.count == 0 || down.count == 0 || ink > GLYPHPAK_INK_INVERT) {
         return;
     }
-    first = across.skip; /* the visible glyph columns */
+    bytes_per_row = glyph->bytes_per_row; /* held here: a framebuffer store might alias it */
+    first = across.skip;                  /* the visible glyph columns */
     last = across.skip + across.count - 1u;
     end = down.at + down.count;
     /* Framebuffer rows row to the end of its page, or of the glyph. */
     for (row = down.at; row < end; row = (row | 7u) + 1u) {
         unsigned top = row & 7u, stop = end - row < 8u - top ? top + (end - row) : 8u;
-        const uint8_t* in = glyph->rows + (down.skip + row - down.at) * glyph->bytes_per_row;
+        const uint8_t* in = glyph->rows + (down.skip + row - down.at) * bytes_per_row;
         /* Glyph column j lands on framebuffer column x + j. */
         uint8_t* out = fb->pixels + (size_t)(row >> 3) * fb->stride;
         for (k = first >> 3; k <= last >> 3; ++k) {
-            uint32_t low = 0, high = 0;
+            uint32_t low = 0, high = 0, column;
             unsigned i, j, j_end;
             const uint8_t* from = in + k;
-            for (i = top; i < stop && i < 4u; ++i, from += glyph->bytes_per_row) {
-                low |= (uint32_t)*from << (8u * i);
-            }
-            for (; i < stop; ++i, from += glyph->bytes_per_row) {
-                high |= (uint32_t)*from << (8u * i - 32u);
+            if (stop - top == 8u) { /* a whole page: the rows at fixed places */
+                low = from[0] | (uint32_t)from[bytes_per_row] << 8 |
+                      (uint32_t)from[2u * bytes_per_row] << 16 |
+                      (uint32_t)from[3u * bytes_per_row] << 24;
+                from += 4u * bytes_per_row;
+                high = from[0] | (uint32_t)from[bytes_per_row] << 8 |
+                       (uint32_t)from[2u * bytes_per_row] << 16 |
+                       (uint32_t)from[3u * bytes_per_row] << 24;
+            } else {
+                for (i = top; i < stop && i < 4u; ++i, from += bytes_per_row) {
+                    low |= (uint32_t)*from << (8u * i);
+                }
+                for (; i < stop; ++i, from += bytes_per_row) {
+                    high |= (uint32_t)*from << (8u * i - 32u);
+                }
             }
             if ((low | high) == 0) {
                 continue;
@@ -602,9 +613,10 @@ void glyphpak_blit_pages(const glyphpak_glyph* glyph, int x, int y, const glyphp
             transpose(&low, &high);
             j = k == first >> 3 ? first & 7u : 0u;
             j_end = k == last >> 3 ? (last & 7u) + 1u : 8u;
+            column = j < 4u ? low >> (8u * j) : high >> (8u * j - 32u);
             for (; j < j_end; ++j) {
-                uint32_t column = j < 4u ? low >> (8u * j) : high >> (8u * j - 32u);
                 combine(out + ((unsigned)x + 8u * k + j), column & 0xFFu, m);
+                column = j == 3u ? high : column >> 8;
             }
         }
     }

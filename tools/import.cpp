@@ -110,10 +110,8 @@ bool select_codes(const import_options& options, const code_page& page, code_sel
     if (!options.symbols_file.empty() && !file_characters(options.symbols_file, characters)) {
         return false;
     }
-    select_characters(characters, page, selection);
-    for (const std::string& note : selection.notes) {
-        say(command_name, note);
-    }
+    stderr_reporter out(command_name);
+    select_characters(characters, page, selection, out);
     if (selection.codes.none()) {
         say(command_name,
             "no codes chosen: give --first and --last, --range, --symbols or --symbols-file");

@@ -43,10 +43,20 @@ std::string definition_text(const font_view& font, std::span<const std::string> 
     for (const std::string& comment : comments.first(std::min(comments.size(), max_comments))) {
         out += comment_line(comment);
     }
-    out += format_message("; First char: %u\n; Last char: %u\n; Type: %s\n; Max width: %u\n"
-                          "; Height: %u\n",
-                          font.first(), font.last(), kind_word(font.proportional()).data(),
-                          font.max_width(), font.height());
+    // The value lines in their usual wording, "; Label: value".
+    const std::string values[header_value_lines] = {
+        std::to_string(font.first()), std::to_string(font.last()),
+        std::string(kind_word(font.proportional())), std::to_string(font.max_width()),
+        std::to_string(font.height())};
+    for (std::size_t k = 0; k < header_value_lines; ++k) {
+        out += header_mark;
+        out += ' ';
+        out += header_value_names[k].label;
+        out += value_mark;
+        out += ' ';
+        out += values[k];
+        out += '\n';
+    }
     for (std::uint32_t code = font.first(); code <= font.last(); ++code) {
         const auto glyph = font.glyph(code);
         if (!glyph) {

@@ -3,6 +3,7 @@
 #include "glyphpak/encoding/utf8.h"
 #include "glyphpak/import/import_messages.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/report.h"
 
 #include <algorithm>
 #include <charconv>
@@ -107,7 +108,7 @@ void select_range(const range_text& range, const code_page& page, code_selection
 }
 
 void select_characters(const std::vector<std::uint32_t>& code_points, const code_page& page,
-                       code_selection& selection) {
+                       code_selection& selection, reporter& out) {
     std::set<std::uint32_t> said;
     for (const std::uint32_t code_point : code_points) {
         const auto code = page.code(code_point);
@@ -115,8 +116,8 @@ void select_characters(const std::vector<std::uint32_t>& code_points, const code
             selection.codes.set(*code);
             selection.named.set(*code);
         } else if (said.insert(code_point).second) {
-            selection.notes.push_back(
-                format_message(import_msg::not_in_code_page, code_point, page.name));
+            report(out, message_severity::warning,
+                   format_message(import_msg::not_in_code_page, code_point, page.name));
         }
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "glyphpak/encoding/code_pages.h"
+#include "glyphpak/log/reporter.h"
 
 #include <bitset>
 #include <cstddef>
@@ -35,15 +36,15 @@ bool decode_utf8(std::string_view text, std::vector<std::uint32_t>& code_points,
 struct code_selection {
     code_set codes;
     code_set named; // codes of characters asked for by name: each the font lacks is said
-    std::vector<std::string> notes; // characters the code page does not have, left out
 };
 
 // Adds the codes of a range: a code range as it is, a code point range as the codes of those
 // of its code points that the code page has.
 void select_range(const range_text& range, const code_page& page, code_selection& selection);
 
-// Adds the code of each character; one the code page lacks is left out and said once.
+// Adds the code of each character; one the code page lacks is left out and reported once, as a
+// warning.
 void select_characters(const std::vector<std::uint32_t>& code_points, const code_page& page,
-                       code_selection& selection);
+                       code_selection& selection, reporter& out);
 
 } // namespace glyphpak

@@ -681,6 +681,36 @@ static void test_utf8_text(void) {
     CHECK_EQ(glyphpak_text_width_utf8(&font, "\xE2\x82", 2, 0, NULL), 3);
     CHECK_EQ(glyphpak_text_width_utf8(&font, "\xD1\x91\xD0\x82", 4, 1, &cyrillic), 3 + 1 + 3);
     {
+        /* "23°C" of a UTF-8 source (5 bytes) lays out as the Latin-1 bytes 32 33 B0 43: 2 and 3
+         * without glyphs (3 each), the degree sign's square at 8, C without a glyph. */
+        static const char* const expected[CANVAS_HEIGHT] = {
+            "........##......", "........##......", "................",
+            "................", "................",
+        };
+        CHECK_EQ(glyphpak_text_width_utf8(&font,
+                                          "23\xC2\xB0"
+                                          "C",
+                                          5, 1, NULL),
+                 15);
+        CHECK_EQ(glyphpak_text_width(&font,
+                                     "23\xB0"
+                                     "C",
+                                     4, 1),
+                 15);
+        clear_canvas(&c, 16, 0, 0);
+        glyphpak_draw_utf8(&font,
+                           "23\xC2\xB0"
+                           "C",
+                           5, 0, 0, 1, NULL, plot_on_canvas, &c);
+        check_canvas(&c, expected, __LINE__);
+        clear_canvas(&c, 16, 0, 0);
+        glyphpak_draw_text(&font,
+                           "23\xB0"
+                           "C",
+                           4, 0, 0, 1, plot_on_canvas, &c);
+        check_canvas(&c, expected, __LINE__);
+    }
+    {
         /* U+0451 (0xB8 in the map), U+0402 (none), U+00B0 (0xB0), spacing 1: squares at 0 and
          * 8, plotted from (1, 0). */
         static const char* const expected[CANVAS_HEIGHT] = {

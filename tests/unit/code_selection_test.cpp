@@ -1,8 +1,9 @@
 // Choosing an import's codes: --range values, UTF-8 text and the code pages they go through;
 // and the metadata lines a definition keeps.
+#include "glyphpak/definition/metadata.h"
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/import/code_selection.h"
-#include "glyphpak/definition/metadata.h"
+#include "glyphpak/log/collecting_reporter.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -121,11 +122,13 @@ TEST(CodeSelection, RangesAndCharactersGoThroughTheCodePage) {
     // not in cp1251 and is said once though given twice.
     select_range({true, 0x410, 0x412}, cp1251, selection);
     select_range({false, 48, 49}, cp1251, selection);
-    select_characters({'7', 0x20AC, 0x3A9, 0x3A9}, cp1251, selection);
+    collecting_reporter said;
+    select_characters({'7', 0x20AC, 0x3A9, 0x3A9}, cp1251, selection, said);
     EXPECT_EQ(codes_of(selection.codes),
               (std::vector<std::uint32_t>{48, 49, 55, 0x88, 0xC0, 0xC1, 0xC2}));
     EXPECT_EQ(codes_of(selection.named), (std::vector<std::uint32_t>{55, 0x88}));
-    EXPECT_EQ(selection.notes, std::vector<std::string>{"U+03A9 is not in cp1251; it is left out"});
+    EXPECT_EQ(said.texts(), std::vector<std::string>{"U+03A9 is not in cp1251; it is left out"});
+    EXPECT_EQ(said.messages[0].severity, message_severity::warning);
 }
 
 TEST(FontMetadata, LinesBothWays) {
