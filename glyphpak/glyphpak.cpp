@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
     using namespace glyphpak;
     platform::open_closed_standard_streams();
     platform::ignore_broken_pipes();
+    platform::ignore_file_size_limit_signal();
     run_log log;
     report(log, progress, entry_banner());
     if (argc != 3 || argv[1][0] == '\0' || argv[2][0] == '\0') {

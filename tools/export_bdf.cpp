@@ -100,7 +100,8 @@ int run_export(const export_options& options) {
     }
     const bdf_options bdf{family_name(shown, options.font), *descent};
     std::string error;
-    if (!write_output(options.output, bdf_text(view, bdf), error)) {
+    if (!write_output(options.output, bdf_text(view, bdf), error,
+                      output_rules{{options.package}})) {
         say(command_name, error);
         return exit_usage;
     }

@@ -119,9 +119,9 @@ std::string dependency_rule(const export_options& options, const listed_package&
     return rule + "\n";
 }
 
-bool write_file(const std::string& path, const std::string& text) {
+bool write_file(const std::string& path, const std::string& text, const output_rules& rules) {
     std::string error;
-    if (!write_output(path, text, error)) {
+    if (!write_output(path, text, error, rules)) {
         say(command_name, error);
         return false;
     }
@@ -170,10 +170,13 @@ int run_export_c(const export_options& options) {
         bytes = font->block;
     }
     const c_array_files files = c_array_output(request, bytes, std::move(marks));
-    if (!write_file(options.output, files.header) ||
-        (!options.source.empty() && !write_file(options.source, files.source)) ||
+    // No output takes the place of a file it was made from: the package, or the list and its
+    // definitions.
+    const output_rules rules{input->inputs};
+    if (!write_file(options.output, files.header, rules) ||
+        (!options.source.empty() && !write_file(options.source, files.source, rules)) ||
         (!options.depfile.empty() &&
-         !write_file(options.depfile, dependency_rule(options, *input)))) {
+         !write_file(options.depfile, dependency_rule(options, *input), rules))) {
         return exit_usage;
     }
     return exit_ok;

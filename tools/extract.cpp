@@ -4,7 +4,8 @@
 // byte for byte. What cannot round trip is said on standard error: bytes no slot reaches (a
 // reused index) or two slots sharing a block (what the slots reach is still extracted, exit 0),
 // and a font whose last code is not drawn, which no definition file can express (left out,
-// exit 1). A package with errors is not extracted (exit 1).
+// exit 1). A package with errors is not extracted (exit 1). Files already in DIR are replaced
+// only with --force, never through a symbolic link, and never the package itself.
 #include "glyphpak/definition/writer.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
@@ -29,6 +30,7 @@ constexpr char list_comment[] = "; Extracted by glyphpak-tool, fonts in the orde
 struct extract_options {
     std::string path;
     std::string dir;
+    bool force = false;
 };
 
 std::string definition_name(std::uint32_t index) {
@@ -54,13 +56,50 @@ void warn_no_round_trip(const package_input& input) {
     }
 }
 
-bool write_file(const std::filesystem::path& path, const std::string& text) {
+// The files of DIR are never reached through a symbolic link, and without --force nothing that
+// is there is replaced (a file that arrives while extract runs included).
+output_rules rules_for(const extract_options& options) {
+    output_rules rules;
+    rules.inputs = {options.path};
+    rules.replace_existing = options.force;
+    rules.follow_link = false;
+    return rules;
+}
+
+bool write_file(const std::filesystem::path& path, const std::string& text,
+                const output_rules& rules) {
     std::string error;
-    if (!write_output(path.string(), text, error)) {
+    if (!write_output(path.string(), text, error, rules)) {
         say(command_name, error);
         return false;
     }
     return true;
+}
+
+// Every file extract would write is checked before the first is written, so that a refusal
+// leaves DIR as it was.
+bool outputs_acceptable(const std::vector<std::filesystem::path>& outputs,
+                        const output_rules& rules) {
+    for (const std::filesystem::path& output : outputs) {
+        const std::string refusal = output_is_input(output.string(), rules);
+        if (!refusal.empty()) {
+            say(command_name, refusal);
+            return false;
+        }
+        std::error_code status_error;
+        const auto status = std::filesystem::symlink_status(output, status_error);
+        if (!rules.replace_existing && std::filesystem::exists(status)) {
+            say(command_name, output.string() + " exists; --force replaces it");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The fonts a definition file can express: a font whose last code is not drawn is left out.
+bool expressible(const package_font& font) {
+    const font_view view = font.view();
+    return view.glyph_offset(view.last()) != 0;
 }
 
 int run_extract(const extract_options& options) {
@@ -81,12 +120,24 @@ int run_extract(const extract_options& options) {
         say(command_name, "cannot create " + options.dir + ": " + dir_error.message());
         return exit_usage;
     }
+    const std::vector<const package_font*> fonts = fonts_in_file_order(input->contents);
+    const output_rules rules = rules_for(options);
+    std::vector<std::filesystem::path> outputs;
+    for (const package_font* font : fonts) {
+        if (expressible(*font)) {
+            outputs.push_back(dir / definition_name(font->index));
+        }
+    }
+    outputs.push_back(dir / list_name);
+    if (!outputs_acceptable(outputs, rules)) {
+        return exit_usage;
+    }
     int status = exit_ok;
     std::string list = list_comment;
     std::string written;
-    for (const package_font* font : fonts_in_file_order(input->contents)) {
+    for (const package_font* font : fonts) {
         const font_view view = font->view();
-        if (view.glyph_offset(view.last()) == 0) {
+        if (!expressible(*font)) {
             say(command_name,
                 format_message("index %u: the last code %u is not drawn, which a definition file "
                                "cannot express; the font is left out",
@@ -97,13 +148,13 @@ int run_extract(const extract_options& options) {
         const std::string name = definition_name(font->index);
         const std::string comment =
             format_message("font index %u, extracted by glyphpak-tool", font->index);
-        if (!write_file(dir / name, definition_text(view, comment))) {
+        if (!write_file(dir / name, definition_text(view, comment), rules)) {
             return exit_usage;
         }
         list += format_message("%u %s\n", font->index, name.c_str());
         written += (dir / name).string() + "\n";
     }
-    if (!write_file(dir / list_name, list)) {
+    if (!write_file(dir / list_name, list, rules)) {
         return exit_usage;
     }
     written += (dir / list_name).string() + "\n";
@@ -122,6 +173,7 @@ command_run setup_extract(CLI::App& command) {
     command.add_option("PACKAGE", options->path, "font package file")->required();
     command.add_option("DIR", options->dir, "folder for the definition files and fonts.lst")
         ->required();
+    command.add_flag("--force", options->force, "replace files that are already in DIR");
     return [options] { return run_extract(*options); };
 }
 

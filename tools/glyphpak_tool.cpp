@@ -1,5 +1,6 @@
 // glyphpak-tool: the companion of glyphpak, which reads, checks, draws and converts font
 // packages and definition files. Each subcommand is one row of the table below.
+#include "glyphpak/platform/platform.h"
 #include "tools/commands.h"
 #include "tools/tool_command.h"
 
@@ -37,6 +38,8 @@ const std::vector<tool_command> commands = {
 
 int main(int argc, char** argv) {
     using namespace glyphpak::tool;
+    // An output past a file-size limit fails with its message, as any failed write does.
+    glyphpak::platform::ignore_file_size_limit_signal();
     if (const std::optional<int> status = run_elsewhere(argc, argv)) {
         return *status;
     }

@@ -143,6 +143,15 @@ int run_import(import_options& options) {
     if (options.size != 0) {
         request.size = options.size;
     }
+    const output_rules rules{{options.path, options.symbols_file}};
+    // Refused before the font is read, so that nothing else is said first.
+    if (!options.output.empty()) {
+        const std::string refusal = output_is_input(options.output, rules);
+        if (!refusal.empty()) {
+            say(command_name, refusal);
+            return exit_usage;
+        }
+    }
     // The block is 64 KiB; it does not belong on the stack.
     const auto font = std::make_unique<imported_font>();
     stderr_reporter out(command_name);
@@ -152,7 +161,8 @@ int run_import(import_options& options) {
     }
     const std::vector<std::string> comments = metadata_comments(font->metadata);
     std::string error;
-    if (!write_output(options.output, definition_text(font->block.view(), comments), error)) {
+    if (!write_output(options.output, definition_text(font->block.view(), comments), error,
+                      rules)) {
         say(command_name, error);
         return exit_usage;
     }

@@ -1,6 +1,7 @@
 #include "tools/output_file.h"
 
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"
 
 #include <cerrno>
@@ -18,18 +19,19 @@ bool write_all(std::FILE* file, std::string_view data) {
     return std::fwrite(data.data(), 1, data.size(), file) == data.size() && std::fflush(file) == 0;
 }
 
-} // namespace
-
-bool write_output(const std::string& path, std::string_view data, std::string& error) {
-    const char* name = path.empty() ? "standard output" : path.c_str();
-    if (path.empty()) {
-        if (!write_all(stdout, data)) {
-            error = format_message("cannot write %s: %s", name, platform::system_error_text(errno));
-            return false;
-        }
-        return true;
+bool write_standard_output(std::string_view data, std::string& error) {
+    if (!write_all(stdout, data)) {
+        error =
+            format_message("cannot write standard output: %s", platform::system_error_text(errno));
+        return false;
     }
-    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "wb"));
+    return true;
+}
+
+// A device or a FIFO cannot be replaced; it takes the bytes as they come.
+bool write_in_place(const std::string& path, std::string_view data, std::string& error) {
+    const char* name = path.c_str();
+    std::unique_ptr<std::FILE, file_closer> file(std::fopen(name, "wb"));
     if (!file) {
         error = format_message("cannot create %s: %s", name, platform::system_error_text(errno));
         return false;
@@ -45,6 +47,61 @@ bool write_output(const std::string& path, std::string_view data, std::string& e
         error = format_message("cannot write %s: %s", name, platform::system_error_text(failure));
     }
     return written;
+}
+
+std::string replace_failure(const std::string& path, int error_number,
+                            platform::replace_step failed) {
+    const char* name = path.c_str();
+    const char* text = platform::system_error_text(error_number);
+    switch (failed) {
+    case platform::replace_step::create:
+        return format_message("cannot create %s: %s", name, text);
+    case platform::replace_step::write:
+    case platform::replace_step::close:
+        return format_message("cannot write %s: %s", name, text);
+    case platform::replace_step::rename:
+        break;
+    }
+    if (error_number == EEXIST) {
+        return format_message("%s exists; --force replaces it", name);
+    }
+    return format_message("cannot put %s in place: %s", name, text);
+}
+
+} // namespace
+
+std::string output_is_input(const std::string& path, const output_rules& rules) {
+    const platform::file_identity output = platform::look_up_path(path.c_str()).identity;
+    for (const std::string& input : rules.inputs) {
+        if (platform::same_file(output, platform::look_up_path(input.c_str()).identity)) {
+            return format_message("%s is the input %s itself; it would be overwritten",
+                                  path.c_str(), input.c_str());
+        }
+    }
+    return {};
+}
+
+bool write_output(const std::string& path, std::string_view data, std::string& error,
+                  const output_rules& rules) {
+    if (path.empty()) {
+        return write_standard_output(data, error);
+    }
+    error = output_is_input(path, rules);
+    if (!error.empty()) {
+        return false;
+    }
+    if (rules.follow_link &&
+        platform::look_up_path(path.c_str()).kind == platform::path_kind::other) {
+        return write_in_place(path, data, error);
+    }
+    int error_number = 0;
+    platform::replace_step failed = platform::replace_step::create;
+    const platform::replace_rules replace{rules.follow_link, rules.replace_existing};
+    if (!platform::replace_file(path.c_str(), data, error_number, failed, replace)) {
+        error = replace_failure(path, error_number, failed);
+        return false;
+    }
+    return true;
 }
 
 } // namespace glyphpak::tool

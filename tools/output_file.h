@@ -1,13 +1,30 @@
-// Where a subcommand writes what it produces: the file named by -o, or standard output.
+// Where a subcommand writes what it produces: the file named by -o, or standard output. A file is
+// replaced the one durable way (a new file beside it, synced and renamed over it); a path that is
+// no regular file (a device, a FIFO) is written in place.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyphpak::tool {
 
+struct output_rules {
+    // The files the command reads: an output that is one of them, under any name, is refused.
+    std::vector<std::string> inputs;
+    // False: a file or symbolic link already at the path is refused and left as it is, and a
+    // link is never followed (extract's files without --force).
+    bool replace_existing = true;
+    // False: a symbolic link at the path is replaced itself rather than the file it names.
+    bool follow_link = true;
+};
+
+// The sentence that refuses `path` when it is one of rules.inputs, else "".
+std::string output_is_input(const std::string& path, const output_rules& rules);
+
 // Writes `data` to `path`, or to standard output when `path` is empty. On failure returns false
 // and sets `error` to the sentence that says what went wrong.
-bool write_output(const std::string& path, std::string_view data, std::string& error);
+bool write_output(const std::string& path, std::string_view data, std::string& error,
+                  const output_rules& rules = {});
 
 } // namespace glyphpak::tool

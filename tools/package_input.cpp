@@ -5,6 +5,10 @@
 namespace glyphpak::tool {
 
 std::string unreadable_file(const std::string& path, const file_bytes& file) {
+    if (file.limit_passed != 0) {
+        return "cannot read " + path + ": the file is larger than " +
+               std::to_string(file.limit_passed) + " bytes, the largest it can be";
+    }
     return "cannot read " + path + ": " + file.failed_call + ": " +
            std::strerror(file.error_number);
 }

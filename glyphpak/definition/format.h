@@ -46,6 +46,12 @@ inline constexpr std::size_t definition_line_limit = 500;
 inline constexpr char ink_pixel = '#';
 inline constexpr char background_pixel = '.';
 
+// No font needs a longer definition: the header lines and, for each of the 256 codes, its code
+// line and its rows, every line as long as a read delivers and ended by CR LF (about 13 MB). A
+// reader that holds a whole definition stops there rather than following an endless input.
+inline constexpr std::size_t largest_definition_size =
+    (max_header_lines + (max_char_code + 1) * (1 + max_glyph_height)) * (definition_line_limit + 2);
+
 // The word is a literal, so its data() is also a C string.
 constexpr std::string_view kind_word(bool proportional) {
     return proportional ? proportional_word : monospaced_word;

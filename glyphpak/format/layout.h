@@ -36,6 +36,11 @@ inline constexpr std::size_t glyph_header_size = 2;
 inline constexpr std::uint32_t max_char_code = 255;
 inline constexpr std::uint32_t max_glyph_width = 127;
 inline constexpr std::uint32_t max_glyph_height = 100;
+
+// No package is larger: the header, the slots and 128 blocks of the largest size with a fill
+// byte each (8,389,254 bytes). A reader stops there rather than following an endless input.
+inline constexpr std::size_t largest_package_size =
+    package_header_size + slot_table_size + slot_count * (block_capacity + 1);
 inline constexpr std::uint8_t proportional_bit = 0x80;
 inline constexpr std::uint8_t max_width_mask = 0x7F;
 

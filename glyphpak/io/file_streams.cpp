@@ -1,4 +1,5 @@
 #include "glyphpak/io/streams.h"
+#include "glyphpak/platform/platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -77,6 +78,13 @@ bool file_package_stream::flush() {
         return false;
     }
     return true;
+}
+
+bool file_package_stream::cut(std::uint64_t size) {
+    if (!flush()) {
+        return false;
+    }
+    return platform::cut_file(file_, size, error_number_);
 }
 
 } // namespace glyphpak

@@ -33,6 +33,12 @@ class memory_package_stream final : public package_stream {
         return true;
     }
     bool flush() override { return true; }
+    bool cut(std::uint64_t size) override {
+        if (size < bytes.size()) {
+            bytes.resize(static_cast<std::size_t>(size));
+        }
+        return true;
+    }
     int error_number() const override { return 0; }
 
     std::vector<unsigned char> bytes;

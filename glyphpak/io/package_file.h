@@ -5,6 +5,7 @@
 #pragma once
 
 #include "glyphpak/io/streams.h"
+#include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"
 
 #include <cstdio>

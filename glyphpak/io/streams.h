@@ -62,6 +62,9 @@ class package_stream {
     virtual bool set_position(const stream_position& position) = 0;
     // Hands every byte written so far to the file; false when that failed.
     virtual bool flush() = 0;
+    // Ends the stream after its first `size` bytes, so that bytes of a write that failed part way
+    // do not stay behind the package; a stream that cannot be cut (a device, a FIFO) keeps them.
+    virtual bool cut(std::uint64_t size) = 0;
     // The error number left by the last failed operation.
     virtual int error_number() const = 0;
 };
@@ -78,6 +81,7 @@ class file_package_stream final : public package_stream {
     bool get_position(stream_position& position) override;
     bool set_position(const stream_position& position) override;
     bool flush() override;
+    bool cut(std::uint64_t size) override;
     int error_number() const override { return error_number_; }
 
   private:

@@ -1,8 +1,8 @@
 #include "glyphpak/package/package_writer.h"
 
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/log/report.h"
 #include "glyphpak/log/messages.h"
+#include "glyphpak/log/report.h"
 
 #include <cstdint>
 #include <limits>
@@ -156,7 +156,16 @@ bool finish_package(package_writer& writer) {
         report_stream_error(writer, msg::error_fsetpos_2);
         return false;
     }
-    return flush(writer);
+    if (!flush(writer)) {
+        return false;
+    }
+    // A block that failed part way left its first bytes behind the last one placed; the package
+    // ends where its payload length says, or the reader refuses the whole file.
+    if (!writer.stream->cut(package_header_size + writer.payload_length)) {
+        report_stream_error(writer, msg::error_fwrite);
+        return false;
+    }
+    return true;
 }
 
 } // namespace glyphpak

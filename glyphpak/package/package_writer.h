@@ -4,7 +4,8 @@
 // first and rewritten with their final values at the end.
 //
 // Nothing is counted before the file has it: the placeholders and each block are flushed before
-// they count, so that after any failed write the header claims only bytes the file holds.
+// they count, so that after any failed write the header claims only bytes the file holds, and the
+// bytes of a block that did not arrive whole are cut off at the end.
 #pragma once
 
 #include "glyphpak/format/font_view.h"
@@ -46,7 +47,8 @@ bool begin_package(package_writer& writer, package_stream& stream, const std::st
 // (1 to 128). `listed` is where the font was named, for the warning when the index is reused.
 place_result place_font(package_writer& writer, std::uint32_t index, const font_view& block,
                         const message_place& listed = {});
-// Rewrites the header and the slots with their final values. False after reporting a failure.
+// Rewrites the header and the slots with their final values and cuts the stream (which the package
+// starts) to 6 + the payload length. False after reporting a failure.
 bool finish_package(package_writer& writer);
 
 } // namespace glyphpak

@@ -1,9 +1,11 @@
 // What the browser editor needs from the system, beside the compiler's platform functions: random
-// bytes for its access token, a stop request from the terminal, the desktop's browser, and a file
-// replaced in one step. Only a POSIX body (editor_posix.cpp): the Windows program has no editor.
+// bytes for its access token, a stop request from the terminal, the desktop's browser, and its
+// definition files opened without waiting on what is not a file. Only a POSIX body
+// (editor_posix.cpp): the Windows program has no editor.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -20,9 +22,9 @@ bool stop_requested();
 // Starts the desktop's browser on `url` without a shell; does not wait for it.
 bool open_browser(const std::string& url);
 
-// Writes `bytes` to a new file in the folder of `native_path` and renames it over that file, so
-// that the file is either the old or the new text. Returns 0, or the error number of the step
-// that failed (the original is then untouched).
-int replace_file(const std::string& native_path, std::string_view bytes);
+// Opens a regular file for reading in binary. A FIFO or a device is never waited on (opening a
+// FIFO would wait for a writer, reading a device may never end): it is refused with
+// `not_regular` set. Otherwise null with the error number when the file cannot be opened.
+std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, int& error_number);
 
 } // namespace glyphpak::platform

@@ -40,6 +40,13 @@ void close_append_file(int handle);
 // standard output makes writes fail instead of ending the process.
 void open_closed_standard_streams();
 void ignore_broken_pipes();
+// A file-size limit makes a write fail with EFBIG, which is reported like any failed write,
+// instead of ending the process with SIGXFSZ before it can say anything.
+void ignore_file_size_limit_signal();
+
+// Cuts a regular file to its first `size` bytes; any other file (a device, a FIFO) is left as it
+// is. False with the error number when the cut fails.
+bool cut_file(std::FILE* file, std::uint64_t size, int& error_number);
 
 // What a file is, whatever path names it: device and inode on POSIX, volume serial number and
 // file index on Windows. Two paths with different spellings, links or case name one file when
@@ -72,25 +79,6 @@ file_identity identity_of_stream(std::FILE* file);
 // True when the existing file at `path` can be opened for reading and writing; otherwise
 // error_number tells why, as opening it for writing would.
 bool can_update(const char* path, int& error_number);
-
-// A new file written in the folder of the file it replaces and renamed over it when finished,
-// so that the old file stays whole until then and no half-written one ever takes its name.
-struct replacement_file {
-    std::FILE* file = nullptr;
-    std::string target;    // the path renamed over: the file a symbolic link names
-    std::string temporary; // the new file's name; empty while it has none (unnamed until done)
-};
-
-enum class replace_step { close, rename };
-
-// Creates the new file, with the permission bits of the file it replaces or, when there is none,
-// those a newly created file gets. Returns false with the error number.
-bool create_replacement(const char* path, replacement_file& replacement, int& error_number);
-// Closes the new file and puts it in the target's place. On failure the new file is removed and
-// `failed` says which step failed.
-bool commit_replacement(replacement_file& replacement, int& error_number, replace_step& failed);
-// Closes and removes the new file; the target is left as it was.
-void discard_replacement(replacement_file& replacement);
 
 // Writes UTF-8 text (the half blocks of glyphpak-tool render) to standard output when that is a
 // Windows console, which would show the bytes in its own code page; returns false, having written

@@ -65,6 +65,27 @@ void close_append_file(int handle) {
 // for a closed pipe (the write fails, which is ignored like any failed message write).
 void open_closed_standard_streams() {}
 void ignore_broken_pipes() {}
+// No such signal: a file that reaches a quota fails its write.
+void ignore_file_size_limit_signal() {}
+
+bool cut_file(std::FILE* file, std::uint64_t size, int& error_number) {
+    const int handle = _fileno(file);
+    struct _stat64 facts {};
+    if (_fstat64(handle, &facts) != 0) {
+        error_number = errno;
+        return false;
+    }
+    if ((facts.st_mode & _S_IFMT) != _S_IFREG ||
+        static_cast<std::uint64_t>(facts.st_size) <= size) {
+        return true;
+    }
+    const errno_t failed = _chsize_s(handle, static_cast<__int64>(size));
+    if (failed != 0) {
+        error_number = failed;
+        return false;
+    }
+    return true;
+}
 
 namespace {
 
@@ -80,32 +101,6 @@ file_identity identity_of_handle(HANDLE handle, bool& regular) {
         (std::uint64_t{facts.nFileIndexHigh} << 32) | std::uint64_t{facts.nFileIndexLow};
     return file_identity{facts.dwVolumeSerialNumber, index, true};
 }
-
-// The C runtime's error number for the few system errors a replacement meets.
-int error_number_of(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    default:
-        return EIO;
-    }
-}
-
-// The folder part of a path with its final separator (or drive colon), or "".
-std::string folder_of(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/:");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
-
-constexpr unsigned name_attempts = 100;
 
 } // namespace
 
@@ -141,73 +136,6 @@ bool can_update(const char* path, int& error_number) {
     _close(handle);
     error_number = 0;
     return true;
-}
-
-// The new file is named from the start: a file opened by the C runtime cannot be renamed.
-// Read-only is the only permission bit, and a read-only package is refused before this.
-bool create_replacement(const char* path, replacement_file& replacement, int& error_number) {
-    replacement = replacement_file{};
-    replacement.target = path;
-    const std::string folder = folder_of(replacement.target);
-    int handle = -1;
-    for (unsigned attempt = 0; attempt < name_attempts && handle < 0; ++attempt) {
-        char name[64];
-        std::snprintf(name, sizeof name, "glyphpak-%lu-%lu-%u.tmp", GetCurrentProcessId(),
-                      static_cast<unsigned long>(GetTickCount()), attempt);
-        replacement.temporary = folder + name;
-        handle =
-            _open(replacement.temporary.c_str(),
-                  _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-        if (handle < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (handle < 0) {
-        error_number = errno;
-        replacement = replacement_file{};
-        return false;
-    }
-    replacement.file = _fdopen(handle, "w+b");
-    if (replacement.file == nullptr) {
-        error_number = errno;
-        _close(handle);
-        discard_replacement(replacement);
-        return false;
-    }
-    error_number = 0;
-    return true;
-}
-
-bool commit_replacement(replacement_file& replacement, int& error_number, replace_step& failed) {
-    errno = 0;
-    const bool closed = std::fclose(replacement.file) == 0;
-    replacement.file = nullptr;
-    if (!closed) {
-        failed = replace_step::close;
-        error_number = errno != 0 ? errno : EIO;
-        discard_replacement(replacement);
-        return false;
-    }
-    if (!MoveFileExA(replacement.temporary.c_str(), replacement.target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING)) {
-        failed = replace_step::rename;
-        error_number = error_number_of(GetLastError());
-        discard_replacement(replacement);
-        return false;
-    }
-    error_number = 0;
-    replacement = replacement_file{};
-    return true;
-}
-
-void discard_replacement(replacement_file& replacement) {
-    if (replacement.file != nullptr) {
-        std::fclose(replacement.file);
-    }
-    if (!replacement.temporary.empty()) {
-        _unlink(replacement.temporary.c_str());
-    }
-    replacement = replacement_file{};
 }
 
 bool write_console_text(std::string_view utf8) {

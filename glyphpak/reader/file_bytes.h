@@ -1,57 +1,28 @@
-// Reads a whole file into memory, for the tools that hand a package to the reader. Where the
-// platform can, the file is mapped read-only instead of copied; otherwise the buffer grows only as
-// far as the file goes (its size is asked first, so one allocation is usual). A failure comes back
-// as a value: the call that failed and the system's error number.
-//
-// A mapped file that another program shortens while it is held cannot be read past its new end:
-// hold only files that nothing else is writing.
+// Reads a whole file into memory, for the tools that hand a package to the reader. The bytes are
+// copied, never mapped: a file that another program shortens or rewrites while it is read cannot
+// take the reader down, it is read as it was. The buffer grows only as far as the file goes (its
+// size is asked first, so one allocation is usual), and never past `max_size`: a longer file, or
+// an endless one (/dev/zero, a pipe that never ends), is refused as too large. A failure comes
+// back as a value: the call that failed and the system's error number, or the limit passed.
 #pragma once
 
-#include "glyphpak/platform/file_map.h"
+#include "glyphpak/format/layout.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
 namespace glyphpak {
 
-// The bytes of a file, mapped or copied; released with it. Movable, not copyable.
-class held_bytes {
-  public:
-    held_bytes() = default;
-    ~held_bytes();
-    held_bytes(held_bytes&& other) noexcept;
-    held_bytes& operator=(held_bytes&& other) noexcept;
-    held_bytes(const held_bytes&) = delete;
-    held_bytes& operator=(const held_bytes&) = delete;
-
-    void hold_copy(std::vector<std::uint8_t> bytes);
-    void hold_map(const platform::file_map& map);
-
-    const std::uint8_t* data() const { return view_.data(); }
-    std::size_t size() const { return view_.size(); }
-    bool empty() const { return view_.empty(); }
-    const std::uint8_t* begin() const { return data(); }
-    const std::uint8_t* end() const { return data() + size(); }
-    std::uint8_t operator[](std::size_t i) const { return view_[i]; }
-    std::uint8_t back() const { return view_.back(); }
-
-  private:
-    void release();
-
-    std::vector<std::uint8_t> copy_;
-    platform::file_map map_;
-    std::span<const std::uint8_t> view_;
-};
-
 struct file_bytes {
-    held_bytes bytes;
+    std::vector<std::uint8_t> bytes;
     bool ok = false;
-    const char* failed_call = nullptr; // "fopen" or "fread" when not ok
+    const char* failed_call = nullptr; // "fopen" or "fread" when a call failed
     int error_number = 0;              // the system's error number for it
+    std::size_t limit_passed = 0;      // the size a file too large passed; 0 otherwise
 };
 
-file_bytes read_file_bytes(const std::string& path);
+file_bytes read_file_bytes(const std::string& path, std::size_t max_size = largest_package_size);
 
 } // namespace glyphpak

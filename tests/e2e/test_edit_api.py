@@ -2,9 +2,12 @@
 and a load and save of every font of the bundled example and of the console-font corpus that
 leaves each file byte for byte as it was."""
 
+import http.client
 import json
 import os
 import signal
+import socket
+import threading
 import time
 import unittest
 from unittest import mock
@@ -20,6 +23,7 @@ NO_TOKEN = ("The request carries no valid access token; open the address that gl
 WRONG_HOST = ("This editor answers only requests to its own address, 127.0.0.1 or localhost with "
               "its port.")
 NO_FONT = "The list names no font with that index."
+NOT_FROM_PAGE = "This editor answers API requests only from its own page."
 
 
 def setUpModule():
@@ -31,6 +35,10 @@ def setUpModule():
 def read(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def last_digit_changed(token):
+    return token[:-1] + ("0" if token[-1] != "0" else "1")
 
 
 class EditorStartAndStop(GlyphpakTestCase):
@@ -141,6 +149,123 @@ class EditorStartAndStop(GlyphpakTestCase):
             os.kill(pid, 0)
 
 
+class EditorSpecialFiles(GlyphpakTestCase):
+    """A FIFO or a device in the list is shown as not editable and never opened for reading, so
+    it holds up neither its own request nor any other; and a stop is never held up."""
+
+    def test_a_fifo_and_a_device_are_not_editable_and_hold_up_nothing(self):
+        copy_examples(self.cwd)
+        os.mkfifo(os.path.join(self.cwd, "pipe.txt"))
+        self.write("special.lst", "1 fonts/digits5x7.txt\n2 pipe.txt\n3 /dev/zero\n")
+        reasons = {
+            2: "pipe.txt cannot be edited here: it is not a regular file (a FIFO or a device).",
+            3: "/dev/zero cannot be edited here: it is not a regular file (a FIFO or a device).",
+        }
+        with Editor("special.lst", self.cwd) as editor:
+            status, listed = editor.json("GET", "/api/list")
+            self.assertEqual(status, 200)
+            fonts = {f["index"]: f for f in listed["fonts"]}
+            self.assertTrue(fonts[1]["ok"])
+            for index, reason in reasons.items():
+                with self.subTest(index=index):
+                    self.assertFalse(fonts[index]["ok"])
+                    self.assertEqual(fonts[index]["messages"], [reason])
+                    for method, path in [("GET", "/api/font/%d" % index),
+                                         ("GET", "/api/version/%d" % index)]:
+                        self.assertEqual(editor.json(method, path), (422, {"error": reason}))
+            # The regular font is still served and saved after all of that.
+            font = editor.font(1)
+            status, saved = editor.json("PUT", "/api/font/1", font)
+            self.assertEqual(status, 200, saved)
+            self.assertEqual(editor.stop(), 0)
+
+    def test_a_stop_is_not_held_up_by_a_request_that_never_ends(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as editor:
+            self.assertEqual(editor.json("GET", "/api/list")[0], 200)
+            # A client that sends its request head one byte a second and never finishes it.
+            trickle = socket.create_connection(("127.0.0.1", editor.port))
+            stop = threading.Event()
+
+            def send_slowly():
+                trickle.sendall(b"GET /api/list HTTP/1.1\r\nHost: 127.0.0.1\r\n")
+                while not stop.wait(1):
+                    try:
+                        trickle.sendall(b"X")
+                    except OSError:
+                        return
+
+            sender = threading.Thread(target=send_slowly)
+            sender.start()
+            try:
+                time.sleep(1)
+                started = time.monotonic()
+                self.assertEqual(editor.stop(timeout=15), 0)
+                self.assertLess(time.monotonic() - started, 15)
+            finally:
+                stop.set()
+                sender.join()
+                trickle.close()
+
+
+def chunked_request(editor, method, path, body, chunk=65536):
+    """Sends `body` with Transfer-Encoding: chunked, as long as the editor reads it; returns the
+    status and the decoded JSON body of the answer."""
+    conn = http.client.HTTPConnection("127.0.0.1", editor.port, timeout=60)
+    conn.putrequest(method, path, skip_host=True)
+    conn.putheader("Host", "127.0.0.1:%d" % editor.port)
+    conn.putheader("Authorization", "Bearer " + editor.token)
+    conn.putheader("Transfer-Encoding", "chunked")
+    conn.endheaders()
+    try:
+        for at in range(0, len(body), chunk):
+            part = body[at:at + chunk]
+            conn.send(b"%x\r\n%s\r\n" % (len(part), part))
+        conn.send(b"0\r\n\r\n")
+    except OSError:
+        pass  # the editor answered and closed before the whole body was sent
+    res = conn.getresponse()
+    data = res.read()
+    conn.close()
+    return res.status, json.loads(data)
+
+
+class EditorLimits(GlyphpakTestCase):
+    def test_a_chunked_body_over_4_mb_gets_413_and_a_smaller_one_is_read(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as editor:
+            for method, path in [("PUT", "/api/font/1"), ("POST", "/api/check/1")]:
+                with self.subTest(method=method):
+                    status, answer = chunked_request(editor, method, path,
+                                                     b"#" * (4 * 1024 * 1024 + 1))
+                    self.assertEqual((status, answer),
+                                     (413, {"error": "The request body is larger than 4 MB."}))
+                    # A small chunked body arrives whole: here, JSON that is cut short.
+                    status, answer = chunked_request(editor, method, path, b'{"first": 48,', 4)
+                    self.assertEqual((status, answer), (400, {"error": "The body is not valid JSON."}))
+            self.assertEqual(editor.json("GET", "/api/list")[0], 200)
+
+
+    def test_a_preview_larger_than_4_m_characters_is_refused_before_it_is_drawn(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as editor:
+            font = editor.font(1)  # digits5x7.txt: 7 rows, 1 row between lines
+            # A million line feeds: 1,000,001 empty lines of 7 rows and the 1,000,000 gaps.
+            font["sample"] = "\n" * 1000000
+            status, answer = editor.json("POST", "/api/check/1", font)
+            self.assertEqual((status, answer), (422, {"error": (
+                "The sample would make a preview of 0 x 8000007 pixels, more than the 4194304 "
+                "characters a preview may hold.")}))
+            font["sample"] = "0" * 600000
+            status, answer = editor.json("POST", "/api/check/1", font)
+            self.assertEqual(status, 422)
+            self.assertTrue(answer["error"].startswith("The sample would make a preview of "))
+            font["sample"] = "0123"
+            status, answer = editor.json("POST", "/api/check/1", font)
+            self.assertEqual(status, 200, answer)
+            self.assertEqual(answer["preview"]["height"], 7)
+
+
 class EditorRefusals(GlyphpakTestCase):
     def setUp(self):
         super().setUp()
@@ -159,6 +284,8 @@ class EditorRefusals(GlyphpakTestCase):
         e = self.editor
         own = "127.0.0.1:%d" % e.port
         wrong = "0" * 32 if e.token != "0" * 32 else "1" * 32
+        cookie = "glyphpak_edit_%d=%s" % (e.port, e.token)
+        page_header = "X-Glyphpak-Edit"
         big = b'{"glyphs": "' + b"#" * (4 * 1024 * 1024) + b'"}'
         cases = [
             ("no token", "GET", "/api/list", None, {}, False, own, 403, NO_TOKEN),
@@ -173,6 +300,39 @@ class EditorRefusals(GlyphpakTestCase):
             ("another port", "GET", "/api/list", None, {}, True, "127.0.0.1:%d" % (e.port + 1),
              403, WRONG_HOST),
             ("no port", "GET", "/api/list", None, {}, True, "localhost", 403, WRONG_HOST),
+            # Names that only begin with an allowed one.
+            ("a name after localhost", "GET", "/api/list", None, {}, True,
+             "localhost.attacker.example:%d" % e.port, 403, WRONG_HOST),
+            ("a name after the address", "GET", "/api/list", None, {}, True,
+             "127.0.0.1.attacker.example:%d" % e.port, 403, WRONG_HOST),
+            ("a longer port", "GET", "/api/list", None, {}, True, "127.0.0.1:%d0" % e.port, 403,
+             WRONG_HOST),
+            # Tokens that differ from the right one in their last digit only.
+            ("token off in its last digit", "GET", "/api/list", None,
+             {"Authorization": "Bearer " + last_digit_changed(e.token)}, False, own, 403,
+             NO_TOKEN),
+            ("cookie off in its last digit", "GET", "/api/list", None,
+             {"Cookie": "glyphpak_edit_%d=%s" % (e.port, last_digit_changed(e.token))}, False,
+             own, 403, NO_TOKEN),
+            ("token one digit short", "GET", "/api/list", None,
+             {"Authorization": "Bearer " + e.token[:-1]}, False, own, 403, NO_TOKEN),
+            # What a page of another origin sends with the browser's cookie.
+            ("the cookie without the page's header", "POST", "/api/check/1", b"{}",
+             {"Cookie": cookie, "Content-Type": "text/plain"}, False, own, 403, NOT_FROM_PAGE),
+            ("another port's origin", "POST", "/api/check/1", b"{}",
+             {"Cookie": cookie, page_header: "1", "Origin": "http://127.0.0.1:%d" % (e.port + 1)},
+             False, own, 403, NOT_FROM_PAGE),
+            ("an origin that begins with the editor's", "GET", "/api/list", None,
+             {"Origin": "http://127.0.0.1:%d.attacker.example" % e.port}, True, own, 403,
+             NOT_FROM_PAGE),
+            ("an opaque origin", "GET", "/api/list", None, {"Origin": "null"}, True, own, 403,
+             NOT_FROM_PAGE),
+            ("another site's fetch", "GET", "/api/list", None,
+             {"Cookie": cookie, page_header: "1", "Sec-Fetch-Site": "same-site"}, False, own, 403,
+             NOT_FROM_PAGE),
+            ("a preflight", "OPTIONS", "/api/font/1", None,
+             {"Origin": "http://127.0.0.1:%d" % (e.port + 1),
+              "Access-Control-Request-Method": "PUT"}, False, own, 403, NO_TOKEN),
             ("index not in the list", "GET", "/api/font/5", None, {}, True, own, 404, NO_FONT),
             ("index beyond 32 bits", "GET", "/api/font/99999999999", None, {}, True, own, 404,
              NO_FONT),
@@ -220,9 +380,15 @@ class EditorRefusals(GlyphpakTestCase):
         e = self.editor
         status, _ = e.json("GET", "/api/list", host="localhost:%d" % e.port)
         self.assertEqual(status, 200)
-        status, _ = e.json("GET", "/api/list", token=False,
-                           headers={"Cookie": "other=1; glyphpak_edit_%d=%s" % (e.port, e.token)})
-        self.assertEqual(status, 200)
+        # The editor's own page: its cookie, its header, its origin and a same-origin fetch.
+        for origin in ["http://127.0.0.1:%d" % e.port, "http://LocalHost:%d" % e.port, None]:
+            with self.subTest(origin=origin):
+                headers = {"Cookie": "other=1; glyphpak_edit_%d=%s" % (e.port, e.token),
+                           "X-Glyphpak-Edit": "1", "Sec-Fetch-Site": "same-origin"}
+                if origin:
+                    headers["Origin"] = origin
+                status, _ = e.json("GET", "/api/list", token=False, headers=headers)
+                self.assertEqual(status, 200)
 
     def test_page_without_token_says_to_open_the_printed_address(self):
         for target in ("/", "/?token=" + "f" * 32):
@@ -288,6 +454,40 @@ class EditorRoundTrip(GlyphpakTestCase):
         self.assertEqual(original[3:5], [b"; Type: proportional", b"; Max width (1:127): 7"])
         expected = original[:3] + [b"; Type: monospaced", b"; Max width (1:127): 8"] + original[5:]
         self.assertEqual(read(lower), b"\n".join(expected))
+
+    def test_header_lines_in_their_own_spelling_stay_byte_for_byte(self):
+        copy_examples(self.cwd)
+        digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
+        text = read(digits).replace(b"; First char: 48\n", b"; First char:48\n")
+        text = text.replace(b"; Height: 7\n", b";Height :  7 \n")
+        with open(digits, "wb") as f:
+            f.write(text)
+        with Editor("fonts.lst", self.cwd) as editor:
+            font = editor.font(1)
+            status, saved = editor.json("PUT", "/api/font/1", font)
+            self.assertEqual(status, 200, saved)
+            self.assertEqual(read(digits), text)
+            # A change of a glyph leaves the header lines as they are too.
+            font = editor.font(1)
+            font["glyphs"]["48"][0] = "#####"
+            status, saved = editor.json("PUT", "/api/font/1", font)
+            self.assertEqual(status, 200, saved)
+        lines = read(digits).split(b"\n")
+        self.assertEqual(lines[:6], text.split(b"\n")[:6])
+        self.assertEqual(lines[7:9], [b"48", b"#####"])
+
+    @unittest.skipIf(os.name == "nt", "POSIX permission bits")
+    def test_a_save_keeps_bits_the_umask_would_change(self):
+        copy_examples(self.cwd)
+        digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
+        os.chmod(digits, 0o664)
+        with Editor("fonts.lst", self.cwd, preexec_fn=lambda: os.umask(0o022)) as editor:
+            font = editor.font(1)
+            font["glyphs"]["48"][0] = "#####"
+            status, saved = editor.json("PUT", "/api/font/1", font)
+            self.assertEqual(status, 200, saved)
+        self.assertEqual(read(digits).split(b"\n")[8], b"#####")
+        self.assertEqual(os.stat(digits).st_mode & 0o7777, 0o664)
 
     def test_save_through_a_link_replaces_the_file_it_points_to(self):
         copy_examples(self.cwd)

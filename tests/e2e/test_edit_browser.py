@@ -7,11 +7,14 @@ is refused and the page says so; and the screenshot in the README is what the pa
 Selenium is Debian's, for /usr/bin/python3; when the tests run under another interpreter they
 run themselves again under that one."""
 
+import http.server
+import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -76,6 +79,58 @@ def read(path):
         return f.read()
 
 
+# A page of another origin that tries the editor's API with the browser's cookie: a read, a
+# check (a POST of text/plain, which needs no preflight) and a save.
+ATTACK_PAGE = """<!DOCTYPE html><title>other</title><script>
+const api = "%(api)s", body = %(body)s;
+const tries = [
+  fetch(api + "list", {credentials: "include", mode: "no-cors"}),
+  fetch(api + "check/1", {method: "POST", credentials: "include", mode: "no-cors",
+                          headers: {"Content-Type": "text/plain"}, body: body}),
+  fetch(api + "font/1", {method: "PUT", credentials: "include",
+                         headers: {"Content-Type": "application/json"}, body: body}),
+  fetch(api + "check/1", {method: "POST", credentials: "include",
+                          headers: {"X-Glyphpak-Edit": "1"}, body: body}),
+];
+Promise.allSettled(tries).then(() => { window.attackDone = true; });
+</script>"""
+
+
+def page_handler(page):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            data = page.encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+
+        def log_message(self, *args):
+            pass
+
+    return Handler
+
+
+def editor_answers(log, api):
+    """{(method, url): [status, ...]} of the answers to requests under `api`, from the browser's
+    network log (preflights included)."""
+    methods = {}
+    answers = {}
+    for entry in log:
+        message = json.loads(entry["message"])["message"]
+        params = message.get("params", {})
+        if message.get("method") == "Network.requestWillBeSent":
+            methods[params["requestId"]] = params["request"]["method"]
+        elif message.get("method") == "Network.responseReceived":
+            url = params["response"]["url"]
+            if url.startswith(api):
+                method = "OPTIONS" if params.get("type") == "Preflight" else \
+                    methods.get(params["requestId"], "?")
+                answers.setdefault((method, url), []).append(params["response"]["status"])
+    return answers
+
+
 def replaced_lines(text, replacements, end=b"\n"):
     """`text` with the 1-based lines of `replacements` given new contents."""
     lines = text.split(end)
@@ -122,6 +177,8 @@ class EditorInTheBrowser(GlyphpakTestCase):
             options.add_argument(flag)
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")  # chromium refuses to run as root with it
+        # The network log shows the status of answers a page itself may not read.
+        options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
         self.browser = webdriver.Chrome(service=Service(shutil.which("chromedriver")),
                                         options=options)
         self.addCleanup(self.browser.quit)
@@ -301,6 +358,33 @@ class EditorInTheBrowser(GlyphpakTestCase):
         self.wait_for(banner.is_displayed, "the page noticing the change")
         self.assertEqual(self.text_of("changed-text"),
                          "fonts\\icons.txt changed on disk since it was loaded.")
+
+    def test_a_page_on_another_local_port_gets_403_for_every_request(self):
+        # The page is opened first, so the browser holds the editor's cookie, which it also
+        # sends for a page of another port of 127.0.0.1 (the same site).
+        self.open_font(1, 48)
+        digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
+        original = read(digits)
+        api = "http://127.0.0.1:%d/api/" % self.editor.port
+        font_body = json.dumps(self.editor.font(1))
+        attack = ATTACK_PAGE % {"api": api, "body": json.dumps(font_body)}
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), page_handler(attack))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        self.browser.get_log("performance")  # only what the attack causes is looked at
+        self.browser.get("http://127.0.0.1:%d/" % server.server_address[1])
+        self.wait_for(lambda: self.browser.execute_script("return window.attackDone === true"),
+                      "the other page's requests")
+        answers = editor_answers(self.browser.get_log("performance"), api)
+        # GET and POST are sent as they are (no preflight), carrying the cookie; PUT and a POST
+        # with the page's own header first ask with OPTIONS. Every one is refused.
+        for method, path in [("GET", "list"), ("POST", "check/1"), ("OPTIONS", "font/1"),
+                             ("OPTIONS", "check/1")]:
+            with self.subTest(method=method, path=path):
+                self.assertEqual(answers.get((method, api + path)), [403], answers)
+        self.assertNotIn(("PUT", api + "font/1"), answers)
+        self.assertEqual(read(digits), original)
 
     def test_opens_the_first_font_ready_to_draw(self):
         self.browser.get(self.editor.url)

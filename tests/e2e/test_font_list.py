@@ -236,13 +236,13 @@ class ListFaults(GlyphpakTestCase):
         # 4 + 8 + 4 * (2 + 100 * 16) = 6,420-byte block is larger than the stream buffer, so its
         # own write reaches the limit part-way. The failure is reported once and the package is
         # still finished with the font placed before; the bytes that did reach the file are not
-        # counted.
+        # counted, and cut off. SIGXFSZ is left as a shell leaves it: the program ignores it.
         self.write("even.txt", EVEN)
         self.write("big.txt", tall_font(65, 68, 127, 100))
         self.write("limit.lst", "2 even.txt\n1 big.txt\n")
 
         def limit_file_size():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
 
         run = self.run_program("limit.lst", "limit.pak", preexec_fn=limit_file_size)
@@ -256,16 +256,13 @@ class ListFaults(GlyphpakTestCase):
             ],
         )
         self.assertEqual(run.status, 8)
-        data = run.read("limit.pak")
-        self.assertEqual(len(data), 1024)
-        finished = package({2: 512}, EVEN_BLOCK)
-        self.assertEqual(data[: len(finished)], finished)
+        self.assertEqual(run.read("limit.pak"), package({2: 512}, EVEN_BLOCK))
 
     @unittest.skipIf(PLATFORM == "windows", "no file-size resource limit on Windows")
     def test_header_never_claims_bytes_the_file_lacks(self):
         # Each block is in the file before it is counted. A block that does not arrive whole is
         # charged to its font: the package is finished with the fonts before it, whose bytes are
-        # all in the file, and the header claims no more than those.
+        # all in the file, and ends where the header says: what the failed block got out is cut.
         big = tall_font(33, 72, 127, 100)  # 4 + 80 + 40 * (2 + 100 * 16) = 64,164 bytes
         mid = tall_font(32, 126, 9, 12)  # 4 + 190 + 95 * (2 + 12 * 2) = 2,664 bytes
         small = tall_font(65, 90, 8, 20)  # 4 + 52 + 26 * (2 + 20) = 628 bytes, buffered whole
@@ -293,7 +290,7 @@ class ListFaults(GlyphpakTestCase):
                 self.write("limit.lst", listing)
 
                 def limit_file_size(limit=limit):
-                    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                    signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
                     resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
                 run = self.run_program("limit.lst", "limit.pak", preexec_fn=limit_file_size)
@@ -307,11 +304,8 @@ class ListFaults(GlyphpakTestCase):
                 )
                 self.assertEqual(run.status, 8)
                 data = run.read("limit.pak")
-                self.assertEqual(len(data), limit)
-                finished = package(slots, blocks)
-                self.assertEqual(data[: len(finished)], finished)
-                claimed = int.from_bytes(data[2:6], "little")
-                self.assertLessEqual(6 + claimed, len(data))
+                self.assertEqual(len(data), 6 + int.from_bytes(data[2:6], "little"))
+                self.assertEqual(data, package(slots, blocks))
 
     def test_reused_index(self):
         self.write("fonts/even.txt", EVEN)

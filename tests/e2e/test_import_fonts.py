@@ -107,6 +107,23 @@ def import_built(cwd):
     return _import_built
 
 
+def mac_roman_map_first(data):
+    """A TrueType font with the encoding record of its Mac Roman map (platform 1, encoding 0)
+    moved to the front of its cmap table's records; the maps themselves stay where they are."""
+    tables = int.from_bytes(data[4:6], "big")
+    for i in range(tables):
+        entry = 12 + 16 * i
+        if data[entry:entry + 4] == b"cmap":
+            cmap = int.from_bytes(data[entry + 8:entry + 12], "big")
+            count = int.from_bytes(data[cmap + 2:cmap + 4], "big")
+            records = [data[cmap + 4 + 8 * k:cmap + 12 + 8 * k] for k in range(count)]
+            mac = [r for r in records if r[:4] == b"\x00\x01\x00\x00"]
+            ordered = mac + [r for r in records if r not in mac]
+            start, end = cmap + 4, cmap + 4 + 8 * count
+            return data[:start] + b"".join(ordered) + data[end:]
+    raise AssertionError("no cmap table")
+
+
 class ImportCase(GlyphpakTestCase):
     def setUp(self):
         super().setUp()
@@ -361,6 +378,41 @@ class Refusals(ImportCase):
             self.assertEqual(run.status, 2)
             self.assertEqual(run.error_lines(),
                              ["glyphpak-tool import: %s: a scalable font needs --size PX" % dejavu])
+
+    def test_a_font_of_several_strikes_needs_size(self):
+        otb = "/usr/share/fonts/opentype/terminus/terminus-normal.otb"
+        if not os.path.exists(otb):
+            self.skipTest("fonts-terminus-otb is not installed")
+        # Terminus comes in nine sizes, 12 to 32 pixels high; none is taken without --size.
+        run = self.import_font(otb, "--first", 65, "--last", 66)
+        self.assertEqual(run.status, 2)
+        self.assertEqual(run.stdout, b"")
+        self.assertEqual(run.error_lines(), [
+            "glyphpak-tool import: %s: the font has strikes of 12 px, 14 px, 16 px, 18 px, 20 px, "
+            "22 px, 24 px, 28 px, 32 px; choose one with --size PX" % otb])
+        run = self.import_font(otb, "--first", 65, "--last", 66, "--size", 16)
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertIn(b"; Height: 16\n", run.stdout)
+
+    def test_the_unicode_charmap_is_chosen_when_it_is_not_the_first(self):
+        # The same font with its Mac Roman map moved to the front of its cmap records: codes
+        # 128 to 255 mean other characters there (0xC4 is "f with hook", not "A with
+        # diaeresis"), so a font read through its first map would give other glyphs.
+        mono = DEJAVU + "/DejaVuSansMono.ttf"
+        if not os.path.exists(mono):
+            self.skipTest("fonts-dejavu-core is not installed")
+        with open(mono, "rb") as f:
+            data = f.read()
+        mac_first = mac_roman_map_first(data)
+        self.assertNotEqual(mac_first, data)
+        texts = []
+        for folder, font in [("unicode", data), ("mac", mac_first)]:
+            self.write(folder + "/mono.ttf", font)
+            run = run_tool(["import", "mono.ttf", "--first", "192", "--last", "200", "--size", "13"],
+                           os.path.join(self.cwd, folder))
+            self.assertEqual(run.status, 0, run.stderr)
+            texts.append(run.stdout)
+        self.assertEqual(texts[1], texts[0])
 
     def test_a_range_the_font_has_nothing_of(self):
         self.write("tiny.bdf", bdf_font(TINY_GLYPHS, 3, 1))

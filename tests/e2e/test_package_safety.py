@@ -306,11 +306,34 @@ class Replacement(SafetyTestCase):
 
 
 def limit_file_size(limit):
+    # SIGXFSZ as a shell leaves it: a write past the limit would end the process, unless the
+    # program ignores the signal itself and reports the failed write.
     def limit_in_child():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
     return limit_in_child
+
+
+def solid_block(first, last, width, height):
+    """The block of tall_font(first, last, width, height), worked out from the block layout: the
+    font header (height, first, last, the maximum width without the proportional bit), one
+    16-bit offset per code, then each glyph's width, its bytes per row and its rows, every
+    pixel set (the first pixel in the lowest bit)."""
+    count = last - first + 1
+    per_row = (width + 7) // 8
+    row = b"\xff" * (width // 8) + (bytes([(1 << (width % 8)) - 1]) if width % 8 else b"")
+    record = bytes([width, per_row]) + row * height
+    table_end = 4 + 2 * count
+    offsets = b"".join((table_end + i * len(record)).to_bytes(2, "little") for i in range(count))
+    return bytes([height, first, last, width]) + offsets + record * count
+
+
+# 127 x 100, codes 32 to 71: 4 + 80 + 40 x (2 + 100 x 16) = 64,164 bytes, so that a package of
+# the first font alone is 518 + 64,164 = 64,682 bytes, payload 64,676.
+BIG_FONT = tall_font(32, 71, 127, 100)
+BIG_BLOCK = solid_block(32, 71, 127, 100)
+BIG_ALONE = package({1: 512}, BIG_BLOCK)
 
 
 class NoFileLeftBehind(SafetyTestCase):
@@ -358,14 +381,40 @@ class NoFileLeftBehind(SafetyTestCase):
                 data = self.read_file("limit.pak")
                 if finished:
                     self.assertIn(summary(1, 530), run.messages())
-                    finished_part = package({2: 512}, EVEN_BLOCK)
-                    self.assertEqual(data[: len(finished_part)], finished_part)
+                    # Exactly the placed font: what big.txt got out before the limit is cut off.
+                    self.assertEqual(data, package({2: 512}, EVEN_BLOCK))
                 else:
                     self.assertNotIn(b"Fonts processed", run.stdout)
                     self.assertEqual(data, OLD_PACKAGE)
                 self.assertFilesExactly(
                     ["big.txt", "empty.lst", "even.txt", "glyphpak.LOG", "limit.lst", "limit.pak"]
                 )
+
+    @unittest.skipIf(WINDOWS, "a FIFO as a definition")
+    def test_a_failed_rename_is_reported_and_leaves_no_file(self):
+        # The package path becomes a folder that is not empty while the run waits for its FIFO
+        # definition: the finished package cannot take its place.
+        self.write("odd.txt", ODD)
+        os.mkfifo(os.path.join(self.cwd, "wait.txt"))
+        self.write("rename.lst", "1 odd.txt\n2 wait.txt\n")
+        child = start_glyphpak(["rename.lst", "rename.pak"], self.cwd, stdout=subprocess.PIPE)
+        try:
+            writer = self.open_fifo_for_writing(os.path.join(self.cwd, "wait.txt"), child)
+            os.mkdir(self.path("rename.pak"))
+            self.write("rename.pak/kept.txt", "a file of the folder")
+            with os.fdopen(writer, "wb") as f:
+                f.write(EVEN.encode())
+            stdout, _ = child.communicate(timeout=60)
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.wait()
+        self.assertEqual(child.returncode, 8)
+        messages = [m for m in stdout.split(b"\r\n") if m]
+        self.assertEqual(messages[-2:], [system_error("Is a directory", "rename", "rename.pak"),
+                                         EXIT_BANNER])
+        self.assertFilesExactly(["glyphpak.LOG", "odd.txt", "rename.lst", "rename.pak",
+                                 "rename.pak/kept.txt", "wait.txt"])
 
     @unittest.skipIf(WINDOWS, "Linux: the new file has no name until it is finished")
     def test_a_killed_run_leaves_the_previous_package_and_nothing_else(self):
@@ -390,6 +439,32 @@ class NoFileLeftBehind(SafetyTestCase):
         self.assertFilesExactly(["glyphpak.LOG", "kill.lst", "kill.pak", "odd.txt", "wait.txt"])
 
 
+@unittest.skipIf(WINDOWS, "no file-size resource limit on Windows")
+class FileSizeLimit(SafetyTestCase):
+    def test_the_package_is_cut_to_its_payload_and_the_run_says_why(self):
+        # Two fonts of 64,164 bytes: the first fits under each limit, the second does not. The
+        # run is not killed by the limit; it reports the write and finishes the package with
+        # the first font, exactly 6 + payload length bytes, which the reader accepts.
+        self.write("big.txt", BIG_FONT)
+        self.write("two.lst", "1 big.txt\n2 big.txt\n")
+        self.assertEqual(len(BIG_BLOCK), 64164)
+        for limit in [64682, 70000, 100000, 128000]:
+            with self.subTest(limit=limit):
+                self.write("p.pak", OLD_PACKAGE)
+                run = self.run_program("two.lst", "p.pak", preexec_fn=limit_file_size(limit))
+                self.assertEqual(run.status, 8)
+                self.assertMessages(run, [
+                    processing("big.txt", 1),
+                    processing("big.txt", 2),
+                    system_error("File too large", "fwrite", "p.pak"),
+                    summary(1, 64676),
+                ])
+                data = self.read_file("p.pak")
+                self.assertEqual(len(data), 6 + int.from_bytes(data[2:6], "little"))
+                self.assertEqual(data, BIG_ALONE)
+                self.assertFilesExactly(["big.txt", "glyphpak.LOG", "p.pak", "two.lst"])
+
+
 class FullFileSystem(SafetyTestCase):
     """A real ENOSPC on both platforms: an 8 KB tmpfs mounted for the test (root only)."""
 
@@ -405,8 +480,45 @@ class FullFileSystem(SafetyTestCase):
         if not mounted:
             self.skipTest("cannot mount a small tmpfs (needs root and mount rights)")
         self.mounted = True
+        self.inner_mounts = []
+
+    def mount_small(self, size):
+        """Mounts a tmpfs of `size` at small/SIZE and returns its path."""
+        folder = os.path.join(self.small, size)
+        os.mkdir(folder)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", folder])
+        self.assertEqual(mounted.returncode, 0)
+        self.inner_mounts.append(folder)
+        return folder
+
+    def test_the_package_is_cut_to_its_payload_whatever_the_size(self):
+        # The previous package in the folder, as a user replaces one; the second big font
+        # fills the file system part way. The finished package is exactly the first font.
+        self.write("big.txt", BIG_FONT)
+        self.write("two.lst", "1 big.txt\n2 big.txt\n")
+        for size in ["72k", "100k", "116k", "124k"]:
+            with self.subTest(size=size):
+                folder = self.mount_small(size)
+                package_path = program_path(os.path.join(folder, "out.pak"))
+                with open(os.path.join(folder, "out.pak"), "wb") as f:
+                    f.write(OLD_PACKAGE)
+                run = self.run_program("two.lst", package_path)
+                self.assertEqual(run.status, 8)
+                messages = run.messages()
+                self.assertEqual(messages[1:3], [processing("big.txt", 1), processing("big.txt", 2)])
+                # Wine's C runtime says "Invalid argument" for a full disk.
+                reason = "Invalid argument" if WINDOWS else "No space left on device"
+                self.assertEqual(messages[3:-1], [system_error(reason, "fwrite", package_path),
+                                                  summary(1, 64676)])
+                self.assertEqual(os.listdir(folder), ["out.pak"])
+                with open(os.path.join(folder, "out.pak"), "rb") as f:
+                    data = f.read()
+                self.assertEqual(len(data), 6 + int.from_bytes(data[2:6], "little"))
+                self.assertEqual(data, BIG_ALONE)
 
     def tearDown(self):
+        for folder in reversed(getattr(self, "inner_mounts", [])):
+            subprocess.run(["umount", folder], check=False)
         if getattr(self, "mounted", False):
             subprocess.run(["umount", self.small], check=False)
         super().tearDown()
@@ -429,12 +541,11 @@ class FullFileSystem(SafetyTestCase):
             messages[3], rb'^Error "[^"]+" occurred executing [a-z0-9 ()]+ for ' + re.escape(package_path.encode())
         )
         self.assertEqual(messages[-1], EXIT_BANNER)
-        left = os.listdir(self.small)
-        self.assertIn(left, [[], ["full.pak"]])
-        if left:
-            data = self.read_file("small/full.pak")
-            self.assertEqual(data[:2], b"\x1b\x45")
-            self.assertLessEqual(6 + int.from_bytes(data[2:6], "little"), len(data))
+        # The package is finished with even.txt alone and cut to exactly that.
+        self.assertEqual(os.listdir(self.small), ["full.pak"])
+        data = self.read_file("small/full.pak")
+        self.assertEqual(len(data), 6 + int.from_bytes(data[2:6], "little"))
+        self.assertEqual(data, package({2: 512}, EVEN_BLOCK))
 
 
 # Runs the program with its /proc descriptor entries hidden (the shell's, which the program keeps

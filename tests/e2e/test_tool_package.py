@@ -10,12 +10,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 from definition_files import definition_text
 from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase, run_glyphpak
 from test_font_list import EVEN_BLOCK, ODD_BLOCK
-from tool_run import run_tool
+from tool_run import TOOL, run_tool
 
 
 def package(slots, payload):
@@ -82,6 +83,14 @@ class Info(ToolTestCase):
             },
         )
 
+    def test_json_counts_warnings_apart_from_errors(self):
+        # A reused index leaves 18 bytes no slot reaches: one warning, no error, exit 0.
+        self.write("reused.pak", package({1: 530}, EVEN_BLOCK + EVEN_BLOCK))
+        run = self.tool("info", "--json", "reused.pak")
+        self.assertEqual(run.status, 0, run.stderr)
+        info = json.loads(run.stdout)
+        self.assertEqual((info["errors"], info["warnings"]), (0, 1))
+
     def test_a_broken_font_is_listed_as_not_valid_and_exit_1(self):
         # Ink beyond the width in the first glyph of index 3 (its row byte at 552).
         self.write("bad.pak", with_bytes(TWO_FONTS, 552, b"\x0a"))
@@ -104,6 +113,13 @@ class Check(ToolTestCase):
         ("payload length", with_bytes(TWO_FONTS, 2, b"\x2b"), 1,
          ["p.pak: offset 2: the payload length is 555, but the file holds 554 bytes after its "
           "header"]),
+        ("payload length too small", with_bytes(TWO_FONTS, 2, b"\x29"), 1,
+         ["p.pak: offset 2: the payload length is 553, but the file holds 554 bytes after its "
+          "header"]),
+        # One byte after the last block, counted in the payload length: the byte is reached by
+        # no slot, a warning.
+        ("one trailing byte", with_bytes(TWO_FONTS, 2, b"\x2b") + b"\x00", 0,
+         ["p.pak: offset 560: warning: bytes 560 to 560 (1 bytes) are reached by no slot"]),
         ("odd slot", with_bytes(TWO_FONTS, 14, b"\x19"), 1,
          ["p.pak: offset 14: the slot of index 3 holds 537, an odd offset"]),
         ("slot in the table", with_bytes(TWO_FONTS, 14, b"\xfe\x01"), 1,
@@ -194,6 +210,72 @@ class Check(ToolTestCase):
         self.assertEqual(run.stdout, b"")
         self.assertEqual(self.tool("check").status, 2)
         self.assertEqual(self.tool("check", "a.pak", "b.pak").status, 2)
+
+
+# 6 + 512 + 128 x (65,536 + 1): no package is larger.
+LARGEST_PACKAGE = 8389254
+
+
+class EndlessAndChangingInputs(ToolTestCase):
+    def test_a_file_past_the_largest_package_is_too_large(self):
+        self.write("huge.pak", TWO_FONTS + bytes(LARGEST_PACKAGE + 1 - len(TWO_FONTS)))
+        self.write("largest.pak", TWO_FONTS + bytes(LARGEST_PACKAGE - len(TWO_FONTS)))
+        for command in ["check", "info"]:
+            with self.subTest(command=command):
+                run = self.tool(command, "huge.pak")
+                self.assertEqual(run.status, 2)
+                self.assertEqual(run.error_lines(), [
+                    "glyphpak-tool %s: cannot read huge.pak: the file is larger than 8389254 "
+                    "bytes, the largest it can be" % command])
+                # One byte less is read, and judged by the reader.
+                run = self.tool(command, "largest.pak")
+                self.assertEqual(run.status, 1, run.stderr)
+
+    @unittest.skipIf(PLATFORM == "windows", "POSIX devices and pipes")
+    def test_endless_inputs_stop_at_the_largest_package(self):
+        too_large = ("cannot read %s: the file is larger than 8389254 bytes, the largest it can "
+                     "be")
+        run = self.tool("check", "/dev/zero")
+        self.assertEqual(run.status, 2)
+        self.assertEqual(run.error_lines(),
+                         ["glyphpak-tool check: " + too_large % "/dev/zero"])
+        # An endless pipe on standard input.
+        yes = subprocess.Popen(["yes"], stdout=subprocess.PIPE)
+        try:
+            info = subprocess.run([TOOL, "info", "/dev/stdin"], stdin=yes.stdout,
+                                  capture_output=True, timeout=120)
+        finally:
+            yes.kill()
+            yes.wait()
+        self.assertEqual(info.returncode, 2)
+        self.assertEqual(info.stderr.decode().splitlines(),
+                         ["glyphpak-tool info: " + too_large % "/dev/stdin"])
+
+    @unittest.skipIf(PLATFORM == "windows", "a file rewritten in place while another reads it")
+    def test_a_package_rewritten_in_place_while_it_is_checked(self):
+        # A package of about 1 MB rewritten in place (cut to nothing, then written again) as
+        # fast as possible while check reads it: each run sees some state of the file and says
+        # what it found; none is killed.
+        block = ODD_BLOCK + b"\x00"
+        big = package({1: 512}, block * 40000)
+        self.write("busy.pak", big)
+        path = os.path.join(self.cwd, "busy.pak")
+        stop = threading.Event()
+
+        def rewrite():
+            while not stop.is_set():
+                with open(path, "r+b") as f:
+                    f.truncate(0)
+                    f.write(big)
+
+        writer = threading.Thread(target=rewrite)
+        writer.start()
+        try:
+            statuses = [self.tool("check", "busy.pak").status for _ in range(150)]
+        finally:
+            stop.set()
+            writer.join()
+        self.assertTrue(set(statuses) <= {0, 1, 2}, sorted(set(statuses)))
 
 
 class Show(ToolTestCase):

@@ -1,19 +1,20 @@
 // A package_stream decorator that holds its writes like a C stream's buffer and makes one chosen
-// operation fail the way a file stream does: the Nth write, flush, get_position or set_position
-// call fails and leaves a chosen error number. Held bytes reach the wrapped stream (the file) on a
-// flush, a get_position or a set_position. A failed flush, and a write that comes up short (its
-// own flush failed), hand over the first half of what they had and lose the rest, as a disk
+// operation fail the way a file stream does: the Nth write, flush, get_position, set_position or
+// cut call fails and leaves a chosen error number. Held bytes reach the wrapped stream (the file)
+// on a flush, a get_position or a set_position. A failed flush, and a write that comes up short
+// (its own flush failed), hand over the first half of what they had and lose the rest, as a disk
 // filling up part-way does. `close` is what fclose does with what is still held.
 #pragma once
 
 #include "glyphpak/io/streams.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace glyphpak::testing {
 
-enum class stream_operation { write, flush, get_position, set_position };
+enum class stream_operation { write, flush, get_position, set_position, cut };
 
 // How a failed write shows: fewer bytes written than asked (with the error indicator left clear),
 // or every byte accepted but the error indicator set.
@@ -80,6 +81,14 @@ class failing_stream final : public package_stream {
         hand_over();
         return inner_.set_position(position);
     }
+    bool cut(std::uint64_t size) override {
+        if (hits(stream_operation::cut, cuts_)) {
+            error_number_ = fault_.error_number;
+            return false;
+        }
+        hand_over();
+        return inner_.cut(size);
+    }
     int error_number() const override {
         return error_number_ != 0 ? error_number_ : inner_.error_number();
     }
@@ -107,6 +116,7 @@ class failing_stream final : public package_stream {
     int flushes_ = 0;
     int get_positions_ = 0;
     int set_positions_ = 0;
+    int cuts_ = 0;
     int error_number_ = 0;
     bool error_indicator_ = false;
 };

@@ -106,7 +106,9 @@ class limited_package_stream final : public package_stream {
         return bytes_.set_position(position);
     }
     bool flush() override { return !failed_; }
+    bool cut(std::uint64_t size) override { return bytes_.cut(size); }
     int error_number() const override { return failed_ ? ENOSPC : 0; }
+    const std::vector<unsigned char>& bytes() const { return bytes_.bytes; }
 
   private:
     std::size_t capacity_;

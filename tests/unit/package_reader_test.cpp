@@ -370,7 +370,7 @@ TEST(FileBytes, ReadsTheWholeFileOrSaysWhy) {
     EXPECT_EQ(read.bytes.size(), 200000u);
     EXPECT_EQ(read.bytes.back(), 'y');
 
-    // Moved, the bytes stay where they are (a mapped file is not copied).
+    // Moved, the bytes stay where they are.
     const std::uint8_t* first = read.bytes.data();
     file_bytes moved = read_file_bytes(path);
     moved = std::move(read);
@@ -387,6 +387,28 @@ TEST(FileBytes, ReadsTheWholeFileOrSaysWhy) {
     EXPECT_FALSE(missing.ok);
     EXPECT_STREQ(missing.failed_call, "fopen");
     EXPECT_EQ(missing.error_number, ENOENT);
+}
+
+TEST(FileBytes, StopsPastTheLargestSize) {
+    const testing::scratch_dir dir;
+    const std::string path = dir.write("long.bin", std::string(1001, 'x'));
+    const file_bytes past = read_file_bytes(path, 1000);
+    EXPECT_FALSE(past.ok);
+    EXPECT_EQ(past.limit_passed, 1000u);
+    EXPECT_EQ(past.failed_call, nullptr);
+    EXPECT_TRUE(past.bytes.empty());
+    const file_bytes at = read_file_bytes(path, 1001);
+    EXPECT_TRUE(at.ok);
+    EXPECT_EQ(at.limit_passed, 0u);
+    EXPECT_EQ(at.bytes.size(), 1001u);
+    // The largest package: 6 + 512 + 128 blocks of 65,536 bytes and a fill byte each.
+    EXPECT_EQ(largest_package_size, 8389254u);
+#ifndef _WIN32
+    // An endless device has no size to ask: it is read until it passes the limit.
+    const file_bytes endless = read_file_bytes("/dev/zero", 1000);
+    EXPECT_FALSE(endless.ok);
+    EXPECT_EQ(endless.limit_passed, 1000u);
+#endif
 }
 
 } // namespace

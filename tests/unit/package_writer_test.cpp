@@ -334,7 +334,11 @@ INSTANTIATE_TEST_SUITE_P(
                    step::finish,
                    "Error \"No such file or directory\" occurred executing fsetpos (2) for "
                    "out/pack.mvf"},
-        fault_case{"FinalFlush", {flush_op, 3, ENOSPC, short_count}, step::finish, no_space}),
+        fault_case{"FinalFlush", {flush_op, 3, ENOSPC, short_count}, step::finish, no_space},
+        fault_case{"Cut",
+                   {stream_operation::cut, 1, EIO, short_count},
+                   step::finish,
+                   "Error \"Input/output error\" occurred executing fwrite for out/pack.mvf"}),
     [](const ::testing::TestParamInfo<fault_case>& param) { return param.param.name; });
 
 // What the file holds after a failure (and the close that hands over what the stream held).
@@ -399,15 +403,17 @@ INSTANTIATE_TEST_SUITE_P(
                          129,
                          slice(placeholder(), 0, 259)},
         // The fill byte's own flush fails: half of the 18 held bytes (9 of the block) reach the
-        // file, and the package is finished without the font.
+        // file, and the package is finished without the font and cut after its slot table, so
+        // that its size is 6 + the payload length again.
         fault_state_case{"FillByteFailureFinishesWithoutTheFont",
                          {write_op, 131, ENOSPC, short_count},
                          260,
-                         join(finished_empty(), bytes(9, 0xE1))},
+                         finished_empty()},
         fault_state_case{"BlockFlushFailureFinishesWithoutTheFont",
                          {flush_op, 2, ENOSPC, short_count},
                          260,
-                         join(finished_empty(), bytes(9, 0xE1))},
+                         finished_empty()},
+
         fault_state_case{"EndPositionFailureLeavesThePlaceholders",
                          {get_op, 2, ENOENT, short_count},
                          131,
@@ -451,6 +457,7 @@ std::vector<stream_fault> every_fault() {
         faults.push_back({get_op, nth, EIO, short_count});
         faults.push_back({set_op, nth, EIO, short_count});
     }
+    faults.push_back({stream_operation::cut, 1, EIO, short_count});
     return faults;
 }
 
@@ -481,9 +488,10 @@ TEST(PackageWriterHonesty, HeaderNeverClaimsBytesTheFileLacks) {
         if (!finished) {
             continue;
         }
-        // A finished package counts exactly the blocks that reached the file, whole.
+        // A finished package counts exactly the blocks that reached the file, whole, and ends
+        // with the last of them: what a failed block left behind is cut off.
         EXPECT_EQ(get_u32(data.data() + payload_length_position), writer.payload_length);
-        ASSERT_GE(data.size(), package_header_size + writer.payload_length);
+        ASSERT_EQ(data.size(), package_header_size + writer.payload_length);
         const std::uint32_t slot_2 = get_u32(data.data() + slot_position(2));
         const std::uint32_t slot_5 = get_u32(data.data() + slot_position(5));
         EXPECT_EQ(writer.fonts_placed, (slot_2 != 0 ? 1u : 0u) + (slot_5 != 0 ? 1u : 0u));

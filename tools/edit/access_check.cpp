@@ -71,6 +71,12 @@ bool is_own_host(std::string_view host, int port) {
     return name == "127.0.0.1" || same_ignoring_case(name, "localhost");
 }
 
+bool is_own_origin(std::string_view origin, int port) {
+    constexpr std::string_view scheme = "http://";
+    return origin.size() > scheme.size() && origin.substr(0, scheme.size()) == scheme &&
+           is_own_host(origin.substr(scheme.size()), port);
+}
+
 std::string cookie_value(std::string_view header, std::string_view name) {
     while (!header.empty()) {
         const std::size_t end = header.find(';');

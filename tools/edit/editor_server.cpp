@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <httplib.h>
 #include <thread>
 
@@ -22,6 +23,7 @@ constexpr char loopback[] = "127.0.0.1";
 constexpr std::size_t max_body = 4 * 1024 * 1024;
 constexpr char json_type[] = "application/json";
 constexpr auto stop_poll = std::chrono::milliseconds(50);
+constexpr auto stop_grace = std::chrono::seconds(3);
 // A stop waits for the connections a browser keeps open; one idle second ends them.
 constexpr time_t keep_alive_seconds = 1;
 
@@ -52,17 +54,39 @@ void refuse(httplib::Response& res, int status, std::string_view sentence) {
     send_json(res, {status, error_body(sentence)});
 }
 
-bool carries_token(const httplib::Request& req, const server_identity& identity) {
+enum class token_carrier { none, bearer, cookie };
+
+token_carrier carries_token(const httplib::Request& req, const server_identity& identity) {
     const std::string bearer = bearer_token(req.get_header_value("Authorization"));
     if (!bearer.empty()) {
-        return same_secret(bearer, identity.token);
+        return same_secret(bearer, identity.token) ? token_carrier::bearer : token_carrier::none;
     }
     const std::string cookie = cookie_value(req.get_header_value("Cookie"), identity.cookie_name);
-    return !cookie.empty() && same_secret(cookie, identity.token);
+    return !cookie.empty() && same_secret(cookie, identity.token) ? token_carrier::cookie
+                                                                  : token_carrier::none;
 }
 
 bool is_page(const httplib::Request& req) {
     return req.path == "/" || req.path == "/index.html";
+}
+
+bool is_api(const httplib::Request& req) {
+    return req.path.rfind("/api/", 0) == 0;
+}
+
+// An API request comes from the editor's own page, or from a program that is no browser page:
+// a browser names another page's origin and site, and the cookie alone, which a browser also
+// sends for a page of another port, is not enough without the page's header. A token in the
+// Authorization header is itself a header no other page can send without a preflight.
+bool from_own_page(const httplib::Request& req, token_carrier carrier, int port) {
+    if (req.has_header("Origin") && !is_own_origin(req.get_header_value("Origin"), port)) {
+        return false;
+    }
+    if (req.has_header("Sec-Fetch-Site") &&
+        req.get_header_value("Sec-Fetch-Site") != "same-origin") {
+        return false;
+    }
+    return carrier != token_carrier::cookie || req.get_header_value(page_header) == "1";
 }
 
 // Runs before any route: the Host check for every request, the token for all but the icon.
@@ -75,7 +99,15 @@ httplib::Server::HandlerResponse check_access(const httplib::Request& req, httpl
                "localhost with its port.");
         return httplib::Server::HandlerResponse::Handled;
     }
-    if (req.path == "/favicon.ico" || carries_token(req, identity)) {
+    if (req.path == "/favicon.ico") {
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+    const token_carrier carrier = carries_token(req, identity);
+    if (carrier != token_carrier::none) {
+        if (is_api(req) && !from_own_page(req, carrier, identity.port)) {
+            refuse(res, 403, "This editor answers API requests only from its own page.");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     }
     if (is_page(req) && req.has_param("token") &&
@@ -113,6 +145,36 @@ std::string fallback_sentence(int status) {
     }
 }
 
+// The body as it arrives, in pieces, so that one sent in chunks (which the library's own limit
+// does not count) is refused with 413 as soon as it passes the limit, like one with a length.
+bool read_body(const httplib::Request& req, const httplib::ContentReader& content,
+               std::string& body, httplib::Response& res) {
+    // A stated length over the limit is refused before a byte of the body is read.
+    bool too_large =
+        req.has_header("Content-Length") &&
+        std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) > max_body;
+    const bool read =
+        !too_large && content([&body, &too_large](const char* data, std::size_t length) {
+            if (length > max_body - body.size()) {
+                too_large = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+    if (too_large) {
+        // The rest of the body is never read: the connection ends with the answer.
+        res.set_header("Connection", "close");
+        refuse(res, 413, fallback_sentence(413));
+        return false;
+    }
+    if (!read) {
+        refuse(res, 400, fallback_sentence(400));
+        return false;
+    }
+    return true;
+}
+
 void add_routes(httplib::Server& server, editor_session& session) {
     server.Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(page_html), "text/html; charset=utf-8");
@@ -137,13 +199,20 @@ void add_routes(httplib::Server& server, editor_session& session) {
                [&session](const httplib::Request& req, httplib::Response& res) {
                    send_json(res, session.font(req.matches[1].str()));
                });
-    server.Put(R"(/api/font/(\d+))",
-               [&session](const httplib::Request& req, httplib::Response& res) {
-                   send_json(res, session.save(req.matches[1].str(), req.body));
-               });
+    server.Put(R"(/api/font/(\d+))", [&session](const httplib::Request& req, httplib::Response& res,
+                                                const httplib::ContentReader& content) {
+        std::string body;
+        if (read_body(req, content, body, res)) {
+            send_json(res, session.save(req.matches[1].str(), body));
+        }
+    });
     server.Post(R"(/api/check/(\d+))",
-                [&session](const httplib::Request& req, httplib::Response& res) {
-                    send_json(res, session.check(req.matches[1].str(), req.body));
+                [&session](const httplib::Request& req, httplib::Response& res,
+                           const httplib::ContentReader& content) {
+                    std::string body;
+                    if (read_body(req, content, body, res)) {
+                        send_json(res, session.check(req.matches[1].str(), body));
+                    }
                 });
     server.Get(R"(/api/version/(\d+))",
                [&session](const httplib::Request& req, httplib::Response& res) {
@@ -225,6 +294,17 @@ int run_editor(const server_options& options) {
             std::this_thread::sleep_for(stop_poll);
         }
         server.stop();
+        // A request that does not end (a client that never finishes sending) must not keep the
+        // editor running after a stop: past the grace period it ends without waiting for it.
+        // Every save is a rename, so no file is left half written.
+        const auto deadline = std::chrono::steady_clock::now() + stop_grace;
+        while (!listening_ended) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                std::fflush(stdout);
+                std::_Exit(tool::exit_ok);
+            }
+            std::this_thread::sleep_for(stop_poll);
+        }
     });
     const bool listened = server.listen_after_bind();
     listening_ended = true;

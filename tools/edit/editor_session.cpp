@@ -5,6 +5,7 @@
 #include "glyphpak/format/layout.h"
 #include "glyphpak/log/collecting_reporter.h"
 #include "glyphpak/platform/editor_platform.h"
+#include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
 #include "tools/edit/font_lint.h"
@@ -37,31 +38,48 @@ api_response refusal(int status, std::string_view sentence) {
     return {status, error_body(sentence)};
 }
 
-// The whole file, binary; false with errno's number when it cannot be read.
-bool read_definition_file(const std::string& native_path, std::string& bytes, int& error_number) {
-    error_number = 0;
-    const file_handle file = open_file(native_path.c_str(), "rb", error_number);
+enum class read_outcome { read, not_regular, too_large, failed };
+
+// The whole definition file, binary. Only a regular file is opened, and never more than the
+// largest definition is read; `error_number` tells why a read failed.
+read_outcome read_definition_file(const std::string& native_path, std::string& bytes,
+                                  int& error_number) {
+    bool not_regular = false;
+    const file_handle file{platform::open_regular_file(native_path, not_regular, error_number)};
     if (!file) {
-        return false;
+        return not_regular ? read_outcome::not_regular : read_outcome::failed;
     }
     bytes.clear();
     char buffer[64 * 1024];
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
         bytes.append(buffer, got);
+        if (bytes.size() > largest_definition_size) {
+            bytes.clear();
+            return read_outcome::too_large;
+        }
         if (got < sizeof buffer) {
             break;
         }
     }
     if (std::ferror(file.get())) {
         error_number = errno != 0 ? errno : EIO;
-        return false;
+        return read_outcome::failed;
     }
-    return true;
+    return read_outcome::read;
 }
 
 std::string unreadable(const listed_font& font, int error_number) {
     return font.path + " cannot be read: " + platform::system_error_text(error_number) + ".";
+}
+
+// Why a file the list names is not edited, as the font list and a refusal say it.
+std::string not_editable(const listed_font& font, read_outcome outcome) {
+    if (outcome == read_outcome::not_regular) {
+        return font.path + " cannot be edited here: it is not a regular file (a FIFO or a device).";
+    }
+    return font.path + " cannot be edited here: it is larger than " +
+           std::to_string(largest_definition_size) + " bytes, more than any font definition needs.";
 }
 
 json drawing_json(const listed_font& font, const font_drawing& drawing,
@@ -178,11 +196,39 @@ constexpr char no_font[] = "The list names no font with that index.";
 
 bool read_font_file(const listed_font& font, std::string& bytes, api_response& refused) {
     int error_number = 0;
-    if (!read_definition_file(font.native_path, bytes, error_number)) {
+    const read_outcome outcome = read_definition_file(font.native_path, bytes, error_number);
+    switch (outcome) {
+    case read_outcome::read:
+        return true;
+    case read_outcome::failed:
         refused = refusal(500, unreadable(font, error_number));
         return false;
+    case read_outcome::not_regular:
+    case read_outcome::too_large:
+        break;
     }
-    return true;
+    refused = refusal(422, not_editable(font, outcome));
+    return false;
+}
+
+// The compiler's messages for the file as it is on disk; a file that is not edited gets the
+// reason instead, and one that cannot be opened the compiler's own message for that.
+font_lint lint_listed(const listed_font& font) {
+    std::string bytes;
+    int error_number = 0;
+    const read_outcome outcome = read_definition_file(font.native_path, bytes, error_number);
+    switch (outcome) {
+    case read_outcome::read:
+        return lint_text(font.path, bytes);
+    case read_outcome::failed:
+        return lint_file(font.path);
+    case read_outcome::not_regular:
+    case read_outcome::too_large:
+        break;
+    }
+    font_lint refused;
+    refused.messages.push_back(not_editable(font, outcome));
+    return refused;
 }
 
 bool parse_font_file(const listed_font& font, const std::string& bytes,
@@ -253,6 +299,7 @@ bool editor_session::load_list(const std::string& list_path, std::string& error)
     }
     for (listed_font& entry : entries) {
         // A later entry of the same index replaces the earlier one, as in the package.
+        saves_.try_emplace(entry.index);
         fonts_[entry.index] = std::move(entry);
     }
     return true;
@@ -277,10 +324,9 @@ const listed_font* editor_session::find(std::string_view index) const {
 }
 
 api_response editor_session::list() {
-    const std::lock_guard lock(mutex_);
     json fonts = json::array();
     for (const auto& [index, font] : fonts_) {
-        const font_lint lint = lint_file(font.path);
+        const font_lint lint = lint_listed(font);
         fonts.push_back(
             {{"index", index}, {"path", font.path}, {"ok", lint.ok}, {"messages", lint.messages}});
     }
@@ -290,7 +336,6 @@ api_response editor_session::list() {
 }
 
 api_response editor_session::font(std::string_view index) {
-    const std::lock_guard lock(mutex_);
     const listed_font* font = find(index);
     std::string bytes;
     definition_document document;
@@ -302,13 +347,18 @@ api_response editor_session::font(std::string_view index) {
 }
 
 api_response editor_session::save(std::string_view index, std::string_view body_text) {
-    const std::lock_guard lock(mutex_);
     const listed_font* font = find(index);
     json body;
     font_drawing drawing;
     api_response refused;
     if (font == nullptr) {
         return refusal(404, no_font);
+    }
+    // One save of a file at a time, from its version check to its rename; another one meanwhile
+    // is refused rather than kept waiting behind file I/O.
+    const std::unique_lock saving(saves_.at(font->index), std::try_to_lock);
+    if (!saving.owns_lock()) {
+        return refusal(409, font->path + " is being saved by another request; reload it.");
     }
     if (!read_body(body_text, body, drawing, refused)) {
         return refused;
@@ -330,13 +380,14 @@ api_response editor_session::save(std::string_view index, std::string_view body_
     }
     const std::string written = write_definition(document, drawing);
     if (written != bytes) {
-        const int replace_error = platform::replace_file(font->native_path, written);
-        if (replace_error != 0) {
+        int replace_error = 0;
+        platform::replace_step failed = platform::replace_step::create;
+        if (!platform::replace_file(font->native_path.c_str(), written, replace_error, failed)) {
             return refusal(500, font->path + " could not be saved: " +
                                     platform::system_error_text(replace_error) + ".");
         }
     }
-    const font_lint lint = lint_file(font->path);
+    const font_lint lint = lint_text(font->path, written);
     return answer(200, {{"saved", true},
                         {"version", content_version(written)},
                         {"ok", lint.ok},
@@ -344,7 +395,6 @@ api_response editor_session::save(std::string_view index, std::string_view body_
 }
 
 api_response editor_session::check(std::string_view index, std::string_view body_text) {
-    const std::lock_guard lock(mutex_);
     const listed_font* font = find(index);
     json body;
     font_drawing drawing;
@@ -365,6 +415,16 @@ api_response editor_session::check(std::string_view index, std::string_view body
         sample != body.end() && sample->is_string() ? sample->get<std::string>() : default_sample;
     // The messages of the text that Save would write, quoting the file's own path and lines.
     const font_lint lint = lint_text(font->path, write_definition(document, drawing));
+    if (lint.ok) {
+        const preview_size size = measure_preview(*lint.block, sample_text);
+        if (!size.fits) {
+            return refusal(422, "The sample would make a preview of " + std::to_string(size.width) +
+                                    " x " + std::to_string(size.height) +
+                                    " pixels, more than the " +
+                                    std::to_string(max_preview_characters) +
+                                    " characters a preview may hold.");
+        }
+    }
     return answer(200, {{"ok", lint.ok},
                         {"messages", lint.messages},
                         {"version", content_version(bytes)},
@@ -372,7 +432,6 @@ api_response editor_session::check(std::string_view index, std::string_view body
 }
 
 api_response editor_session::version(std::string_view index) {
-    const std::lock_guard lock(mutex_);
     const listed_font* font = find(index);
     std::string bytes;
     api_response refused;

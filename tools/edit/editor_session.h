@@ -45,9 +45,11 @@ class editor_session {
   private:
     const listed_font* find(std::string_view index) const;
 
-    std::mutex mutex_; // one request at a time touches the files
+    // Set by load_list and only read afterwards, so requests share them without a lock. No lock
+    // is held across file I/O but a font's own save, which no request waits for.
     std::string list_path_;
     std::map<std::uint32_t, listed_font> fonts_;
+    std::map<std::uint32_t, std::mutex> saves_;
     std::uint32_t start_index_ = 0; // 0 while the list names no font
 };
 

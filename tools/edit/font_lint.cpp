@@ -67,6 +67,16 @@ font_lint lint_text(const std::string& path, std::string_view bytes) {
     });
 }
 
+preview_size measure_preview(const font_block& block, std::string_view sample) {
+    const decoded_text text = decode_text(sample, text_encoding::utf8);
+    const text_size size = measure_text(block.view(), text.codes, text_options{});
+    preview_size out{size.width, size.height, false};
+    // The sides first, so that their product cannot overflow.
+    out.fits = size.width < max_preview_characters && size.height < max_preview_characters &&
+               (size.width + 3) * size.height <= max_preview_characters;
+    return out;
+}
+
 text_preview render_preview(const font_block& block, std::string_view sample) {
     const decoded_text text = decode_text(sample, text_encoding::utf8);
     const text_rendering rendering = render_text(block.view(), text.codes, text_options{});

@@ -36,7 +36,20 @@ struct text_preview {
     std::vector<std::uint32_t> missing_codes;
 };
 
-// `sample` is UTF-8; a line feed starts a new line.
+// The most characters a preview's rows may hold, each row's end counted as 3 (its quotes and
+// comma in the answer): as much as the largest request body. Measured before anything is drawn,
+// since a few kilobytes of sample can ask for gigabytes of rows (a line feed alone is a line of
+// the font's height).
+inline constexpr std::uint64_t max_preview_characters = 4 * 1024 * 1024;
+
+struct preview_size {
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    bool fits = false;
+};
+preview_size measure_preview(const font_block& block, std::string_view sample);
+
+// `sample` is UTF-8; a line feed starts a new line. Only for a sample whose preview fits.
 text_preview render_preview(const font_block& block, std::string_view sample);
 
 } // namespace glyphpak::edit

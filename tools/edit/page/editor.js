@@ -24,7 +24,9 @@ const state = {
 const $ = (id) => document.getElementById(id);
 
 async function api(method, path, body) {
-  const init = { method, headers: {}, credentials: "same-origin" };
+  // The header says the request comes from this page: another site's page cannot send it
+  // without asking first, which the editor refuses.
+  const init = { method, headers: { "X-Glyphpak-Edit": "1" }, credentials: "same-origin" };
   if (body !== undefined) {
     init.headers["Content-Type"] = "application/json";
     init.body = JSON.stringify(body);
