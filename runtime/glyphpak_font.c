@@ -206,10 +206,11 @@ int glyphpak_find_glyph(const glyphpak_font* font, unsigned code, glyphpak_glyph
     uint32_t offset;
     const uint8_t* record;
 
-    if (code < font->first || code > font->last) {
+    code -= font->first; /* below the range: wraps past the last */
+    if (code > (unsigned)(font->last - font->first)) {
         return GLYPHPAK_E_NO_GLYPH;
     }
-    offset = get_u16(font->block + FONT_HEADER_SIZE + 2u * (code - font->first));
+    offset = get_u16(font->block + FONT_HEADER_SIZE + 2u * code);
     if (offset == 0) {
         return GLYPHPAK_E_NO_GLYPH;
     }
@@ -322,15 +323,13 @@ static unsigned add_saturated(unsigned a, unsigned b) {
 
 static unsigned measure(const glyphpak_font* font, text_reader* reader, next_code_fn* next,
                         unsigned spacing) {
-    unsigned width = 0;
+    unsigned width = 0, gap = 0; /* no spacing before the first character */
     while (reader->at < reader->length) {
         glyphpak_glyph glyph;
-        if (reader->at > 0) {
-            width = add_saturated(width, spacing);
-        }
         width = add_saturated(
-            width,
+            add_saturated(width, gap),
             advance(font, glyphpak_find_glyph(font, next(reader), &glyph) == 0 ? &glyph : NULL));
+        gap = spacing;
     }
     return width;
 }
