@@ -6,13 +6,18 @@
 //    entry, records back to back in code order from the end of the offset table to the end of
 //    the block, widths within the maximum, bits beyond the width zero, the last code drawn;
 //  - the same file written with CR LF line ends and followed by 0x1A and more bytes compiles to
-//    the same block with the same messages.
+//    the same block with the same messages;
+//  - the same text compiled with each supported way of classifying it gives the same size, bytes
+//    and messages (the first fault and its line among them).
 #include "fuzz/fuzz_check.h"
 #include "glyphpak/compiler/compile_font.h"
 #include "glyphpak/definition/format.h"
 #include "glyphpak/format/font_block.h"
 #include "glyphpak/format/layout.h"
+#include "glyphpak/io/streams.h"
+#include "glyphpak/text/text_classes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -87,6 +92,23 @@ outcome compile(std::string_view definition) {
             messages.texts};
 }
 
+void check_every_path(std::string_view definition, const outcome& expected) {
+    for (const vector_path path : {vector_path::portable, vector_path::sse2, vector_path::avx2}) {
+        if (!vector_path_supported(path)) {
+            continue;
+        }
+        memory_source source(definition.data(), definition.size());
+        messages.texts.clear();
+        const std::uint32_t size =
+            compile_font_source(definition_path, source, *held_block, messages, nullptr, path);
+        FUZZ_CHECK(size == expected.size);
+        FUZZ_CHECK(held_block->size == size);
+        FUZZ_CHECK(std::equal(expected.bytes.begin(), expected.bytes.end(), held_block->bytes,
+                              held_block->bytes + held_block->size));
+        FUZZ_CHECK(messages.texts == expected.messages);
+    }
+}
+
 // A failure is reported once, by the last message; skip warnings are the only others.
 void check_messages(const outcome& result) {
     std::size_t warnings = result.messages.size();
@@ -119,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(result.bytes.size() == result.size);
         check_block(result.bytes);
     }
+    check_every_path(definition, result);
 
     if (definition.find('\r') != std::string_view::npos) {
         return 0;

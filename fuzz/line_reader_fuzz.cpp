@@ -1,7 +1,7 @@
 // Arbitrary bytes through the line reader at both read limits, from a source that hands over its
 // data whole and from one that hands it over a few bytes at a time (so blocks end anywhere, also
-// between a carriage return and its line feed). The lines must be exactly those a plain
-// re-implementation of the text rules gives.
+// between a carriage return and its line feed), with each supported way of classifying the text.
+// The lines must be exactly those a plain re-implementation of the text rules gives.
 //
 // Input: byte 0 picks the limit (bit 0) and the chunk size of the second source (bits 1 to 7);
 // the rest is the file's content.
@@ -10,6 +10,7 @@
 #include "glyphpak/io/streams.h"
 #include "glyphpak/list/list_format.h"
 #include "glyphpak/text/line_reader.h"
+#include "glyphpak/text/text_classes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -79,9 +80,9 @@ std::vector<expected_line> split(std::string_view text, std::size_t limit) {
     return lines;
 }
 
-void check_reader(byte_source& source, std::size_t limit,
+void check_reader(byte_source& source, std::size_t limit, vector_path path,
                   const std::vector<expected_line>& expected) {
-    line_reader reader(source, limit);
+    line_reader reader(source, limit, path);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         FUZZ_CHECK(!reader.at_end());
         text_line line;
@@ -126,9 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = translate(raw);
     const std::vector<expected_line> expected = split(text, limit);
 
-    memory_source whole(raw.data(), raw.size());
-    check_reader(whole, limit, expected);
-    chunked_source pieces(raw, chunk);
-    check_reader(pieces, limit, expected);
+    for (const vector_path path : {vector_path::portable, vector_path::sse2, vector_path::avx2}) {
+        if (!vector_path_supported(path)) {
+            continue;
+        }
+        memory_source whole(raw.data(), raw.size());
+        check_reader(whole, limit, path, expected);
+        chunked_source pieces(raw, chunk);
+        check_reader(pieces, limit, path, expected);
+    }
     return 0;
 }

@@ -308,14 +308,15 @@ void describe_findings(const compile_state& state, compile_findings& findings) {
 } // namespace
 
 std::uint32_t compile_font_source(const std::string& definition_path, byte_source& source,
-                                  font_block& block, reporter& report, compile_findings* findings) {
+                                  font_block& block, reporter& report, compile_findings* findings,
+                                  vector_path path) {
     block.size = 0;
     compile_state state;
     state.out = &report;
     state.path = &definition_path;
     state.file = platform::native_path(definition_path);
     state.block = &block;
-    line_reader reader(source, definition_line_limit);
+    line_reader reader(source, definition_line_limit, path);
     state.reader = &reader;
     const bool compiled = compile_opened(state);
     if (findings != nullptr) {

@@ -7,6 +7,7 @@
 #include "glyphpak/format/font_block.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/log/reporter.h"
+#include "glyphpak/text/text_classes.h"
 
 #include <cstdint>
 #include <string>
@@ -22,9 +23,11 @@ std::uint32_t compile_font(const std::string& definition_path, font_block& block
                            compile_findings* findings = nullptr);
 
 // The same over bytes that `source` delivers instead of the file (the editor's unsaved text); the
-// messages quote `definition_path` as if that file had been read.
+// messages quote `definition_path` as if that file had been read. `path` picks the way the text
+// is classified (text_classes.h); every path gives the same result.
 std::uint32_t compile_font_source(const std::string& definition_path, byte_source& source,
                                   font_block& block, reporter& report,
-                                  compile_findings* findings = nullptr);
+                                  compile_findings* findings = nullptr,
+                                  vector_path path = chosen_vector_path());
 
 } // namespace glyphpak

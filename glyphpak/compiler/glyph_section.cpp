@@ -9,6 +9,7 @@
 #include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
 #include "glyphpak/text/scan.h"
+#include "glyphpak/timing/phase_times.h"
 
 #include <source_location>
 #include <string>
@@ -16,8 +17,6 @@
 namespace glyphpak {
 
 namespace {
-
-constexpr char line_feed = '\n';
 
 // A fault on the line being handled, quoting the line where the message shows it.
 void report_line_fault(compile_state& state, const char* format, definition_fault fault,
@@ -118,6 +117,15 @@ bool start_glyph_record(compile_state& state, std::size_t width) {
     return true;
 }
 
+// A row drawn: after `height` of them the character is complete.
+void count_row(compile_state& state) {
+    if (++state.rows == state.height) {
+        state.found.last_row_line = state.line_number;
+        state.phase = glyph_phase::waiting_for_character;
+        ++state.next_code;
+    }
+}
+
 // The line's last character is taken to be its line end; the pattern is what comes before it.
 bool draw_row(compile_state& state, std::string_view text) {
     state.found.row_length = text.empty() ? 0 : text.size() - 1;
@@ -133,7 +141,8 @@ bool draw_row(compile_state& state, std::string_view text) {
         report_line_fault(state, msg::row_width_differs, definition_fault::row_width_differs);
         return false;
     }
-    switch (pack_row(text.data(), width, state.bytes(), state.block_size)) {
+    const row_classes classes{state.line.classes, state.line.first_class};
+    switch (pack_row(text.data(), classes, width, state.bytes(), state.block_size)) {
     case row_fault::none:
         break;
     case row_fault::bad_pixel:
@@ -147,18 +156,39 @@ bool draw_row(compile_state& state, std::string_view text) {
         report_line_fault(state, msg::block_full_at_row_end, definition_fault::row_end_too_large);
         return false;
     }
-    if (++state.rows == state.height) {
-        state.found.last_row_line = state.line_number;
-        state.phase = glyph_phase::waiting_for_character;
-        ++state.next_code;
+    count_row(state);
+    return true;
+}
+
+// The common case of a further row, taken without the line-by-line steps: the row's pixels and
+// its line feed are already in the reader's buffer, every pixel is "." or "#" (so no line feed
+// or NUL comes before the one at the row's width) and its bytes fit. It is then exactly the line
+// the reader would deliver next, and it passes every check of draw_row. Returns false, having
+// taken nothing, for any other line.
+bool take_whole_row(compile_state& state) {
+    text_line rest;
+    state.reader->peek(rest);
+    const row_classes classes{rest.classes, rest.first_class};
+    if (state.line_pending || !rest.line_feed_at(state.width) ||
+        !pack_whole_row(classes, state.width, state.bytes(), state.block_size)) {
+        return false;
     }
+    state.reader->skip_line(state.width + 1);
+    ++state.lines_read;
+    ++state.line_number;
+    state.found.row_length = state.width;
+    count_row(state);
     return true;
 }
 
 } // namespace
 
 bool read_glyph_section(compile_state& state) {
+    const phase_scope packing(run_phase::pack);
     while (!state.reader->at_end()) {
+        if (state.phase == glyph_phase::further_rows && take_whole_row(state)) {
+            continue;
+        }
         const next_line_result next = next_line(state);
         if (next != next_line_result::line) {
             return next == next_line_result::end_of_section;

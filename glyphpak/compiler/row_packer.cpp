@@ -5,85 +5,32 @@
 
 #include <bit>
 #include <cstring>
-// GLYPHPAK_PORTABLE_ROW_PACKER (CMake: -DGLYPHPAK_SSE2=OFF) builds the portable path on x86 too,
-// so that it is tested where the tests run.
-#if defined(__SSE2__) && !defined(GLYPHPAK_PORTABLE_ROW_PACKER)
-#define GLYPHPAK_ROW_PACKER_SSE2 1
-#include <emmintrin.h>
-#else
-#define GLYPHPAK_ROW_PACKER_SSE2 0
-#endif
 
 namespace glyphpak {
 
 namespace {
 
-constexpr std::uint64_t repeat_byte(std::uint8_t byte) {
-    return 0x0101010101010101ull * byte;
+// Bits `shift` to `shift` + 63 of two consecutive words, `low` first. Two shifts for `high`, so
+// that a shift of 0 takes nothing from it.
+std::uint64_t funnel(std::uint64_t low, std::uint64_t high, unsigned shift) {
+    return (low >> shift) | ((high << 1) << (63 - shift));
 }
 
-constexpr std::uint64_t low_bits = repeat_byte(0x01);
-constexpr std::uint64_t high_bits = repeat_byte(0x80);
-constexpr std::uint64_t seven_bits = repeat_byte(0x7F);
-constexpr std::uint64_t all_background = repeat_byte(static_cast<std::uint8_t>(background_pixel));
-constexpr std::uint64_t all_ink = repeat_byte(static_cast<std::uint8_t>(ink_pixel));
-// Moves bit 0 of byte i to bit 56 + i; the partial products never overlap.
-constexpr std::uint64_t gather_low_bits = 0x0102040810204080ull;
-
-static_assert((static_cast<unsigned>(ink_pixel) & 1u) == 1u &&
-                  (static_cast<unsigned>(background_pixel) & 1u) == 0u,
-              "the pixel's bit is bit 0 of its character");
-
-// High bit set in each byte that is not zero.
-constexpr std::uint64_t nonzero_bytes(std::uint64_t v) {
-    return (((v & seven_bits) + seven_bits) | v) & high_bits;
+constexpr std::uint64_t low_bits(std::size_t count) {
+    return ~std::uint64_t{0} >> (class_word_bytes - count);
 }
 
-// True when all eight characters are "." or "#"; `bits` gets "#" as set bits, leftmost first.
-inline bool pack_eight(const char* pixels, std::uint8_t& bits) {
-    std::uint64_t chars;
-    std::memcpy(&chars, pixels, sizeof chars);
-    if ((nonzero_bytes(chars ^ all_background) & nonzero_bytes(chars ^ all_ink)) != 0) {
-        return false;
+static_assert(max_glyph_width <= 2 * class_word_bytes, "a row spans at most two steps");
+
+// The low `count` bytes of `bits`, lowest first.
+void put_bytes(std::uint8_t* out, std::uint64_t bits, std::size_t count) {
+    if (std::endian::native == std::endian::little && count == sizeof bits) {
+        std::memcpy(out, &bits, sizeof bits);
+        return;
     }
-    bits = static_cast<std::uint8_t>(((chars & low_bits) * gather_low_bits) >> 56);
-    return true;
-}
-
-// The same for sixteen characters, into two bytes.
-inline bool pack_sixteen(const char* pixels, std::uint8_t* bits) {
-#if GLYPHPAK_ROW_PACKER_SSE2
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-    const __m128i valid = _mm_or_si128(_mm_cmpeq_epi8(chars, _mm_set1_epi8(background_pixel)),
-                                       _mm_cmpeq_epi8(chars, _mm_set1_epi8(ink_pixel)));
-    if (_mm_movemask_epi8(valid) != 0xFFFF) {
-        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
-    // Bit 0 of each character moves to bit 7 of its byte, where movemask collects it.
-    const int packed = _mm_movemask_epi8(_mm_slli_epi64(chars, 7));
-    bits[0] = static_cast<std::uint8_t>(packed);
-    bits[1] = static_cast<std::uint8_t>(packed >> 8);
-    return true;
-#else
-    return pack_eight(pixels, bits[0]) && pack_eight(pixels + 8, bits[1]);
-#endif
-}
-
-// The last 1 to 7 pixels of a row: one more eight-character step over the row's last eight
-// characters (those before the tail are already checked), or over a copy padded with background
-// when the row is narrower than eight.
-inline bool pack_tail(const char* pixels, std::size_t width, std::size_t tail, std::uint8_t& bits) {
-    if (width >= 8) {
-        if (!pack_eight(pixels + width - 8, bits)) {
-            return false;
-        }
-        bits = static_cast<std::uint8_t>(bits >> (8 - tail));
-        return true;
-    }
-    char padded[8];
-    std::memset(padded, background_pixel, sizeof padded);
-    std::memcpy(padded, pixels + width - tail, tail);
-    return pack_eight(padded, bits);
 }
 
 } // namespace
@@ -114,30 +61,44 @@ row_fault pack_row_reference(const char* pixels, std::size_t width, std::uint8_t
     return row_fault::none;
 }
 
-row_fault pack_row(const char* pixels, std::size_t width, std::uint8_t* block,
-                   std::size_t& block_size) {
+bool pack_whole_row(const row_classes& classes, std::size_t width, std::uint8_t* block,
+                    std::size_t& block_size) {
     const std::size_t bytes = bytes_per_row(width);
-    if (std::endian::native != std::endian::little || block_size + bytes > block_capacity) {
-        return pack_row_reference(pixels, width, block, block_size);
+    if (classes.words == nullptr || width > 2 * class_word_bytes ||
+        block_size + bytes > block_capacity) {
+        return false;
     }
-    // Any fault leaves the fast path; the reference then finds it at its exact place.
+    // Pixels 0 to 63 of the row come from words[0] and words[1], pixels 64 to 127 from words[1]
+    // and words[2]; every pixel is checked before the first byte is stored.
+    const class_word* words = classes.words + classes.first / class_word_bytes;
+    const unsigned shift = classes.first % class_word_bytes;
     std::uint8_t* out = block + block_size;
-    std::size_t k = 0;
-    for (; k + 16 <= width; k += 16, out += 2) {
-        if (!pack_sixteen(pixels + k, out)) {
-            return pack_row_reference(pixels, width, block, block_size);
+    if (width <= class_word_bytes) {
+        const std::uint64_t in_row = low_bits(width);
+        if ((~funnel(words[0].pixel, words[1].pixel, shift) & in_row) != 0) {
+            return false;
         }
-    }
-    for (; k + 8 <= width; k += 8, ++out) {
-        if (!pack_eight(pixels + k, *out)) {
-            return pack_row_reference(pixels, width, block, block_size);
+        put_bytes(out, funnel(words[0].ink, words[1].ink, shift) & in_row, bytes);
+    } else {
+        const std::uint64_t in_row = low_bits(width - class_word_bytes);
+        if ((~funnel(words[0].pixel, words[1].pixel, shift) |
+             (~funnel(words[1].pixel, words[2].pixel, shift) & in_row)) != 0) {
+            return false;
         }
-    }
-    if (k < width && !pack_tail(pixels, width, width - k, *out)) {
-        return pack_row_reference(pixels, width, block, block_size);
+        put_bytes(out, funnel(words[0].ink, words[1].ink, shift), 8);
+        put_bytes(out + 8, funnel(words[1].ink, words[2].ink, shift) & in_row, bytes - 8);
     }
     block_size += bytes;
-    return row_fault::none;
+    return true;
+}
+
+row_fault pack_row(const char* pixels, const row_classes& classes, std::size_t width,
+                   std::uint8_t* block, std::size_t& block_size) {
+    if (pack_whole_row(classes, width, block, block_size)) {
+        return row_fault::none;
+    }
+    // The reference finds the fault at its exact place.
+    return pack_row_reference(pixels, width, block, block_size);
 }
 
 } // namespace glyphpak

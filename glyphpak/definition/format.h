@@ -5,6 +5,7 @@
 #pragma once
 
 #include "glyphpak/format/layout.h"
+#include "glyphpak/text/text_classes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +44,8 @@ inline constexpr header_value_name header_value_names[header_value_lines] = {
 inline constexpr std::size_t definition_line_limit = 500;
 
 // Glyph rows.
-inline constexpr char ink_pixel = '#';
-inline constexpr char background_pixel = '.';
+inline constexpr char ink_pixel = pattern_ink;
+inline constexpr char background_pixel = pattern_background;
 
 // No font needs a longer definition: the header lines and, for each of the 256 codes, its code
 // line and its rows, every line as long as a read delivers and ended by CR LF (about 13 MB). A

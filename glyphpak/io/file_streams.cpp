@@ -1,5 +1,6 @@
 #include "glyphpak/io/streams.h"
 #include "glyphpak/platform/platform.h"
+#include "glyphpak/timing/phase_times.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +38,7 @@ bool write_fully(package_stream& stream, const void* data, std::size_t size) {
 }
 
 std::size_t file_package_stream::write(const void* data, std::size_t size) {
+    const phase_scope writing(run_phase::write);
     errno = 0;
     const std::size_t written = std::fwrite(data, 1, size, file_);
     if (written != size || std::ferror(file_)) {
@@ -63,6 +65,7 @@ bool file_package_stream::get_position(stream_position& position) {
 }
 
 bool file_package_stream::set_position(const stream_position& position) {
+    const phase_scope writing(run_phase::write);
     errno = 0;
     if (std::fsetpos(file_, &position.file) != 0) {
         error_number_ = errno != 0 ? errno : EIO;
@@ -72,6 +75,7 @@ bool file_package_stream::set_position(const stream_position& position) {
 }
 
 bool file_package_stream::flush() {
+    const phase_scope writing(run_phase::write);
     errno = 0;
     if (std::fflush(file_) != 0) {
         error_number_ = errno != 0 ? errno : EIO;

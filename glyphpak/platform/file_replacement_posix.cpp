@@ -1,4 +1,5 @@
 #include "glyphpak/platform/file_replacement.h"
+#include "glyphpak/timing/phase_times.h"
 
 #include <cerrno>
 #include <climits>
@@ -204,7 +205,10 @@ bool commit_replacement(replacement_file& replacement, int& error_number, replac
     };
     errno = 0;
     // Everything is on the disk before the file gets a name; a failed close is a failed write.
-    if (std::fflush(replacement.file) != 0 || fsync(fileno(replacement.file)) != 0) {
+    if (const phase_scope writing(run_phase::write); std::fflush(replacement.file) != 0) {
+        return fail(replace_step::close);
+    }
+    if (const phase_scope syncing(run_phase::sync); fsync(fileno(replacement.file)) != 0) {
         return fail(replace_step::close);
     }
     const std::string folder = folder_of(replacement.target);
@@ -217,10 +221,13 @@ bool commit_replacement(replacement_file& replacement, int& error_number, replac
     if (closed != 0) {
         return fail(replace_step::close);
     }
-    if (!put_in_place(replacement)) {
+    if (const phase_scope renaming(run_phase::rename); !put_in_place(replacement)) {
         return fail(replace_step::rename);
     }
-    sync_folder(folder);
+    {
+        const phase_scope syncing(run_phase::sync);
+        sync_folder(folder);
+    }
     error_number = 0;
     replacement = replacement_file{};
     return true;

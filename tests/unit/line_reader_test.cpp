@@ -4,6 +4,7 @@
 // so that every byte pair also falls across a refill of the reader.
 #include "glyphpak/io/streams.h"
 #include "glyphpak/text/line_reader.h"
+#include "glyphpak/text/text_classes.h"
 #include "support/test_support.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -66,8 +68,8 @@ struct reader_case {
 
 // Reads every line and checks it against the case; after the last piece, one more read must
 // deliver nothing with end of file raised and no error.
-void expect_lines(byte_source& source, const reader_case& c) {
-    line_reader reader(source, c.limit);
+void expect_lines(byte_source& source, const reader_case& c, vector_path path) {
+    line_reader reader(source, c.limit, path);
     text_line line;
     for (std::size_t i = 0; i < c.pieces.size(); ++i) {
         ASSERT_TRUE(reader.read_line(line)) << "piece " << i;
@@ -89,24 +91,35 @@ void PrintTo(const reader_case& c, std::ostream* out) {
     *out << c.name;
 }
 
-class LineReader : public ::testing::TestWithParam<reader_case> {};
+// Every case with every way of classifying the text that this machine supports.
+class LineReader : public ::testing::TestWithParam<std::tuple<reader_case, vector_path>> {};
 
 TEST_P(LineReader, WholeInput) {
-    const reader_case& c = GetParam();
+    const auto& [c, path] = GetParam();
     memory_source source(c.input.data(), c.input.size());
-    expect_lines(source, c);
+    expect_lines(source, c, path);
 }
 
 TEST_P(LineReader, OneByteAtATime) {
-    const reader_case& c = GetParam();
+    const auto& [c, path] = GetParam();
     chunked_source source(c.input, 1);
-    expect_lines(source, c);
+    expect_lines(source, c, path);
 }
 
 TEST_P(LineReader, ThreeBytesAtATime) {
-    const reader_case& c = GetParam();
+    const auto& [c, path] = GetParam();
     chunked_source source(c.input, 3);
-    expect_lines(source, c);
+    expect_lines(source, c, path);
+}
+
+std::vector<vector_path> supported_paths() {
+    std::vector<vector_path> paths;
+    for (const vector_path path : {vector_path::portable, vector_path::sse2, vector_path::avx2}) {
+        if (vector_path_supported(path)) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
 }
 
 const std::string x259(259, 'x');
@@ -116,60 +129,72 @@ const std::string y499(499, 'y');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineReader,
-    ::testing::Values(
-        reader_case{"EmptyFile", "", 259, {}},
-        reader_case{"OneEmptyLine", "\n", 259, {{"\n", false}}},
-        reader_case{"LinesWithLineEnds", "abc\ndef\n", 259, {{"abc\n", false}, {"def\n", false}}},
-        reader_case{"LastLineWithoutLineEnd", "abc\ndef", 259, {{"abc\n", false}, {"def", true}}},
-        reader_case{"CrLfFolded", "abc\r\ndef\r\n", 259, {{"abc\n", false}, {"def\n", false}}},
-        reader_case{"LoneCrKept", "a\rb\n", 259, {{"a\rb\n", false}}},
-        reader_case{"CrCrLf", "a\r\r\n", 259, {{"a\r\n", false}}},
-        reader_case{"CrBeforeCrLf", "\r\r\n\n", 259, {{"\r\n", false}, {"\n", false}}},
-        reader_case{"LfCr", "a\n\rb\n", 259, {{"a\n", false}, {"\rb\n", false}}},
-        reader_case{"CrAtEndOfFile", "a\r", 259, {{"a\r", true}}},
-        reader_case{"OnlyCr", "\r", 259, {{"\r", true}}},
-        // The pair counts as one character against the limit.
-        reader_case{"CrLfFoldedBeforeLimit", "ab\r\ncd\n", 3, {{"ab\n", false}, {"cd\n", false}}},
-        reader_case{"CrLfAfterFullPiece", "ab\r\n", 2, {{"ab", false}, {"\n", false}}},
-        reader_case{"LoneCrCountsAgainstLimit", "a\rb\n", 2, {{"a\r", false}, {"b\n", false}}},
-        reader_case{"CrLfFoldedAtLimit", x258 + "\r\n", 259, {{x258 + "\n", false}}},
-        // Pieces exactly at the limit.
-        reader_case{"ExactlyTheLimitThenLineEnd",
-                    x259 + "\nz\n",
-                    259,
-                    {{x259, false}, {"\n", false}, {"z\n", false}}},
-        reader_case{"ExactlyTheLimitAtEndOfFile", x259, 259, {{x259, false}}},
-        reader_case{"OneUnderTheLimitWithLineEnd", x258 + "\n", 259, {{x258 + "\n", false}}},
-        reader_case{"OneOverTheLimitAtEndOfFile", x259 + "x", 259, {{x259, false}, {"x", true}}},
-        reader_case{"ExactlyTheDefinitionLimit", y500 + "\n", 500, {{y500, false}, {"\n", false}}},
-        reader_case{"TwoFullPiecesAtEndOfFile", y500 + y500, 500, {{y500, false}, {y500, false}}},
-        reader_case{"TwoPiecesAndARest",
-                    y500 + y500 + "yy\r\n",
-                    500,
-                    {{y500, false}, {y500, false}, {"yy\n", false}}},
-        reader_case{"DefinitionLineUnderTheLimit", y499 + "\n", 500, {{y499 + "\n", false}}},
-        // 0x1A ends the data for good.
-        reader_case{"CtrlZMidLine",
-                    "ab\x1A"
-                    "cd\nef\n",
-                    259,
-                    {{"ab", true}}},
-        reader_case{"CtrlZAtLineStart",
-                    "ab\n\x1A"
-                    "cd\n",
-                    259,
-                    {{"ab\n", false}}},
-        reader_case{"CtrlZFirst",
-                    "\x1A"
-                    "abc\n",
-                    259,
-                    {}},
-        reader_case{"CrBeforeCtrlZ", "a\r\x1A\n", 259, {{"a\r", true}}},
-        reader_case{"CtrlZAfterFullPiece", "abc\x1A", 3, {{"abc", false}}},
-        // A NUL is delivered like any byte; the line's text stops there (see the text test).
-        reader_case{"NulMidLine", "a\0b\nc\n"s, 259, {{"a\0b\n"s, false}, {"c\n", false}}},
-        reader_case{"NulCountsAgainstLimit", "\0\0\0\n"s, 3, {{"\0\0\0"s, false}, {"\n", false}}}),
-    [](const ::testing::TestParamInfo<reader_case>& param) { return param.param.name; });
+    ::testing::Combine(
+        ::testing::Values(
+            reader_case{"EmptyFile", "", 259, {}},
+            reader_case{"OneEmptyLine", "\n", 259, {{"\n", false}}},
+            reader_case{
+                "LinesWithLineEnds", "abc\ndef\n", 259, {{"abc\n", false}, {"def\n", false}}},
+            reader_case{
+                "LastLineWithoutLineEnd", "abc\ndef", 259, {{"abc\n", false}, {"def", true}}},
+            reader_case{"CrLfFolded", "abc\r\ndef\r\n", 259, {{"abc\n", false}, {"def\n", false}}},
+            reader_case{"LoneCrKept", "a\rb\n", 259, {{"a\rb\n", false}}},
+            reader_case{"CrCrLf", "a\r\r\n", 259, {{"a\r\n", false}}},
+            reader_case{"CrBeforeCrLf", "\r\r\n\n", 259, {{"\r\n", false}, {"\n", false}}},
+            reader_case{"LfCr", "a\n\rb\n", 259, {{"a\n", false}, {"\rb\n", false}}},
+            reader_case{"CrAtEndOfFile", "a\r", 259, {{"a\r", true}}},
+            reader_case{"OnlyCr", "\r", 259, {{"\r", true}}},
+            // The pair counts as one character against the limit.
+            reader_case{
+                "CrLfFoldedBeforeLimit", "ab\r\ncd\n", 3, {{"ab\n", false}, {"cd\n", false}}},
+            reader_case{"CrLfAfterFullPiece", "ab\r\n", 2, {{"ab", false}, {"\n", false}}},
+            reader_case{"LoneCrCountsAgainstLimit", "a\rb\n", 2, {{"a\r", false}, {"b\n", false}}},
+            reader_case{"CrLfFoldedAtLimit", x258 + "\r\n", 259, {{x258 + "\n", false}}},
+            // Pieces exactly at the limit.
+            reader_case{"ExactlyTheLimitThenLineEnd",
+                        x259 + "\nz\n",
+                        259,
+                        {{x259, false}, {"\n", false}, {"z\n", false}}},
+            reader_case{"ExactlyTheLimitAtEndOfFile", x259, 259, {{x259, false}}},
+            reader_case{"OneUnderTheLimitWithLineEnd", x258 + "\n", 259, {{x258 + "\n", false}}},
+            reader_case{
+                "OneOverTheLimitAtEndOfFile", x259 + "x", 259, {{x259, false}, {"x", true}}},
+            reader_case{
+                "ExactlyTheDefinitionLimit", y500 + "\n", 500, {{y500, false}, {"\n", false}}},
+            reader_case{
+                "TwoFullPiecesAtEndOfFile", y500 + y500, 500, {{y500, false}, {y500, false}}},
+            reader_case{"TwoPiecesAndARest",
+                        y500 + y500 + "yy\r\n",
+                        500,
+                        {{y500, false}, {y500, false}, {"yy\n", false}}},
+            reader_case{"DefinitionLineUnderTheLimit", y499 + "\n", 500, {{y499 + "\n", false}}},
+            // 0x1A ends the data for good.
+            reader_case{"CtrlZMidLine",
+                        "ab\x1A"
+                        "cd\nef\n",
+                        259,
+                        {{"ab", true}}},
+            reader_case{"CtrlZAtLineStart",
+                        "ab\n\x1A"
+                        "cd\n",
+                        259,
+                        {{"ab\n", false}}},
+            reader_case{"CtrlZFirst",
+                        "\x1A"
+                        "abc\n",
+                        259,
+                        {}},
+            reader_case{"CrBeforeCtrlZ", "a\r\x1A\n", 259, {{"a\r", true}}},
+            reader_case{"CtrlZAfterFullPiece", "abc\x1A", 3, {{"abc", false}}},
+            // A NUL is delivered like any byte; the line's text stops there (see the text test).
+            reader_case{"NulMidLine", "a\0b\nc\n"s, 259, {{"a\0b\n"s, false}, {"c\n", false}}},
+            reader_case{
+                "NulCountsAgainstLimit", "\0\0\0\n"s, 3, {{"\0\0\0"s, false}, {"\n", false}}}),
+        ::testing::ValuesIn(supported_paths())),
+    [](const ::testing::TestParamInfo<std::tuple<reader_case, vector_path>>& param) {
+        return std::string(std::get<0>(param.param).name) + "_" +
+               std::string(vector_path_name(std::get<1>(param.param)));
+    });
 
 TEST(LineReaderText, StopsAtTheFirstNul) {
     const std::string input = "ab\0cd\0e\n\0\nplain\n"s;
@@ -184,6 +209,70 @@ TEST(LineReaderText, StopsAtTheFirstNul) {
     EXPECT_EQ(line.text(), "");
     ASSERT_TRUE(reader.read_line(line));
     EXPECT_EQ(line.text(), "plain\n");
+}
+
+void expect_lines_every_path(const reader_case& c) {
+    for (const vector_path path : supported_paths()) {
+        SCOPED_TRACE(vector_path_name(path));
+        memory_source source(c.input.data(), c.input.size());
+        expect_lines(source, c, path);
+    }
+}
+
+// A line comes with its characters' classes; a caller that recognises the next line from them
+// takes it with skip_line, and the reader goes on after it.
+TEST(LineReaderClasses, PeekAndSkipTakeTheNextLine) {
+    // The second line starts at byte 61, so its line feed (byte 66) lies in the second word.
+    const std::string input = std::string(60, 'a') + "\n#.#.#\n" + "..\ntail";
+    for (const vector_path path : supported_paths()) {
+        SCOPED_TRACE(vector_path_name(path));
+        memory_source source(input.data(), input.size());
+        line_reader reader(source, 500, path);
+        text_line line;
+        ASSERT_TRUE(reader.read_line(line));
+        EXPECT_EQ(line.length, 61u);
+        EXPECT_TRUE(line.line_feed_at(60));
+        EXPECT_FALSE(line.line_feed_at(59));
+        EXPECT_FALSE(line.line_feed_at(61)); // past the line, though a line feed follows later
+
+        text_line rest;
+        reader.peek(rest);
+        EXPECT_EQ(std::string(rest.data, rest.length), "#.#.#\n..\ntail");
+        EXPECT_EQ(rest.text_length, rest.length);
+        EXPECT_TRUE(rest.line_feed_at(5));
+        EXPECT_FALSE(rest.line_feed_at(4));
+        EXPECT_TRUE(rest.line_feed_at(8));
+        reader.skip_line(6);
+
+        ASSERT_TRUE(reader.read_line(line));
+        EXPECT_EQ(std::string(line.data, line.length), "..\n");
+        EXPECT_TRUE(line.line_feed_at(2));
+        ASSERT_TRUE(reader.read_line(line));
+        EXPECT_EQ(std::string(line.data, line.length), "tail");
+        EXPECT_TRUE(reader.at_end());
+        reader.peek(rest);
+        EXPECT_EQ(rest.length, 0u); // nothing to take after the end
+    }
+}
+
+TEST(LineReaderClasses, SkippingPastANulFindsTheNext) {
+    const std::string input = "ab\n\0c\nd\0\n"s;
+    for (const vector_path path : supported_paths()) {
+        SCOPED_TRACE(vector_path_name(path));
+        memory_source source(input.data(), input.size());
+        line_reader reader(source, 259, path);
+        text_line line;
+        ASSERT_TRUE(reader.read_line(line));
+        EXPECT_EQ(line.text(), "ab\n");
+        text_line rest;
+        reader.peek(rest);
+        EXPECT_EQ(rest.length, 6u);
+        EXPECT_EQ(rest.text_length, 0u); // the NUL comes first
+        reader.skip_line(3);
+        ASSERT_TRUE(reader.read_line(line));
+        EXPECT_EQ(line.length, 3u);
+        EXPECT_EQ(line.text(), "d");
+    }
 }
 
 // The reader asks its source for 64 KiB blocks; these inputs put the byte pair in question on
@@ -209,8 +298,7 @@ TEST(LineReaderBlocks, CrLfAcrossTheBlockBoundary) {
     ASSERT_EQ(data[block], '\n');
     pieces.push_back({last + "\n", false});
     pieces.push_back({"tail\n", false});
-    memory_source source(data.data(), data.size());
-    expect_lines(source, reader_case{"", data, 259, pieces});
+    expect_lines_every_path(reader_case{"", data, 259, pieces});
 }
 
 TEST(LineReaderBlocks, LoneCrAtTheBlockBoundary) {
@@ -220,8 +308,7 @@ TEST(LineReaderBlocks, LoneCrAtTheBlockBoundary) {
     data += last + "\rz\n";
     ASSERT_EQ(data[block - 1], '\r');
     pieces.push_back({last + "\rz\n", false});
-    memory_source source(data.data(), data.size());
-    expect_lines(source, reader_case{"", data, 259, pieces});
+    expect_lines_every_path(reader_case{"", data, 259, pieces});
 }
 
 TEST(LineReaderBlocks, CrEndingTheDataAtTheBlockBoundary) {
@@ -231,8 +318,7 @@ TEST(LineReaderBlocks, CrEndingTheDataAtTheBlockBoundary) {
     data += last + "\r";
     ASSERT_EQ(data.size(), block);
     pieces.push_back({last + "\r", true});
-    memory_source source(data.data(), data.size());
-    expect_lines(source, reader_case{"", data, 259, pieces});
+    expect_lines_every_path(reader_case{"", data, 259, pieces});
 }
 
 TEST(LineReaderBlocks, CtrlZInTheSecondBlock) {
@@ -242,8 +328,7 @@ TEST(LineReaderBlocks, CtrlZInTheSecondBlock) {
     data += last + "\x1A"
                    "after\n";
     pieces.push_back({last, true});
-    memory_source source(data.data(), data.size());
-    expect_lines(source, reader_case{"", data, 259, pieces});
+    expect_lines_every_path(reader_case{"", data, 259, pieces});
 }
 
 TEST(LineReaderBlocks, ReadsInBlocksNotBytes) {

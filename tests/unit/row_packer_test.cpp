@@ -1,10 +1,13 @@
 // Packing one pattern row: pixel k is bit k mod 8 of byte k div 8, bits past the width clear,
 // the size checks at each byte; the fast packer must match the pixel-by-pixel one exactly.
 #include "glyphpak/compiler/row_packer.h"
+#include "glyphpak/text/text_classes.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -15,15 +18,69 @@ namespace {
 
 constexpr std::size_t capacity = 65536;
 
-using packer = row_fault (*)(const char*, std::size_t, std::uint8_t*, std::size_t&);
+using packer = std::function<row_fault(const std::vector<char>&, std::uint8_t*, std::size_t&)>;
 
 struct named_packer {
-    const char* name;
+    std::string name;
     packer pack;
 };
 
-const named_packer packers[] = {{"pack_row", &pack_row},
-                                {"pack_row_reference", &pack_row_reference}};
+// A row as the line reader holds it: at byte `shift` of classified words, followed by
+// `follower` bytes (a line feed in a file; "#" shows a mask that lets ink in past the width).
+struct classified_row {
+    static constexpr std::size_t words = 4;
+    char text[words * class_word_bytes];
+    class_word classes[words + 1];
+
+    classified_row(const std::vector<char>& pixels, std::size_t shift, char follower,
+                   vector_path path) {
+        std::fill(std::begin(text), std::end(text), follower);
+        std::copy(pixels.begin(), pixels.end(), text + shift);
+        classify_text(path, text, words, classes);
+    }
+};
+
+row_fault pack_classified(const std::vector<char>& pixels, std::size_t shift, char follower,
+                          vector_path path, std::uint8_t* block, std::size_t& block_size) {
+    const classified_row row(pixels, shift, follower, path);
+    return pack_row(row.text + shift, row_classes{row.classes, shift}, pixels.size(), block,
+                    block_size);
+}
+
+std::vector<vector_path> supported_paths() {
+    std::vector<vector_path> paths;
+    for (const vector_path path : {vector_path::portable, vector_path::sse2, vector_path::avx2}) {
+        if (vector_path_supported(path)) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
+// The reference, and pack_row at several places within a word, with each classifying path.
+std::vector<named_packer> all_packers() {
+    std::vector<named_packer> packers = {
+        {"pack_row_reference",
+         [](const std::vector<char>& pixels, std::uint8_t* block, std::size_t& block_size) {
+             return pack_row_reference(pixels.data(), pixels.size(), block, block_size);
+         }}};
+    for (const vector_path path : supported_paths()) {
+        for (const std::size_t shift : {0u, 1u, 37u, 63u}) {
+            for (const char follower : {'\n', '#'}) {
+                packers.push_back(
+                    {"pack_row " + std::string(vector_path_name(path)) + " at " +
+                         std::to_string(shift) + (follower == '#' ? " before ink" : ""),
+                     [=](const std::vector<char>& pixels, std::uint8_t* block,
+                         std::size_t& block_size) {
+                         return pack_classified(pixels, shift, follower, path, block, block_size);
+                     }});
+            }
+        }
+    }
+    return packers;
+}
+
+const std::vector<named_packer> packers = all_packers();
 
 std::vector<std::uint8_t> hex(std::string_view text) {
     std::vector<std::uint8_t> out;
@@ -78,15 +135,14 @@ TEST(RowPacker, PacksPixelsLeastSignificantBitFirst) {
     };
     for (const named_packer& p : packers) {
         for (const packing_case& c : cases) {
-            SCOPED_TRACE(std::string(p.name) + " \"" + c.pattern + "\"");
+            SCOPED_TRACE(p.name + " \"" + c.pattern + "\"");
             const std::vector<std::uint8_t> expected = hex(c.bytes);
             // The buffer around the row holds 0xAA: the row's bytes are stored whole (bits past
             // the width clear) and nothing beyond them is touched.
             std::vector<std::uint8_t> block(capacity, 0xAA);
             const std::vector<char> pixels = pixels_of(c.pattern);
             std::size_t block_size = 100;
-            EXPECT_EQ(p.pack(pixels.data(), pixels.size(), block.data(), block_size),
-                      row_fault::none);
+            EXPECT_EQ(p.pack(pixels, block.data(), block_size), row_fault::none);
             EXPECT_EQ(block_size, 100 + expected.size());
             EXPECT_EQ(bytes_at(block, 100, expected.size()), expected);
             EXPECT_EQ(block[99], 0xAA);
@@ -143,11 +199,11 @@ TEST(RowPacker, FaultsInPixelOrder) {
     };
     for (const named_packer& p : packers) {
         for (const fault_case& c : cases) {
-            SCOPED_TRACE(std::string(p.name) + ": " + c.name);
+            SCOPED_TRACE(p.name + ": " + c.name);
             std::vector<std::uint8_t> block(capacity, 0xAA);
             const std::vector<char> pixels = pixels_of(c.pattern);
             std::size_t block_size = c.block_size;
-            EXPECT_EQ(p.pack(pixels.data(), pixels.size(), block.data(), block_size), c.fault);
+            EXPECT_EQ(p.pack(pixels, block.data(), block_size), c.fault);
             EXPECT_EQ(block_size, c.j_after);
             const std::vector<std::uint8_t> stored = hex(c.stored);
             ASSERT_LE(c.block_size + stored.size(), capacity);
@@ -189,7 +245,10 @@ TEST(RowPacker, FastPathMatchesTheReference) {
 
         std::size_t fast_j = start;
         std::size_t reference_j = start;
-        const row_fault fast = pack_row(pixels.data(), width, fast_block.data(), fast_j);
+        const std::vector<vector_path> paths = supported_paths();
+        const row_fault fast =
+            pack_classified(pixels, random() % class_word_bytes, random() % 2 ? '#' : '\n',
+                            paths[random() % paths.size()], fast_block.data(), fast_j);
         const row_fault reference =
             pack_row_reference(pixels.data(), width, reference_block.data(), reference_j);
 
@@ -207,6 +266,51 @@ TEST(RowPacker, FastPathMatchesTheReference) {
     // The generator must reach every kind of result, or the comparison proves little.
     EXPECT_GT(faults, 1000);
     EXPECT_GT(size_faults, 1000);
+}
+
+// The fast step alone: it packs every row of "." and "#" whose bytes fit and stores nothing for
+// any other, leaving that row to the reference.
+TEST(RowPacker, FastStepTakesExactlyTheRowsWithoutFaults) {
+    struct step_case {
+        const char* name;
+        std::string pattern;
+        std::size_t block_size;
+        bool taken;
+        const char* bytes;
+    };
+    const std::vector<step_case> cases = {
+        {"one pixel", "#", 100, true, "01"},
+        {"a word's worth", std::string(63, '.') + "#", 100, true, "00 00 00 00 00 00 00 80"},
+        {"one past a word", std::string(64, '.') + "#", 100, true, "00 00 00 00 00 00 00 00 01"},
+        {"the widest", "#" + std::string(125, '.') + "#", 100, true,
+         "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 40"},
+        {"a bad pixel", "#.x", 100, false, ""},
+        {"a bad last pixel", std::string(126, '#') + "x", 100, false, ""},
+        {"a line feed inside", "#\n#", 100, false, ""},
+        {"last byte at 65535", "########", 65535, true, "FF"},
+        {"one byte past the end", "#########", 65535, false, ""},
+    };
+    for (const vector_path path : supported_paths()) {
+        for (const std::size_t shift : {0u, 5u, 63u}) {
+            for (const step_case& c : cases) {
+                SCOPED_TRACE(std::string(vector_path_name(path)) + " at " + std::to_string(shift) +
+                             ": " + c.name);
+                const std::vector<char> pixels = pixels_of(c.pattern);
+                const classified_row row(pixels, shift, '#', path);
+                std::vector<std::uint8_t> block(capacity, 0xAA);
+                std::size_t block_size = c.block_size;
+                EXPECT_EQ(pack_whole_row(row_classes{row.classes, shift}, pixels.size(),
+                                         block.data(), block_size),
+                          c.taken);
+                const std::vector<std::uint8_t> expected = hex(c.bytes);
+                EXPECT_EQ(block_size, c.block_size + expected.size());
+                EXPECT_EQ(bytes_at(block, c.block_size, expected.size()), expected);
+                if (c.block_size + expected.size() < capacity) {
+                    EXPECT_EQ(block[c.block_size + expected.size()], 0xAA);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
