@@ -28,13 +28,25 @@ install(FILES ${glyphpak_BINARY_DIR}/cmake/glyphpakConfig.cmake
         DESTINATION ${GLYPHPAK_CMAKE_PACKAGE_DIR})
 
 # Installs the man page doc/<name>.<section>.in, the version filled in, into its section,
-# compressed as Debian keeps man pages (the Windows package holds it as it is). The filled-in page
+# compressed as Debian keeps man pages (the Windows package holds it as it is, and, as Windows has
+# no man, the page as plain text beside the README where groff renders it). The filled-in page
 # is build/man/<name>.<section>.
 find_program(GLYPHPAK_GZIP gzip)
+if(WIN32)
+    find_program(GLYPHPAK_GROFF groff)
+endif()
 function(glyphpak_install_man name)
     string(REGEX MATCH "[^.]+$" section ${name})
     set(page ${glyphpak_BINARY_DIR}/man/${name})
     configure_file(${glyphpak_SOURCE_DIR}/doc/${name}.in ${page} @ONLY)
+    if(WIN32 AND GLYPHPAK_GROFF)
+        add_custom_command(OUTPUT ${page}.txt
+            COMMAND ${CMAKE_COMMAND} -DGROFF=${GLYPHPAK_GROFF} -DPAGE=${page} -DTEXT=${page}.txt
+                    -P ${glyphpak_SOURCE_DIR}/cmake/man_text.cmake
+            DEPENDS ${page} ${glyphpak_SOURCE_DIR}/cmake/man_text.cmake VERBATIM)
+        add_custom_target(man_text_${name} ALL DEPENDS ${page}.txt)
+        install(FILES ${page}.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    endif()
     if(WIN32 OR NOT GLYPHPAK_GZIP)
         install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
         return()

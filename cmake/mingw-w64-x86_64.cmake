@@ -35,6 +35,13 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 # Headers and libraries come from the target sysroot only; programs (code
 # generators, the test runner) come from the build host.
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})
+# The libraries scripts/test builds from Debian's sources (libpng, FreeType, cpp-httplib's header),
+# a prefix of their own.
+if(GLYPHPAK_WINDOWS_LIBRARIES)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${GLYPHPAK_WINDOWS_LIBRARIES})
+endif()
+# Debian's MinGW zlib comes as a DLL and a static library; the static one keeps the .exe alone.
+set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
     CLI::App app{"Reads, checks, draws and converts glyphpak font packages.", "glyphpak-tool"};
     app.set_version_flag("--version", "glyphpak-tool " GLYPHPAK_VERSION);
     app.require_subcommand(1, 1);
+    // Options are the documented -x and --name forms everywhere. CLI11 on Windows would also take
+    // "/name" for an option, and so a path such as /fonts/x.pak; subcommands inherit this.
+    app.allow_windows_style_options(false);
 
     std::vector<std::pair<CLI::App*, command_run>> runs;
     for (const tool_command& command : commands) {

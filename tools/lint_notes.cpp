@@ -27,16 +27,6 @@ std::string counted(std::uint64_t count, const char* thing) {
     return number(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_white_space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_white_space(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::string_view without_line_end(std::string_view text) {
     if (!text.empty() && text.back() == '\n') {
         text.remove_suffix(1);
@@ -99,12 +89,12 @@ std::string value_labels() {
 
 // The text after the value line's last ":".
 std::string_view value_after_colon(const value_reading& line) {
-    return trimmed(std::string_view(line.text).substr(line.colon + 1));
+    return trim_white_space(std::string_view(line.text).substr(line.colon + 1));
 }
 
 // What follows the scanned number or word on its line, the line end left out.
 std::string_view rest_after_value(const value_reading& line) {
-    return trimmed(std::string_view(line.text).substr(line.value_end));
+    return trim_white_space(std::string_view(line.text).substr(line.value_end));
 }
 
 bool is_row(std::string_view line) {
@@ -207,7 +197,7 @@ std::string kind_value_note(const value_reading& line) {
     if (!line.has_number) {
         return "nothing follows the last \":\"; the type is \"monospaced\" or \"proportional\"";
     }
-    const std::string_view word = trimmed(
+    const std::string_view word = trim_white_space(
         std::string_view(line.text).substr(line.colon + 1, line.value_end - line.colon - 1));
     return quoted(word) +
            " is not a type: the type is \"monospaced\" or \"proportional\", in lower case";
@@ -376,7 +366,7 @@ std::string given_value(const value_reading& line, value_slot slot) {
         return "";
     }
     if (slot == value_slot::kind) {
-        return ", " + std::string(trimmed(std::string_view(line.text).substr(
+        return ", " + std::string(trim_white_space(std::string_view(line.text).substr(
                           line.colon + 1, line.value_end - line.colon - 1)));
     }
     return ", " + number(line.number);
@@ -393,7 +383,8 @@ void name_warnings(const compile_findings& found, std::vector<lint_warning>& out
             continue;
         }
         const auto slot = static_cast<value_slot>(k);
-        const std::string name(trimmed(std::string_view(line.text).substr(1, line.colon - 1)));
+        const std::string name(
+            trim_white_space(std::string_view(line.text).substr(1, line.colon - 1)));
         out.push_back({line.line, "the line is named " + quoted(name) + ", as " + meaning(*named) +
                                       ", but gives " + meaning(slot) + given_value(line, slot) +
                                       ": the values are the last 5 header lines, in the order " +

@@ -1,6 +1,7 @@
 #include "glyphpak/definition/metadata.h"
 
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/text/scan.h"
 
 #include <charconv>
 
@@ -11,31 +12,16 @@ constexpr std::string_view source_key = "Source:";
 constexpr std::string_view encoding_key = "Encoding:";
 constexpr std::string_view ascent_key = "Ascent:";
 
-// The white space of the definition format: the six bytes 0x09 to 0x0D and the space.
-bool is_blank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // The value after `key` in a "; KEY value" line, or nothing.
 std::optional<std::string_view> value_of(std::string_view line, std::string_view key) {
     if (line.empty() || line.front() != ';') {
         return std::nullopt;
     }
-    line = trim(line.substr(1));
+    line = trim_white_space(line.substr(1));
     if (line.substr(0, key.size()) != key) {
         return std::nullopt;
     }
-    return trim(line.substr(key.size()));
+    return trim_white_space(line.substr(key.size()));
 }
 
 std::optional<std::uint32_t> whole_number(std::string_view text) {

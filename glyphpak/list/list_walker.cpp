@@ -20,14 +20,7 @@ bool is_valid_entry(std::string_view text, std::uint32_t& index, std::string_vie
 } // namespace
 
 std::string directory_prefix(std::string_view line) {
-    std::string_view value = line.substr(line.find(':') + 1);
-    while (!value.empty() && is_white_space(value.front())) {
-        value.remove_prefix(1);
-    }
-    while (!value.empty() && is_white_space(value.back())) {
-        value.remove_suffix(1);
-    }
-    std::string prefix(value);
+    std::string prefix(trim_white_space(line.substr(line.find(':') + 1)));
     prefix += directory_separator;
     return prefix;
 }

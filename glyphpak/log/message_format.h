@@ -6,7 +6,13 @@
 
 namespace glyphpak {
 
-// Checked against its arguments like printf.
-[[gnu::format(printf, 1, 2)]] std::string format_message(const char* format, ...);
+// Checked against its arguments like printf. MinGW's "printf" check is that of Microsoft's C
+// library, which has no %zu; the C++ runtime there formats as C99 does (__MINGW_PRINTF_FORMAT).
+#ifdef __MINGW_PRINTF_FORMAT
+#define GLYPHPAK_PRINTF_FORMAT __MINGW_PRINTF_FORMAT
+#else
+#define GLYPHPAK_PRINTF_FORMAT printf
+#endif
+[[gnu::format(GLYPHPAK_PRINTF_FORMAT, 1, 2)]] std::string format_message(const char* format, ...);
 
 } // namespace glyphpak

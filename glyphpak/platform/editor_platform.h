@@ -1,7 +1,7 @@
 // What the browser editor needs from the system, beside the compiler's platform functions: random
 // bytes for its access token, a stop request from the terminal, the desktop's browser, and its
-// definition files opened without waiting on what is not a file. Only a POSIX body
-// (editor_posix.cpp): the Windows program has no editor.
+// definition files opened without waiting on what is not a file. A POSIX body (editor_posix.cpp)
+// and a Windows one (editor_windows.cpp).
 #pragma once
 
 #include <cstddef>

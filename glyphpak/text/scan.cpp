@@ -95,6 +95,16 @@ bool scan_colon_word(std::string_view text, std::string_view& word) {
     return in.literal(':') && in.word(word);
 }
 
+std::string_view trim_white_space(std::string_view text) {
+    while (!text.empty() && is_white_space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_white_space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 bool scan_number(std::string_view text, std::uint32_t& number) {
     scanner in(text);
     return in.number(number);

@@ -18,6 +18,9 @@ constexpr bool is_white_space(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// `text` without the white space at either end.
+std::string_view trim_white_space(std::string_view text);
+
 // "%lu %s": a number and a word.
 bool scan_number_and_word(std::string_view text, std::uint32_t& number, std::string_view& word);
 // ": %lu ": a colon, then a number.

@@ -1,19 +1,23 @@
 """What the build installs and packages: `cmake --install` into a staging folder and the installed
-programs run from there, the man pages as man-db reads them, the decoder's sources compiled from
-where they are installed, and the binary package CPack makes (a .deb on Linux, a .zip for
-Windows), listed, unpacked and its program run."""
+programs run from there, the man pages as man-db reads them (on Windows, as plain text), the
+decoder's sources compiled from where they are installed, and the binary packages CPack makes (a
+.deb on Linux, a .zip and an installer for Windows), listed, unpacked or installed, and their
+programs run."""
 
 import gzip
+import json
 import os
 import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 import zipfile
 
-from glyphpak_run import PLATFORM, SOURCE_DIR, run_glyphpak
+from glyphpak_run import PLATFORM, SOURCE_DIR, program_path, run_glyphpak
 from messages import summary
+from test_import_fonts import TINY_DEFINITION, TINY_GLYPHS, bdf_font
 
 BINARY_DIR = os.environ.get("GLYPHPAK_BINARY_DIR", "")
 VERSION = os.environ.get("GLYPHPAK_VERSION", "")
@@ -43,6 +47,10 @@ INSTALLED = {
     "lib/cmake/glyphpak/glyphpak_functions.cmake",
 } | set(RUNTIME_FILES)
 PROGRAMS = {"bin/glyphpak" + EXE, "bin/glyphpak-tool" + EXE}
+# Windows has no man: there the pages are also plain text beside the README (where groff made them).
+TEXT_PAGES = WINDOWS and os.path.exists(os.path.join(BINARY_DIR, "man", "glyphpak.1.txt"))
+if TEXT_PAGES:
+    INSTALLED |= {"share/doc/glyphpak/glyphpak.1.txt", "share/doc/glyphpak/glyphpak-tool.1.txt"}
 # Where the editor is built, it is a program of its own that glyphpak-tool runs for `edit`.
 EDITOR = "bin/glyphpak-tool-edit"
 HAS_EDITOR = os.path.exists(os.path.join(BINARY_DIR, "tools", "glyphpak-tool-edit"))
@@ -229,12 +237,43 @@ class StagingInstall(InstallTestCase):
                 whatis = checked(["lexgrog", compressed]).stdout.decode()
                 self.assertRegex(whatis, r': "%s - \S.*"$' % re.escape(name))
 
-    @unittest.skipIf(WINDOWS, "the Windows program lacks subcommands; the Debian page is checked")
+    @unittest.skipUnless(TEXT_PAGES, "the pages as text are made for Windows where groff is")
+    def test_the_text_pages_read_as_the_man_pages(self):
+        for name, sections, statuses in MAN_PAGES:
+            with self.subTest(page=name):
+                with open(os.path.join(self.prefix, "share/doc/glyphpak", name + ".1.txt"),
+                          "rb") as f:
+                    text = f.read().decode("ascii")
+                # Plain text: no overstriking, no escape sequences, no roff request left.
+                self.assertNotIn("\b", text)
+                self.assertNotIn("\x1b", text)
+                self.assertEqual(re.findall(r"^\.[A-Za-z]{1,2}\b", text, re.MULTILINE), [])
+                headings = man_sections(text)
+                self.assertEqual(headings[0], "NAME")
+                self.assertRegex(text, r"\nNAME\n {7}%s - \S" % re.escape(name))
+                for heading in sections:
+                    self.assertIn(heading, headings)
+                following = headings[headings.index("EXIT STATUS") + 1]
+                status_items = text.split("\nEXIT STATUS\n", 1)[1].split("\n" + following, 1)[0]
+                self.assertEqual(re.findall(r"^ {7}(\d+) ", status_items, re.MULTILINE), statuses)
+                self.assertIn("glyphpak " + VERSION, text.rstrip("\n").splitlines()[-1])
+
     def test_the_tool_page_has_every_subcommand_with_every_option(self):
-        with gzip.open(os.path.join(self.prefix, "share/man/man1/glyphpak-tool.1.gz")) as f:
-            source = f.read().decode()
-        tool = os.path.join(self.prefix, "bin", "glyphpak-tool")
-        listed = checked([tool, "--help"]).stdout.decode()
+        if WINDOWS:
+            with open(os.path.join(self.prefix, "share/man/man1/glyphpak-tool.1"), "rb") as f:
+                source = f.read().decode()
+        else:
+            with gzip.open(os.path.join(self.prefix, "share/man/man1/glyphpak-tool.1.gz")) as f:
+                source = f.read().decode()
+        tool = os.path.join(self.prefix, "bin", "glyphpak-tool" + EXE)
+
+        def help_of(*subcommand):
+            # The installed tool itself (through the emulator for the Windows build).
+            run = run_glyphpak(list(subcommand) + ["--help"], self.tmp, program=tool)
+            self.assertEqual(run.status, 0, run.stderr)
+            return run.stdout.decode().replace("\r\n", "\n")
+
+        listed = help_of()
         listed = re.findall(r"^  ([a-z][a-z-]*) ", listed.split("Subcommands:", 1)[1],
                             re.MULTILINE)
         self.assertEqual(sorted(listed), sorted(TOOL_SUBCOMMANDS))
@@ -242,7 +281,7 @@ class StagingInstall(InstallTestCase):
             with self.subTest(subcommand=subcommand):
                 section = roff_subsection(source, subcommand)
                 self.assertNotEqual(section, "", "no subsection for " + subcommand)
-                usage = checked([tool, subcommand, "--help"]).stdout.decode()
+                usage = help_of(subcommand)
                 options = set(re.findall(r"(?<![\w-])(--[a-z][a-z0-9-]*)", usage))
                 options |= set(re.findall(r"^  (-[a-z]),--", usage, re.MULTILINE))
                 missing = [option for option in sorted(options - {"-h", "--help"})
@@ -293,6 +332,75 @@ class BinaryPackage(InstallTestCase):
             unpacked = os.path.join(self.tmp, "unpacked")
             z.extractall(unpacked)
         self.assertRunsTheExample(os.path.join(unpacked, top, "bin", "glyphpak.exe"))
+
+
+    @unittest.skipUnless(WINDOWS, "the installer is a Windows program")
+    @unittest.skipUnless(shutil.which("makensis"), "makensis is not installed (Debian: nsis)")
+    def test_the_installer_installs_a_working_toolkit_and_uninstalls_it(self):
+        installer = self.make_package("NSIS", r"glyphpak-%s-win64\.exe" % re.escape(VERSION))
+        # A PE32+ program (machine x86-64): 64-bit Windows without its 32-bit layer starts it.
+        with open(installer, "rb") as f:
+            head = f.read(4096)
+        pe = int.from_bytes(head[0x3C:0x40], "little")
+        self.assertEqual(head[pe : pe + 4], b"PE\x00\x00")
+        self.assertEqual(int.from_bytes(head[pe + 4 : pe + 6], "little"), 0x8664)
+
+        # Silently (/S) into a folder of this test's (/D=, which must come last and unquoted,
+        # so a path without spaces).
+        folder = os.path.join(self.tmp, "installed")
+        run = run_glyphpak(["/S", "/D=" + program_path(folder)], self.tmp, program=installer)
+        self.assertEqual(run.status, 0, run.stdout + run.stderr)
+        self.assertEqual(files_under(folder), INSTALLED | {"Uninstall.exe"})
+        key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\glyphpak"
+        registered = run_glyphpak(["query", key, "/v", "UninstallString"], self.tmp,
+                                  program="reg.exe")
+        self.assertEqual(registered.status, 0, registered.stderr)
+        self.assertIn(program_path(os.path.join(folder, "Uninstall.exe")).encode(),
+                      registered.stdout)
+
+        # The installed programs: the bundled example's exact package, and the tool's import,
+        # PNG output and JSON.
+        bin_dir = os.path.join(folder, "bin")
+        self.assertRunsTheExample(os.path.join(bin_dir, "glyphpak.exe"))
+        tool = os.path.join(bin_dir, "glyphpak-tool.exe")
+        work = os.path.join(self.tmp, "work")
+        copy_example(work)
+        self.assertEqual(run_glyphpak(["fonts.lst", "example.pak"], work).status, 0)
+        with open(os.path.join(work, "tiny.bdf"), "w") as f:
+            f.write(bdf_font(TINY_GLYPHS, 3, 1))
+        run = run_glyphpak(["import", "tiny.bdf", "--first", "64", "--last", "67", "-o",
+                            "tiny.txt"], work, program=tool)
+        self.assertEqual(run.status, 0, run.stderr)
+        with open(os.path.join(work, "tiny.txt"), "rb") as f:
+            self.assertEqual(f.read().decode("latin-1"), TINY_DEFINITION)
+        args = ["render", "example.pak", "--font", "1", "--text", "10", "--png"]
+        run = run_glyphpak(args + ["installed.png"], work, program=tool)
+        self.assertEqual(run.status, 0, run.stderr)
+        built = run_glyphpak(args + ["built.png"], work,
+                             program=os.path.join(BINARY_DIR, "tools", "glyphpak-tool.exe"))
+        self.assertEqual(built.status, 0, built.stderr)
+        with open(os.path.join(work, "installed.png"), "rb") as a, \
+                open(os.path.join(work, "built.png"), "rb") as b:
+            picture = a.read()
+            self.assertEqual(picture[:8], b"\x89PNG\r\n\x1a\n")
+            self.assertEqual(picture, b.read())
+        run = run_glyphpak(["info", "--json", "example.pak"], work, program=tool)
+        self.assertEqual(run.status, 0, run.stderr)
+        info = json.loads(run.stdout)
+        self.assertEqual(info["package"], "example.pak")
+        self.assertEqual(len(info["fonts"]), 4)
+
+        # The uninstaller copies itself elsewhere and goes on from there after it returns; it
+        # removes every file and the folder, and its entry in the list of programs.
+        run = run_glyphpak(["/S"], self.tmp, program=os.path.join(folder, "Uninstall.exe"))
+        self.assertEqual(run.status, 0, run.stdout + run.stderr)
+        for _ in range(600):
+            if not os.path.exists(folder):
+                break
+            time.sleep(0.1)
+        self.assertFalse(os.path.exists(folder), sorted(files_under(folder)))
+        gone = run_glyphpak(["query", key], self.tmp, program="reg.exe")
+        self.assertNotEqual(gone.status, 0, gone.stdout)
 
 
 if __name__ == "__main__":

@@ -12,15 +12,20 @@ import signal
 import subprocess
 import time
 
-from glyphpak_run import SOURCE_DIR, run_glyphpak, start_glyphpak
+from glyphpak_run import PLATFORM, SOURCE_DIR, run_glyphpak, start_glyphpak
 from tool_run import TOOL
 
-FIRST_LINE = re.compile(r"^Editing (.+) at http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})\n$")
+# Standard output is a text stream, which ends a line in CR LF on Windows.
+FIRST_LINE = re.compile(r"^Editing (.+) at http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})%s$"
+                        % ("\r\n" if PLATFORM == "windows" else "\n"))
+# The signal that asks the editor to stop. Wine hands SIGINT to a console program as Ctrl-C (a
+# console control event); SIGTERM ends a Windows process at once, as TerminateProcess does.
+STOP = signal.SIGINT if PLATFORM == "windows" else signal.SIGTERM
 EXAMPLES = os.path.join(SOURCE_DIR, "examples")
 
 
 def editor_available():
-    """None when the tool has the editor, else why not (the Windows build leaves it out)."""
+    """None when the tool has the editor, else why not (a build without cpp-httplib)."""
     if not TOOL:
         return "GLYPHPAK_TOOL is not set"
     done = run_glyphpak(["edit", "--help"], os.getcwd(), timeout=60, program=TOOL)
@@ -52,8 +57,8 @@ def dies_with_parent(then=None):
 
 class Editor:
     """One running editor. Use as a context manager, or stop it in a cleanup registered right
-    after it is made; it is stopped with SIGTERM. An editor that fails to start is stopped
-    before the error is raised."""
+    after it is made; it is stopped with STOP. An editor that fails to start is stopped before
+    the error is raised."""
 
     def __init__(self, list_name, cwd, extra_args=(), preexec_fn=None, emulator=None):
         self.cwd = cwd
@@ -61,7 +66,7 @@ class Editor:
             ["edit", list_name] + list(extra_args), cwd, program=TOOL, emulator=emulator,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=dies_with_parent(preexec_fn))
         try:
-            self.first_line = self._read_first_line(timeout=30)
+            self.first_line = self._read_first_line(timeout=60)
             m = FIRST_LINE.match(self.first_line)
             if m is None:
                 self.process.kill()
@@ -93,7 +98,7 @@ class Editor:
     def __exit__(self, *exc):
         self.stop()
 
-    def stop(self, sig=signal.SIGTERM, timeout=30):
+    def stop(self, sig=STOP, timeout=30):
         if self.process.poll() is None:
             self.process.send_signal(sig)
         try:

@@ -14,7 +14,7 @@ from unittest import mock
 
 import edit_server
 from edit_server import Editor, copy_examples, editor_available
-from glyphpak_run import GlyphpakTestCase
+from glyphpak_run import PLATFORM, GlyphpakTestCase, program_path
 from tool_run import run_tool
 import test_console_fonts
 
@@ -59,21 +59,69 @@ class EditorStartAndStop(GlyphpakTestCase):
             self.assertEqual(editor.port, free_port)
             self.assertEqual(editor.json("GET", "/api/list")[0], 200)
 
-    def test_stops_cleanly_on_sigterm_and_on_sigint_even_when_sigint_was_ignored(self):
+    def test_stops_cleanly_when_asked(self):
         copy_examples(self.cwd)
-        cases = [
-            ("SIGTERM", signal.SIGTERM, None),
-            ("SIGINT", signal.SIGINT, None),
-            # A background job of a shell starts with SIGINT ignored.
-            ("SIGINT ignored at start", signal.SIGINT,
-             lambda: signal.signal(signal.SIGINT, signal.SIG_IGN)),
-        ]
+        if PLATFORM == "windows":
+            # Ctrl-C reaches a console program as a control event (Wine sends it for SIGINT).
+            cases = [("Ctrl-C", signal.SIGINT, None)]
+        else:
+            cases = [
+                ("SIGTERM", signal.SIGTERM, None),
+                ("SIGINT", signal.SIGINT, None),
+                # A background job of a shell starts with SIGINT ignored.
+                ("SIGINT ignored at start", signal.SIGINT,
+                 lambda: signal.signal(signal.SIGINT, signal.SIG_IGN)),
+            ]
         for name, sig, preexec in cases:
             with self.subTest(name):
                 editor = Editor("fonts.lst", self.cwd, preexec_fn=preexec)
                 self.addCleanup(editor.stop)
                 self.assertEqual(editor.json("GET", "/api/list")[0], 200)
                 self.assertEqual(editor.stop(sig), 0)
+
+    def test_a_process_ended_while_saving_leaves_the_file_whole(self):
+        # The process is ended (SIGKILL; under Wine as TerminateProcess would) at moments spread
+        # over a save of a large font (100 glyphs of 120 x 100, about 1.2 MB): the file is
+        # always either the old text or the new, never a part of one.
+        rows = ["".join("#" if (x + y + code) % 3 == 0 else "." for x in range(120))
+                for code in range(2) for y in range(100)]
+        lines = ["; First char: 32", "; Last char: 131", "; Type: monospaced",
+                 "; Max width: 120", "; Height: 100"]
+        for code in range(32, 132):
+            lines.append(str(code))
+            lines += rows[(code % 2) * 100 : (code % 2) * 100 + 100]
+        old = ("\n".join(lines) + "\n").encode()
+        # Row 0 of code 32 (line 7) painted full.
+        new = ("\n".join(lines[:6] + ["#" * 120] + lines[7:]) + "\n").encode()
+        self.write("big.lst", "1 big.txt\n")
+        big = os.path.join(self.cwd, "big.txt")
+        # The kills at growing delays, then a save to its end that gives the new text.
+        for delay in [0.003 * attempt for attempt in range(12)] + [None]:
+            with self.subTest(delay=delay):
+                with open(big, "wb") as f:
+                    f.write(old)
+                editor = Editor("big.lst", self.cwd)
+                font = editor.font(1)
+                font["glyphs"]["32"][0] = "#" * 120
+                if delay is None:
+                    self.assertEqual(editor.json("PUT", "/api/font/1", font)[0], 200)
+                    self.assertEqual(editor.stop(), 0)
+                    self.assertEqual(read(big), new)
+                    continue
+                saver = threading.Thread(target=self.save_ignoring_the_end, args=(editor, font))
+                saver.start()
+                time.sleep(delay)
+                editor.process.kill()
+                saver.join()
+                editor.stop()
+                self.assertIn(read(big), (old, new))
+
+    @staticmethod
+    def save_ignoring_the_end(editor, font):
+        try:
+            editor.json("PUT", "/api/font/1", font)
+        except (OSError, http.client.HTTPException, ValueError):
+            pass  # the connection ended with the process
 
     def test_open_starts_the_browser_on_the_printed_address(self):
         copy_examples(self.cwd)
@@ -133,6 +181,7 @@ class EditorStartAndStop(GlyphpakTestCase):
                          ["glyphpak-tool edit: absent.lst cannot be opened: No such file or "
                           "directory"])
 
+    @unittest.skipIf(PLATFORM == "windows", "a POSIX shell script stands in for the tool")
     def test_a_server_that_prints_no_address_is_stopped_before_the_error(self):
         # A stand-in for the tool that writes its process id, a wrong first line and then waits.
         stand_in = os.path.join(self.cwd, "stand-in")
@@ -155,12 +204,15 @@ class EditorSpecialFiles(GlyphpakTestCase):
 
     def test_a_fifo_and_a_device_are_not_editable_and_hold_up_nothing(self):
         copy_examples(self.cwd)
-        os.mkfifo(os.path.join(self.cwd, "pipe.txt"))
-        self.write("special.lst", "1 fonts/digits5x7.txt\n2 pipe.txt\n3 /dev/zero\n")
-        reasons = {
-            2: "pipe.txt cannot be edited here: it is not a regular file (a FIFO or a device).",
-            3: "/dev/zero cannot be edited here: it is not a regular file (a FIFO or a device).",
-        }
+        reason = "%s cannot be edited here: it is not a regular file (a FIFO or a device)."
+        if PLATFORM == "windows":
+            # Windows's own device name; a POSIX FIFO is no Windows file.
+            self.write("special.lst", "1 fonts/digits5x7.txt\n3 NUL\n")
+            reasons = {3: reason % "NUL"}
+        else:
+            os.mkfifo(os.path.join(self.cwd, "pipe.txt"))
+            self.write("special.lst", "1 fonts/digits5x7.txt\n2 pipe.txt\n3 /dev/zero\n")
+            reasons = {2: reason % "pipe.txt", 3: reason % "/dev/zero"}
         with Editor("special.lst", self.cwd) as editor:
             status, listed = editor.json("GET", "/api/list")
             self.assertEqual(status, 200)
@@ -476,7 +528,7 @@ class EditorRoundTrip(GlyphpakTestCase):
         self.assertEqual(lines[:6], text.split(b"\n")[:6])
         self.assertEqual(lines[7:9], [b"48", b"#####"])
 
-    @unittest.skipIf(os.name == "nt", "POSIX permission bits")
+    @unittest.skipIf(PLATFORM == "windows", "POSIX permission bits")
     def test_a_save_keeps_bits_the_umask_would_change(self):
         copy_examples(self.cwd)
         digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
@@ -490,6 +542,8 @@ class EditorRoundTrip(GlyphpakTestCase):
         self.assertEqual(os.stat(digits).st_mode & 0o7777, 0o664)
 
     def test_save_through_a_link_replaces_the_file_it_points_to(self):
+        if PLATFORM == "windows":
+            self.skipTest("a symbolic link and permission bits of the POSIX file system")
         copy_examples(self.cwd)
         original = read(os.path.join(self.cwd, "fonts", "icons.txt")).split(b"\n")
         os.symlink("icons.txt", os.path.join(self.cwd, "fonts", "linked.txt"))
@@ -507,6 +561,34 @@ class EditorRoundTrip(GlyphpakTestCase):
         self.assertEqual(os.stat(target).st_mode & 0o777, 0o640)
         self.assertEqual(sorted(os.listdir(os.path.join(self.cwd, "fonts"))),
                          ["bigdigits.txt", "digits5x7.txt", "icons.txt", "linked.txt", "lower.txt"])
+
+    def test_windows_paths_to_the_list_and_its_fonts(self):
+        if PLATFORM != "windows":
+            self.skipTest("drive letters and \\ as the separator are Windows's")
+        copy_examples(self.cwd)
+        fonts = program_path(os.path.join(self.cwd, "fonts"))
+        self.write("drive.lst", "FONTS: %s\n1 digits5x7.txt\n" % fonts)
+        digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
+        cases = (
+            (".\\fonts.lst", "fonts\\digits5x7.txt"),
+            (program_path(os.path.join(self.cwd, "fonts.lst")), "fonts\\digits5x7.txt"),
+            ("drive.lst", fonts + "\\digits5x7.txt"),
+        )
+        for row, (list_name, font_path) in enumerate(cases):
+            with self.subTest(list_name):
+                before = read(digits).split(b"\n")
+                with Editor(list_name, self.cwd) as editor:
+                    self.assertEqual(editor.list_name, list_name)
+                    status, listed = editor.json("GET", "/api/list")
+                    self.assertEqual(status, 200)
+                    self.assertEqual([f["path"] for f in listed["fonts"] if f["index"] == 1],
+                                     [font_path])
+                    font = editor.font(1)
+                    font["glyphs"]["48"][row] = "#####"  # line 9 + row of the file
+                    status, saved = editor.json("PUT", "/api/font/1", font)
+                    self.assertEqual(status, 200, saved)
+                self.assertEqual(read(digits), b"\n".join(
+                    before[: 8 + row] + [b"#####"] + before[9 + row :]))
 
     def test_bundled_example(self):
         copy_examples(self.cwd)

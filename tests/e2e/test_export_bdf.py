@@ -6,7 +6,7 @@ font imports and compiles back to the very same block."""
 import os
 import unittest
 
-from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase, program_path
+from glyphpak_run import SOURCE_DIR, GlyphpakTestCase, program_path
 from test_import_fonts import DEJAVU, DPI75, MISC, TINY_DEFINITION, expected_font, import_built
 from test_package_decode import decode_block, decode_package
 from tool_run import freetype_available, freetype_reference, run_tool
@@ -213,7 +213,7 @@ class FreeTypeOpens(ExportCase):
 class RoundTrip(ExportCase):
     def setUp(self):
         super().setUp()
-        if PLATFORM == "windows" or not import_built(self.cwd):
+        if not import_built(self.cwd):
             self.skipTest("this glyphpak-tool has no import (built without FreeType)")
         missing = freetype_available()
         if missing:
@@ -234,8 +234,8 @@ class RoundTrip(ExportCase):
 
     def check_round_trip(self, path, first, last, size, descent):
         sized = ["--size", str(size)] if size else []
-        run = run_tool(["import", path, "--first", str(first), "--last", str(last), "-o",
-                        "a.txt"] + sized, self.cwd)
+        run = run_tool(["import", program_path(path), "--first", str(first), "--last", str(last),
+                        "-o", "a.txt"] + sized, self.cwd)
         self.assertEqual(run.status, 0, run.stderr)
         original = self.block(self.compile_list([(1, "a.txt")], "a.pak"), 1)
         run = self.export("a.pak", 1, "--descent", descent, "-o", "a.bdf")

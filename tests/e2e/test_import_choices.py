@@ -126,6 +126,7 @@ class Choices(ImportCase):
                                              "cp1251"], "cp1251")
         self.assertEqual(notes, [])
 
+    @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
     def test_a_character_the_code_page_or_the_font_lacks_is_named_once(self):
         # "Ω" is not in cp1252; DejaVu Sans has every character of cp1252 but the five codes
         # cp1252 leaves undefined, which are not characters at all.
@@ -309,6 +310,8 @@ class Options(ImportCase):
             (["--symbols-file", "missing.txt"], None),
         )
         for args, message in cases:
+            if PLATFORM == "windows" and "--symbols" in args:
+                continue  # Wine turns the argument's bytes into the code page
             with self.subTest(args=args):
                 run = self.import_font("plain.psf", *args)
                 self.assertEqual(run.status, 2, run.stderr)

@@ -7,9 +7,11 @@ worked out again below. Small BDF fonts written here show the rules and the refu
 import os
 import unittest
 
-from glyphpak_run import PLATFORM, GlyphpakTestCase
+from glyphpak_run import PLATFORM, GlyphpakTestCase, program_path, run_glyphpak
 from test_package_decode import decode_block, decode_package
 from tool_run import freetype_available, freetype_reference, run_tool
+
+LINUX_TOOL = os.environ.get("GLYPHPAK_LINUX_TOOL", "")
 
 MISC = "/usr/share/fonts/X11/misc"
 DPI75 = "/usr/share/fonts/X11/75dpi"
@@ -127,13 +129,12 @@ def mac_roman_map_first(data):
 class ImportCase(GlyphpakTestCase):
     def setUp(self):
         super().setUp()
-        if PLATFORM == "windows":
-            self.skipTest("import is not in the Windows build (FreeType is not in Debian for MinGW)")
         if not import_built(self.cwd):
             self.skipTest("glyphpak-tool was built without FreeType (Debian: libfreetype-dev)")
 
     def import_font(self, *args):
-        return run_tool(["import"] + [str(a) for a in args], self.cwd)
+        # The real fonts' absolute paths as the program spells them (a drive path on Windows).
+        return run_tool(["import"] + [program_path(str(a)) for a in args], self.cwd)
 
     def compile_definition(self, text):
         """Compiles one definition file as index 1; returns its decoded (header, glyphs)."""
@@ -219,7 +220,7 @@ class RealFonts(ImportCase):
                     best = (measures[i][0], measures[j][0], len(part))
         run = self.import_font(path, "--size", 70, "--first", 0, "--last", 255, "-o", "x.txt")
         self.assertEqual(run.status, 1)
-        prefix = "glyphpak-tool import: %s: " % path
+        prefix = "glyphpak-tool import: %s: " % program_path(path)
         self.assertEqual(run.error_lines(), [
             prefix + "the font block would be %d bytes, %d over the limit of 65536"
             % (size, size - 65536),
@@ -288,7 +289,9 @@ class WorkedExamples(ImportCase):
         self.write("tiny.bdf", bdf_font(TINY_GLYPHS, 3, 1))
         run = self.import_font("tiny.bdf", "--first", 64, "--last", 67)
         self.assertEqual(run.status, 0, run.stderr)
-        self.assertEqual(run.stdout.decode("latin-1"), TINY_DEFINITION)
+        # Standard output is a text stream: on Windows its lines end in CR LF.
+        expected = TINY_DEFINITION.replace("\n", "\r\n") if PLATFORM == "windows" else TINY_DEFINITION
+        self.assertEqual(run.stdout.decode("latin-1"), expected)
 
     def test_equal_widths_are_monospaced_and_an_empty_glyph_is_one_pixel_wide(self):
         # A space of advance 0 and no ink gets width 1; the rest are 2 wide, so the widths differ.
@@ -377,7 +380,8 @@ class Refusals(ImportCase):
             run = self.import_font(dejavu, "--first", 65, "--last", 66)
             self.assertEqual(run.status, 2)
             self.assertEqual(run.error_lines(),
-                             ["glyphpak-tool import: %s: a scalable font needs --size PX" % dejavu])
+                             ["glyphpak-tool import: %s: a scalable font needs --size PX"
+                              % program_path(dejavu)])
 
     def test_a_font_of_several_strikes_needs_size(self):
         otb = "/usr/share/fonts/opentype/terminus/terminus-normal.otb"
@@ -389,10 +393,11 @@ class Refusals(ImportCase):
         self.assertEqual(run.stdout, b"")
         self.assertEqual(run.error_lines(), [
             "glyphpak-tool import: %s: the font has strikes of 12 px, 14 px, 16 px, 18 px, 20 px, "
-            "22 px, 24 px, 28 px, 32 px; choose one with --size PX" % otb])
+            "22 px, 24 px, 28 px, 32 px; choose one with --size PX" % program_path(otb)])
         run = self.import_font(otb, "--first", 65, "--last", 66, "--size", 16)
         self.assertEqual(run.status, 0, run.stderr)
-        self.assertIn(b"; Height: 16\n", run.stdout)
+        # Standard output is a text stream: CR LF on Windows.
+        self.assertIn(b"; Height: 16\n", run.stdout.replace(b"\r\n", b"\n"))
 
     def test_the_unicode_charmap_is_chosen_when_it_is_not_the_first(self):
         # The same font with its Mac Roman map moved to the front of its cmap records: codes
@@ -424,15 +429,45 @@ class Refusals(ImportCase):
         self.assertEqual(run.status, 2)
 
 
-class WindowsBuild(GlyphpakTestCase):
-    def test_import_says_it_is_not_in_this_build(self):
+class SameDefinitionsAsLinux(ImportCase):
+    """The Windows build's FreeType is built from Debian's source package, the Linux build's is
+    Debian's library: the two must write the same definition files from the same fonts."""
+
+    def setUp(self):
+        super().setUp()
         if PLATFORM != "windows":
-            self.skipTest("the Linux build has import")
-        run = run_tool(["import", "font.bdf", "--first", "65", "--last", "66"], self.cwd)
-        self.assertEqual(run.status, 2)
-        self.assertEqual(run.error_lines(), [
-            "glyphpak-tool import: not available in this build: glyphpak-tool was built without "
-            "FreeType"])
+            self.skipTest("compares the Windows build with a Linux one")
+        if not LINUX_TOOL:
+            self.skipTest("GLYPHPAK_LINUX_TOOL names no Linux build to compare with")
+
+    def test_every_real_font_gives_the_same_file(self):
+        checked = 0
+        for path, first, last, size, package in REAL_FONTS:
+            with self.subTest(font=os.path.basename(path), first=first, last=last):
+                if not os.path.exists(path):
+                    print("skipped %s: not installed (Debian package %s)" % (path, package))
+                    continue
+                options = ["--first", str(first), "--last", str(last)]
+                options += ["--size", str(size)] if size else []
+                windows = self.import_font(path, *options, "-o", "windows.txt")
+                linux = run_glyphpak(["import", path] + options + ["-o", "linux.txt"], self.cwd,
+                                     program=LINUX_TOOL, emulator=[])
+                self.assertEqual(windows.status, 0, windows.stderr)
+                self.assertEqual(linux.status, 0, linux.stderr)
+                # The notes name the font as each program was given it.
+                self.assertEqual(windows.error_lines(), [
+                    line.replace(path, program_path(path))
+                    for line in linux.stderr.decode("latin-1").splitlines()])
+                with open(os.path.join(self.cwd, "windows.txt"), "rb") as f:
+                    made_on_windows = f.read()
+                with open(os.path.join(self.cwd, "linux.txt"), "rb") as f:
+                    made_on_linux = f.read()
+                self.assertGreater(len(made_on_linux), 100)
+                self.assertEqual(made_on_windows, made_on_linux)
+                checked += 1
+        if checked == 0:
+            self.skipTest("none of the fonts is installed (xfonts-base, xfonts-75dpi, "
+                          "xfonts-terminus, fonts-dejavu-core)")
 
 
 if __name__ == "__main__":

@@ -12,8 +12,9 @@ from glyphpak_run import PLATFORM, SOURCE_DIR, program_path, run_glyphpak
 from picture_files import Png, read_pbm
 from tool_run import run_tool
 
-# The build says whether its PNG writer has libpng (the Windows build has not).
+# The build says whether its PNG writer has libpng (a build without libpng refuses --png).
 HAVE_PNG = os.environ.get("GLYPHPAK_HAVE_PNG", "").upper() in ("1", "ON", "TRUE", "YES")
+LINUX_TOOL = os.environ.get("GLYPHPAK_LINUX_TOOL", "")
 NO_PNG = (b"glyphpak-tool %s: PNG output is not available: this glyphpak-tool was built without "
           b"libpng")
 
@@ -414,6 +415,34 @@ class CommittedPicturesTest(unittest.TestCase):
                                  (committed.width, committed.height, committed.colour_type,
                                   committed.palette))
                 self.assertEqual(now.rows(now.colour(0, 0)), committed.rows(committed.colour(0, 0)))
+
+
+class SamePicturesAsLinux(PackageTestCase):
+    """The Windows build's libpng is built from Debian's source package with the Linux build's
+    settings: the two write the same PNG files, byte for byte."""
+
+    @unittest.skipUnless(PLATFORM == "windows" and HAVE_PNG, "compares the Windows build with a "
+                         "Linux one")
+    @unittest.skipUnless(LINUX_TOOL, "GLYPHPAK_LINUX_TOOL names no Linux build to compare with")
+    def test_render_and_specimen_give_the_same_bytes(self):
+        cases = (
+            ["render", "--font", "1", "--text", "ABBA", "--scale", "3"],
+            ["render", "--font", "2", "--text", "LIL", "--margin", "2", "--fg", "1E3A8A", "--bg",
+             "FFF8E7"],
+            ["specimen"],
+            ["specimen", "--scale", "2", "--font", "2"],
+        )
+        for args in cases:
+            with self.subTest(args=args):
+                command, options = args[0], args[1:]
+                windows = self.tool(command, self.package, *options, "--png", "windows.png")
+                linux = run_glyphpak([command, self.package_file] + options + ["--png", "linux.png"],
+                                     self.cwd, program=LINUX_TOOL, emulator=[])
+                self.assertEqual(windows.status, 0, windows.stderr)
+                self.assertEqual(linux.status, 0, linux.stderr)
+                made_on_linux = self.read("linux.png")
+                self.assertEqual(made_on_linux[:8], b"\x89PNG\r\n\x1a\n")
+                self.assertEqual(self.read("windows.png"), made_on_linux)
 
 
 # The commands of the README that made doc/*.png (without their --png argument).

@@ -59,6 +59,29 @@ class Info(ToolTestCase):
             "total             41                                                  4        1\n",
         )
 
+    def test_paths_that_start_with_a_separator_are_paths(self):
+        # "/" and "\\" are the root of the current drive on Windows, where a command-line
+        # parser might take "/name" for an option; options are only -x and --name.
+        self.write("two.pak", TWO_FONTS)
+        absolute = os.path.join(self.cwd, "two.pak")
+        self.assertTrue(absolute.startswith("/"))
+        names = [absolute]
+        if PLATFORM == "windows":
+            names.append(absolute.replace("/", "\\"))
+        for name in names:
+            with self.subTest(name=name):
+                run = self.tool("info", name)
+                self.assertEqual(run.status, 0, run.stderr)
+                self.assertEqual(text_of(run.stdout).splitlines()[0],
+                                 "%s: 560 bytes, payload length 554, 2 fonts" % name)
+        # "/help" would be a request for help to a parser of Windows-style options.
+        for name in ["/absent.pak", "/help"] + (["\\absent.pak"] if PLATFORM == "windows" else []):
+            with self.subTest(name=name):
+                run = self.tool("check", name)
+                self.assertEqual(run.status, 2, run.stdout)
+                self.assertEqual(run.error_lines(), [
+                    "glyphpak-tool check: cannot read %s: fopen: No such file or directory" % name])
+
     def test_json_parses_back_to_the_same_figures(self):
         self.write("two.pak", TWO_FONTS)
         run = self.tool("info", "--json", "two.pak")
@@ -194,9 +217,10 @@ class Check(ToolTestCase):
             with self.subTest(length=length):
                 self.write("cut.pak", TWO_FONTS[:length])
                 run = self.tool("check", "cut.pak")
-                self.assertEqual(run.status, 1)
+                # The whole run in each message: a rare failure here is then read, not guessed.
+                self.assertEqual(run.status, 1, run)
                 lines = text_of(run.stdout).splitlines()
-                self.assertTrue(lines)
+                self.assertTrue(lines, run)
                 for line in lines:
                     self.assertRegex(line, r"^cut\.pak: offset \d+: \S")
                 self.assertEqual(run.stderr, b"")

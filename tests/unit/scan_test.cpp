@@ -204,5 +204,21 @@ TEST(ScanWhiteSpace, ExactlyTheSixBytes) {
     }
 }
 
+// Trimming takes the same six bytes off both ends and nothing else, nor anything inside.
+TEST(ScanWhiteSpace, TrimTakesWhiteSpaceOffBothEnds) {
+    const struct {
+        std::string_view input;
+        std::string_view trimmed;
+    } cases[] = {
+        {" \t\va b\f\r\n", "a b"}, {"word", "word"},           {"", ""},
+        {" \n\r\t", ""},           {"\xA0x\xA0", "\xA0x\xA0"}, {"\x08x\x0E", "\x08x\x0E"},
+        {"x\x1F ", "x\x1F"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(trim_white_space(c.input), c.trimmed)
+            << "input of " << c.input.size() << " bytes";
+    }
+}
+
 } // namespace
 } // namespace glyphpak

@@ -293,6 +293,10 @@ int run_editor(const server_options& options) {
         while (!platform::stop_requested() && !listening_ended) {
             std::this_thread::sleep_for(stop_poll);
         }
+        // A stop asked for before the server's loop has begun would go unseen by that loop.
+        while (!server.is_running() && !listening_ended) {
+            std::this_thread::sleep_for(stop_poll);
+        }
         server.stop();
         // A request that does not end (a client that never finishes sending) must not keep the
         // editor running after a stop: past the grace period it ends without waiting for it.

@@ -1,0 +1,78 @@
+#include "glyphpak/platform/editor_platform.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+// clang-format off
+#include <io.h>
+#include <windows.h>
+#include <bcrypt.h>
+#include <shellapi.h>
+// clang-format on
+
+namespace glyphpak::platform {
+
+namespace {
+
+std::atomic<bool> stop_event{false};
+
+// Runs on a thread of its own that the console starts for Ctrl-C, Ctrl-Break or the window being
+// closed; the server's loop sees the flag and ends, after any save in progress.
+BOOL WINAPI record_stop(DWORD) {
+    stop_event = true;
+    return TRUE;
+}
+
+std::wstring wide(const std::string& utf8) {
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
+                        length);
+    return text;
+}
+
+} // namespace
+
+bool secure_random_bytes(unsigned char* out, std::size_t size) {
+    return BCryptGenRandom(nullptr, out, static_cast<ULONG>(size),
+                           BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
+}
+
+void install_stop_handlers() {
+    SetConsoleCtrlHandler(record_stop, TRUE);
+}
+
+bool stop_requested() {
+    return stop_event;
+}
+
+bool open_browser(const std::string& url) {
+    // The URL is the editor's own (http://127.0.0.1:PORT/...); the shell starts the user's
+    // browser for it, with no command line in between.
+    const HINSTANCE result =
+        ShellExecuteW(nullptr, L"open", wide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, int& error_number) {
+    not_regular = false;
+    error_number = 0;
+    // Opening a pipe or a device does not wait on Windows, reading one might: only a file on a
+    // disk is read. A folder is refused by the open itself.
+    std::FILE* file = std::fopen(native_path.c_str(), "rb");
+    if (file == nullptr) {
+        error_number = errno;
+        return nullptr;
+    }
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+        std::fclose(file);
+        not_regular = true;
+        return nullptr;
+    }
+    return file;
+}
+
+} // namespace glyphpak::platform
