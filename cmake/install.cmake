@@ -12,6 +12,21 @@ install(FILES ${glyphpak_SOURCE_DIR}/runtime/glyphpak_font.h
 install(FILES ${glyphpak_SOURCE_DIR}/runtime/examples/draw_text.c
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
+# The CMake package that firmware projects find (find_package(glyphpak CONFIG)): the programs,
+# the decoder's sources and the build steps. It describes programs for the machine that builds
+# and sources for any other, so it suits every architecture a firmware is built for.
+include(CMakePackageConfigHelpers)
+set(GLYPHPAK_CMAKE_PACKAGE_DIR lib/cmake/glyphpak)
+configure_file(${glyphpak_SOURCE_DIR}/cmake/glyphpakConfig.cmake.in
+               ${glyphpak_BINARY_DIR}/cmake/glyphpakConfig.cmake @ONLY)
+write_basic_package_version_file(${glyphpak_BINARY_DIR}/cmake/glyphpakConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion
+                                 ARCH_INDEPENDENT)
+install(FILES ${glyphpak_BINARY_DIR}/cmake/glyphpakConfig.cmake
+              ${glyphpak_BINARY_DIR}/cmake/glyphpakConfigVersion.cmake
+              ${glyphpak_SOURCE_DIR}/cmake/glyphpak_functions.cmake
+        DESTINATION ${GLYPHPAK_CMAKE_PACKAGE_DIR})
+
 # Installs the man page doc/<name>.<section>.in, the version filled in, into its section,
 # compressed as Debian keeps man pages (the Windows package holds it as it is, and, as Windows has
 # no man, the page as plain text beside the README where groff renders it). The filled-in page

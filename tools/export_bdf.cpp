@@ -1,12 +1,16 @@
-// glyphpak-tool export-bdf PACKAGE --font N [--descent D] [-o FILE]: one font of a package as a
-// BDF 2.1 font, which FreeType and font editors open.
+// glyphpak-tool export-bdf (PACKAGE | --list LIST) --font N [--descent D] [-o FILE]: one font of a
+// package as a BDF 2.1 font, which FreeType and font editors open. From a list, the fonts are
+// compiled in memory, and a definition that records its baseline (; Ascent:) gives the font's
+// ascent and descent.
 #include "glyphpak/export/bdf_writer.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
+#include "tools/list_compile.h"
 #include "tools/output_file.h"
 #include "tools/package_input.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +21,9 @@ constexpr char command_name[] = "export-bdf";
 
 struct export_options {
     std::string package;
+    std::string list;
     std::uint32_t font = 0;
-    std::uint32_t descent = 0;
+    std::optional<std::uint32_t> descent;
     std::string output;
 };
 
@@ -34,30 +39,66 @@ std::string family_name(std::string_view path, std::uint32_t index) {
     return format_message("%.*s %u", static_cast<int>(name.size()), name.data(), index);
 }
 
+// The rows below the baseline: --descent, else what the definition records, else none.
+std::optional<std::uint32_t> font_descent(const export_options& options,
+                                          const font_metadata& metadata, const font_view& view) {
+    if (options.descent) {
+        if (*options.descent > view.height()) {
+            say(command_name,
+                format_message("--descent %u is more than the font's height of %u rows",
+                               *options.descent, view.height()));
+            return std::nullopt;
+        }
+        return options.descent;
+    }
+    if (metadata.ascent && *metadata.ascent <= view.height()) {
+        return view.height() - *metadata.ascent;
+    }
+    return 0;
+}
+
 int run_export(const export_options& options) {
-    const auto input = load_package(options.package, command_name);
-    if (!input) {
+    if (options.package.empty() == options.list.empty()) {
+        say(command_name, "give either a PACKAGE or --list LIST");
         return exit_usage;
+    }
+    const std::string& shown = options.list.empty() ? options.package : options.list;
+    const auto listed = std::make_unique<listed_package>();
+    std::unique_ptr<package_input> input;
+    if (!options.list.empty()) {
+        const int status = compile_list_package(options.list, command_name, *listed);
+        if (status != exit_ok) {
+            return status;
+        }
+        input = std::make_unique<package_input>();
+        input->path = options.list;
+        input->file.bytes = listed->bytes;
+        input->file.ok = true;
+        input->contents = read_package({input->file.bytes.data(), input->file.bytes.size()});
+    } else {
+        input = load_package(options.package, command_name);
+        if (!input) {
+            return exit_usage;
+        }
     }
     const package_font* font = input->contents.font(options.font);
     if (font == nullptr) {
         say(command_name,
-            format_message("%s has no font at index %u", options.package.c_str(), options.font));
+            format_message("%s has no font at index %u", shown.c_str(), options.font));
         return exit_findings;
     }
     if (!font->valid) {
         report_errors(*input, command_name);
-        say(command_name, format_message("the font at index %u of %s is not valid", options.font,
-                                         options.package.c_str()));
+        say(command_name,
+            format_message("the font at index %u of %s is not valid", options.font, shown.c_str()));
         return exit_findings;
     }
     const font_view view = font->view();
-    if (options.descent > view.height()) {
-        say(command_name, format_message("--descent %u is more than the font's height of %u rows",
-                                         options.descent, view.height()));
+    const auto descent = font_descent(options, listed->metadata[options.font], view);
+    if (!descent) {
         return exit_usage;
     }
-    const bdf_options bdf{family_name(options.package, options.font), options.descent};
+    const bdf_options bdf{family_name(shown, options.font), *descent};
     std::string error;
     if (!write_output(options.output, bdf_text(view, bdf), error,
                       output_rules{{options.package}})) {
@@ -71,13 +112,16 @@ int run_export(const export_options& options) {
 
 command_run setup_export_bdf(CLI::App& command) {
     auto options = std::make_shared<export_options>();
-    command.add_option("PACKAGE", options->package, "font package")->required();
+    command.add_option("PACKAGE", options->package, "font package");
+    command.add_option("--list", options->list,
+                       "compile this font list in memory instead of reading a package; a "
+                       "definition's ; Ascent: line gives the baseline");
     command.add_option("--font", options->font, "font index, 1 to 128")
         ->required()
         ->check(CLI::Range(1, 128));
     command.add_option("--descent", options->descent,
-                       "rows of the cell below the baseline (default 0: the baseline is the "
-                       "cell's bottom)");
+                       "rows of the cell below the baseline (default: the height less the "
+                       "definition's ; Ascent:, else 0: the baseline is the cell's bottom)");
     command.add_option("-o,--output", options->output,
                        "BDF file to write (default: standard output)");
     return [options] { return run_export(*options); };

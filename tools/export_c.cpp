@@ -3,22 +3,14 @@
 // header (glyphpak/export/c_array_writer.h). Only a package without errors is exported. From a
 // list, the fonts are compiled in memory with the compiler itself, as lint does, and what their
 // definitions record (the baseline, the code page) is written beside the array.
-#include "glyphpak/definition/format.h"
-#include "glyphpak/definition/metadata.h"
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/export/c_array_writer.h"
-#include "glyphpak/io/memory_package_stream.h"
-#include "glyphpak/io/streams.h"
-#include "glyphpak/log/collecting_reporter.h"
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/package/package_writer.h"
-#include "glyphpak/text/line_reader.h"
 #include "tools/commands.h"
 #include "tools/list_compile.h"
 #include "tools/output_file.h"
 #include "tools/package_input.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,13 +33,6 @@ struct export_options {
     std::string encoding;
 };
 
-// What the array is made of: the package's bytes, and per index what its definition records.
-struct exported_package {
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::string> inputs; // every file read, for the dependency file
-    font_metadata metadata[max_font_index + 1];
-};
-
 // The first comment's words for what the array holds.
 std::string exported_bytes_name(const export_options& options) {
     const std::string input = comment_safe_name(options.list.empty() ? options.path : options.list);
@@ -55,62 +40,7 @@ std::string exported_bytes_name(const export_options& options) {
                              : format_message("font index %u of %s", options.font, input.c_str());
 }
 
-// The free header lines of a definition: the ";" lines before its five value lines.
-font_metadata definition_metadata(const std::string& native_path) {
-    int error = 0;
-    const file_handle file = open_file(native_path.c_str(), "rb", error);
-    if (!file) {
-        return {};
-    }
-    file_source source(file.get());
-    line_reader lines(source, definition_line_limit);
-    std::vector<std::string> header;
-    text_line line;
-    while (header.size() < max_header_lines && lines.read_line(line) &&
-           line.text().substr(0, 1) == ";") {
-        header.emplace_back(line.text());
-    }
-    if (header.size() < header_value_lines) {
-        return {};
-    }
-    header.resize(header.size() - header_value_lines);
-    return read_metadata(header);
-}
-
-// Compiles the list into a package in memory; on a fault prints the diagnostics as lint does.
-// Returns the exit status of a failure, or exit_ok.
-int compile_package(const std::string& list_path, exported_package& out) {
-    memory_package_stream stream;
-    collecting_reporter writer_messages;
-    package_writer writer;
-    begin_package(writer, stream, list_path, writer_messages);
-    std::vector<std::pair<std::uint32_t, std::string>> definitions;
-    compiled_list list =
-        compile_list(list_path, [&](const list_entry& entry, const font_block& block) {
-            place_font(writer, entry.index, block.view());
-            definitions.emplace_back(entry.index, std::string(entry.native_path));
-        });
-    if (!list.opened) {
-        say(command_name, list.diagnostics);
-        return exit_usage;
-    }
-    std::fputs(list.diagnostics.c_str(), stderr);
-    if (!list.clean()) {
-        say(command_name, list_path + " has errors; nothing was exported");
-        return exit_findings;
-    }
-    finish_package(writer);
-    out.bytes.assign(stream.bytes.begin(), stream.bytes.end());
-    out.inputs.push_back(list_path);
-    out.inputs.insert(out.inputs.end(), list.definitions.begin(), list.definitions.end());
-    // A later font on an index replaces the earlier one, and so does what it records.
-    for (const auto& [index, path] : definitions) {
-        out.metadata[index] = definition_metadata(path);
-    }
-    return exit_ok;
-}
-
-int read_package_file(const std::string& path, exported_package& out) {
+int read_package_file(const std::string& path, listed_package& out) {
     const auto input = load_package(path, command_name);
     if (!input) {
         return exit_usage;
@@ -143,7 +73,7 @@ bool font_code_page(const export_options& options, const font_metadata& metadata
     return true;
 }
 
-bool describe_fonts(const export_options& options, const exported_package& input,
+bool describe_fonts(const export_options& options, const listed_package& input,
                     const package_contents& package, std::vector<c_array_font>& fonts) {
     for (const package_font& font : package.fonts) {
         if (options.font != 0 && font.index != options.font) {
@@ -181,7 +111,7 @@ std::string absolute_path(const std::string& path) {
     return error ? path : absolute.lexically_normal().generic_string();
 }
 
-std::string dependency_rule(const export_options& options, const exported_package& input) {
+std::string dependency_rule(const export_options& options, const listed_package& input) {
     std::string rule = make_path(absolute_path(options.output)) + ":";
     for (const std::string& path : input.inputs) {
         rule += " \\\n  " + make_path(absolute_path(path));
@@ -208,9 +138,10 @@ int run_export_c(const export_options& options) {
         return exit_usage;
     }
     // 64 KiB per font and 128 fonts: on the heap.
-    const auto input = std::make_unique<exported_package>();
-    const int status = options.list.empty() ? read_package_file(options.path, *input)
-                                            : compile_package(options.list, *input);
+    const auto input = std::make_unique<listed_package>();
+    const int status = options.list.empty()
+                           ? read_package_file(options.path, *input)
+                           : compile_list_package(options.list, command_name, *input);
     if (status != exit_ok) {
         return status;
     }

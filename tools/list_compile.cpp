@@ -1,16 +1,22 @@
 #include "tools/list_compile.h"
 
 #include "glyphpak/compiler/compile_font.h"
+#include "glyphpak/definition/format.h"
+#include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/list/list_format.h"
+#include "glyphpak/log/collecting_reporter.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
+#include "glyphpak/package/package_writer.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
 #include "tools/lint_notes.h"
+#include "tools/tool_command.h"
 #include "tools/tool_reporter.h"
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -114,6 +120,59 @@ compiled_list compile_list(const std::string& list_path, const compiled_font_han
     result.list_faults = end == walk_end::read_failed || out.list_faults != 0;
     result.diagnostics = std::move(out.lines);
     return result;
+}
+
+font_metadata definition_metadata(const std::string& native_path) {
+    int error = 0;
+    const file_handle file = open_file(native_path.c_str(), "rb", error);
+    if (!file) {
+        return {};
+    }
+    file_source source(file.get());
+    line_reader lines(source, definition_line_limit);
+    // The ";" lines before the five value lines.
+    std::vector<std::string> header;
+    text_line line;
+    while (header.size() < max_header_lines && lines.read_line(line) &&
+           line.text().substr(0, 1) == ";") {
+        header.emplace_back(line.text());
+    }
+    if (header.size() < header_value_lines) {
+        return {};
+    }
+    header.resize(header.size() - header_value_lines);
+    return read_metadata(header);
+}
+
+int compile_list_package(const std::string& list_path, std::string_view command,
+                         listed_package& out) {
+    memory_package_stream stream;
+    collecting_reporter writer_messages; // memory does not fail; the list's warnings are lint's
+    package_writer writer;
+    begin_package(writer, stream, list_path, writer_messages);
+    std::vector<std::pair<std::uint32_t, std::string>> definitions;
+    const compiled_list list =
+        compile_list(list_path, [&](const list_entry& entry, const font_block& block) {
+            place_font(writer, entry.index, block.view());
+            definitions.emplace_back(entry.index, std::string(entry.native_path));
+        });
+    if (!list.opened) {
+        say(command, list.diagnostics);
+        return exit_usage;
+    }
+    std::fputs(list.diagnostics.c_str(), stderr);
+    if (!list.clean()) {
+        say(command, list_path + " has errors; nothing was exported");
+        return exit_findings;
+    }
+    finish_package(writer);
+    out.bytes.assign(stream.bytes.begin(), stream.bytes.end());
+    out.inputs.push_back(list_path);
+    out.inputs.insert(out.inputs.end(), list.definitions.begin(), list.definitions.end());
+    for (const auto& [index, path] : definitions) {
+        out.metadata[index] = definition_metadata(path);
+    }
+    return exit_ok;
 }
 
 } // namespace glyphpak::tool

@@ -5,11 +5,15 @@
 // warnings on its header lines.
 #pragma once
 
+#include "glyphpak/definition/metadata.h"
 #include "glyphpak/format/font_block.h"
+#include "glyphpak/format/layout.h"
 #include "glyphpak/list/list_walker.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glyphpak::tool {
@@ -29,5 +33,22 @@ struct compiled_list {
 using compiled_font_handler = std::function<void(const list_entry& entry, const font_block& block)>;
 
 compiled_list compile_list(const std::string& list_path, const compiled_font_handler& on_font = {});
+
+// The package that the fonts of a list make, as glyphpak would write it, and what each index's
+// definition records in its free header lines (a later font on an index replaces both).
+struct listed_package {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::string> inputs; // the list and every definition read, for a dependency file
+    font_metadata metadata[max_font_index + 1];
+};
+
+// Compiles the list into `out` in memory. The diagnostics go to standard error, and a fault is
+// said as "glyphpak-tool COMMAND: LIST has errors; nothing was exported". Returns exit_ok, or
+// the exit status of the failure.
+int compile_list_package(const std::string& list_path, std::string_view command,
+                         listed_package& out);
+
+// What the free header lines of a definition file record; nothing when it cannot be read.
+font_metadata definition_metadata(const std::string& native_path);
 
 } // namespace glyphpak::tool

@@ -42,6 +42,9 @@ INSTALLED = {
     "share/doc/glyphpak/README.md",
     "share/man/man1/glyphpak.1" + MAN_SUFFIX,
     "share/man/man1/glyphpak-tool.1" + MAN_SUFFIX,
+    "lib/cmake/glyphpak/glyphpakConfig.cmake",
+    "lib/cmake/glyphpak/glyphpakConfigVersion.cmake",
+    "lib/cmake/glyphpak/glyphpak_functions.cmake",
 } | set(RUNTIME_FILES)
 PROGRAMS = {"bin/glyphpak" + EXE, "bin/glyphpak-tool" + EXE}
 # Windows has no man: there the pages are also plain text beside the README (where groff made them).

@@ -121,6 +121,30 @@ class WorkedExample(ExportCase):
         run = self.export("tiny.pak", 1, "--descent", 1)
         self.assertEqual(run.stdout.decode("latin-1").replace("\r\n", "\n"), TINY_BDF)
 
+    def test_from_a_list_the_recorded_ascent_places_the_baseline(self):
+        # The definition records "; Ascent: 5" in a cell of 6 rows: the BDF of --descent 1.
+        self.write("tiny.txt", TINY_DEFINITION)
+        self.write("tiny.lst", "1 tiny.txt\n")
+        from_list = lambda *extra: run_tool(["export-bdf", "--list", "tiny.lst", "--font", "1"]
+                                            + list(extra), self.cwd)
+        run = from_list("-o", "tiny.bdf")
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(run.stderr, b"")
+        self.assertEqual(self.read_text("tiny.bdf"), TINY_BDF)
+        # --descent still decides; without the line the baseline is the cell's bottom.
+        lines = from_list("--descent", "2").stdout.decode("latin-1").splitlines()
+        self.assertIn("FONT_ASCENT 4", lines)
+        self.assertIn("FONT_DESCENT 2", lines)
+        self.write("tiny.txt", TINY_DEFINITION.replace("; Ascent: 5\n", ""))
+        lines = from_list().stdout.decode("latin-1").splitlines()
+        self.assertIn("FONT_ASCENT 6", lines)
+        self.assertIn("FONT_DESCENT 0", lines)
+        self.write("tiny.txt", TINY_DEFINITION.replace("; Height: 6", "; Height: 0"))
+        run = from_list()
+        self.assertEqual(run.status, 1)
+        self.assertEqual(run.error_lines()[-1],
+                         "glyphpak-tool export-bdf: tiny.lst has errors; nothing was exported")
+
     def test_refusals(self):
         self.write("tiny.txt", TINY_DEFINITION)
         self.compile_list([(2, "tiny.txt")], "tiny.pak")
