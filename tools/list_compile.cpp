@@ -13,7 +13,7 @@
 #include "glyphpak/text/line_reader.h"
 #include "tools/lint_notes.h"
 #include "tools/tool_command.h"
-#include "tools/tool_reporter.h"
+#include "tools/commands/tool_reporter.h"
 
 #include <array>
 #include <cstdio>

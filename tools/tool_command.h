@@ -3,7 +3,7 @@
 // file that defines its setup function.
 #pragma once
 
-#include "tools/tool_reporter.h"
+#include "tools/commands/tool_reporter.h"
 
 #include <CLI/CLI.hpp>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "glyphpak/reader/package_reader.h"
 #include "glyphpak/render/bitmap.h"
 #include "glyphpak/render/colour.h"
-#include "tools/package_input.h"
+#include "tools/commands/package_input.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tools/output_file.h"
+#include "tools/commands/output_file.h"
 
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/platform/file_replacement.h"

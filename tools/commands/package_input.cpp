@@ -1,4 +1,4 @@
-#include "tools/package_input.h"
+#include "tools/commands/package_input.h"
 
 #include <cstring>
 

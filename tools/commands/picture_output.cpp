@@ -1,11 +1,11 @@
-#include "tools/picture_output.h"
+#include "tools/commands/picture_output.h"
 
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/render/pbm_writer.h"
 #include "glyphpak/render/png_writer.h"
-#include "tools/output_file.h"
-#include "tools/render_messages.h"
+#include "tools/commands/output_file.h"
+#include "tools/commands/render_messages.h"
 #include "tools/tool_command.h"
 
 #include <cstdio>

@@ -10,8 +10,8 @@
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/reader/file_bytes.h"
 #include "tools/commands.h"
-#include "tools/output_file.h"
-#include "tools/package_input.h"
+#include "tools/commands/output_file.h"
+#include "tools/commands/package_input.h"
 
 #include <memory>
 #include <optional>

@@ -3,8 +3,8 @@
 // allowed), 1 when there is one, 2 when the file cannot be read. An empty or cut-off file is a
 // violation.
 #include "tools/commands.h"
-#include "tools/output_file.h"
-#include "tools/package_input.h"
+#include "tools/commands/output_file.h"
+#include "tools/commands/package_input.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tools/tool_reporter.h"
+#include "tools/commands/tool_reporter.h"
 
 #include <cstdio>
 

@@ -9,8 +9,8 @@
 #include "glyphpak/definition/writer.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
-#include "tools/output_file.h"
-#include "tools/package_input.h"
+#include "tools/commands/output_file.h"
+#include "tools/commands/package_input.h"
 
 #include <algorithm>
 #include <filesystem>

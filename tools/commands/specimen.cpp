@@ -4,8 +4,8 @@
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/render/font_sheet.h"
 #include "tools/commands.h"
-#include "tools/picture_output.h"
-#include "tools/render_messages.h"
+#include "tools/commands/picture_output.h"
+#include "tools/commands/render_messages.h"
 
 #include <memory>
 #include <optional>

@@ -6,8 +6,8 @@
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
 #include "tools/list_compile.h"
-#include "tools/output_file.h"
-#include "tools/package_input.h"
+#include "tools/commands/output_file.h"
+#include "tools/commands/package_input.h"
 
 #include <memory>
 #include <optional>

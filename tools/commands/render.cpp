@@ -5,9 +5,9 @@
 #include "glyphpak/render/terminal.h"
 #include "glyphpak/render/text_layout.h"
 #include "tools/commands.h"
-#include "tools/output_file.h"
-#include "tools/picture_output.h"
-#include "tools/render_messages.h"
+#include "tools/commands/output_file.h"
+#include "tools/commands/picture_output.h"
+#include "tools/commands/render_messages.h"
 
 #include <memory>
 #include <optional>

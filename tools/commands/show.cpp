@@ -4,8 +4,8 @@
 #include "glyphpak/definition/format.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
-#include "tools/output_file.h"
-#include "tools/package_input.h"
+#include "tools/commands/output_file.h"
+#include "tools/commands/package_input.h"
 
 #include <memory>
 #include <string>
