@@ -1,7 +1,7 @@
 #include "tools/lint_notes.h"
 
 #include "glyphpak/definition/format.h"
-#include "glyphpak/format/layout.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/text/scan.h"
 
 #include <algorithm>

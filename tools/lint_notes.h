@@ -5,7 +5,7 @@
 #pragma once
 
 #include "glyphpak/compiler/compile_findings.h"
-#include "glyphpak/format/font_view.h"
+#include "glyphpak/package/font_view.h"
 
 #include <optional>
 #include <string>

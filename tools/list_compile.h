@@ -6,9 +6,9 @@
 #pragma once
 
 #include "glyphpak/definition/metadata.h"
-#include "glyphpak/format/font_block.h"
-#include "glyphpak/format/layout.h"
 #include "glyphpak/list/list_walker.h"
+#include "glyphpak/package/font_block.h"
+#include "glyphpak/package/layout.h"
 
 #include <cstdint>
 #include <functional>

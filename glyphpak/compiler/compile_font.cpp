@@ -1,11 +1,11 @@
 #include "glyphpak/compiler/compile_font.h"
 
 #include "glyphpak/compiler/compile_state.h"
-#include "glyphpak/format/block_builder.h"
-#include "glyphpak/format/layout.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
+#include "glyphpak/package/block_builder.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/scan.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "glyphpak/encoding/code_pages.h"
-#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/package/package_reader.h"
 
 #include <cstddef>
 #include <cstdint>

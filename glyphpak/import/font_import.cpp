@@ -1,6 +1,5 @@
 #include "glyphpak/import/font_import.h"
 
-#include "glyphpak/format/layout.h"
 #include "glyphpak/import/cell_layout.h"
 #include "glyphpak/import/font_file.h"
 #include "glyphpak/import/freetype_error.h"
@@ -8,6 +7,7 @@
 #include "glyphpak/import/psf_reader.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/report.h"
+#include "glyphpak/package/layout.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -9,7 +9,7 @@
 // scale), its width never less than a three-digit label.
 #pragma once
 
-#include "glyphpak/format/font_view.h"
+#include "glyphpak/package/font_view.h"
 #include "glyphpak/render/bitmap.h"
 
 #include <cstdint>

@@ -7,8 +7,8 @@
 #include "glyphpak/import/code_selection.h"
 #include "glyphpak/import/font_import.h"
 #include "glyphpak/import/import_messages.h"
+#include "glyphpak/io/file_bytes.h"
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/reader/file_bytes.h"
 #include "tools/commands.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
@@ -62,7 +62,7 @@ bool symbol_characters(std::string_view text, const std::string& name,
 
 // A file's characters but its line ends, which are the file's shape, not its text.
 bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_points) {
-    const file_bytes file = read_file_bytes(path);
+    const file_bytes file = read_file_bytes(path, largest_package_size);
     if (!file.ok) {
         say(command_name, unreadable_file(path, file));
         return false;

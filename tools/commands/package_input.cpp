@@ -16,7 +16,7 @@ std::string unreadable_file(const std::string& path, const file_bytes& file) {
 std::unique_ptr<package_input> load_package(const std::string& path, std::string_view command) {
     auto input = std::make_unique<package_input>();
     input->path = path;
-    input->file = read_file_bytes(path);
+    input->file = read_file_bytes(path, largest_package_size);
     if (!input->file.ok) {
         say(command, unreadable_file(path, input->file));
         return nullptr;

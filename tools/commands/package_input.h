@@ -2,8 +2,8 @@
 // and its violations printed the one way every subcommand shows them.
 #pragma once
 
-#include "glyphpak/reader/file_bytes.h"
-#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/io/file_bytes.h"
+#include "glyphpak/package/package_reader.h"
 #include "tools/tool_command.h"
 
 #include <memory>

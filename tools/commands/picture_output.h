@@ -2,7 +2,7 @@
 // (--png, --pbm, --scale, --margin, --fg, --bg) and writing the picture in the forms asked for.
 #pragma once
 
-#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/package/package_reader.h"
 #include "glyphpak/render/bitmap.h"
 #include "glyphpak/render/colour.h"
 #include "tools/commands/package_input.h"

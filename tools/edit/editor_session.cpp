@@ -2,8 +2,8 @@
 
 #include "glyphpak/definition/document.h"
 #include "glyphpak/definition/format.h"
-#include "glyphpak/format/layout.h"
 #include "glyphpak/log/collecting_reporter.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/platform/editor_platform.h"
 #include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"

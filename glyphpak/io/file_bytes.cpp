@@ -1,4 +1,4 @@
-#include "glyphpak/reader/file_bytes.h"
+#include "glyphpak/io/file_bytes.h"
 
 #include "glyphpak/platform/file_handle.h"
 

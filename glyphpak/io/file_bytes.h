@@ -6,8 +6,6 @@
 // back as a value: the call that failed and the system's error number, or the limit passed.
 #pragma once
 
-#include "glyphpak/format/layout.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +21,6 @@ struct file_bytes {
     std::size_t limit_passed = 0;      // the size a file too large passed; 0 otherwise
 };
 
-file_bytes read_file_bytes(const std::string& path, std::size_t max_size = largest_package_size);
+file_bytes read_file_bytes(const std::string& path, std::size_t max_size);
 
 } // namespace glyphpak

@@ -1,6 +1,6 @@
-#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/package/package_reader.h"
 
-#include "glyphpak/reader/reader_messages.h"
+#include "glyphpak/package/reader_messages.h"
 
 #include <algorithm>
 #include <string_view>
