@@ -7,7 +7,7 @@
 #include "glyphpak/export/c_array_writer.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
-#include "tools/list_compile.h"
+#include "tools/commands/list_package.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
 

@@ -7,9 +7,9 @@
 // monospaced font of several widths, are warnings of lint's own, which do not fail it.
 // Exit 1 when a font failed, a list line was invalid or the list could not be read to its end,
 // else 0; 2 when the list cannot be opened.
+#include "glyphpak/lint/list_compile.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
-#include "tools/list_compile.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
 

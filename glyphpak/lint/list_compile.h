@@ -1,5 +1,5 @@
-// A font list compiled with the compiler itself and no package file, the way lint and
-// export-c --list do it: every entry is compiled, past fonts that fail, and every warning and
+// A font list compiled with the compiler itself and no package file, the way lint, export-c --list
+// and export-bdf --list do it: every entry is compiled, past fonts that fail, and every warning and
 // error becomes one "path:line: error: <message>" or "path:line: warning: <message>" line,
 // each error followed by lint's "path:line: note: ..." and each font preceded by lint's own
 // warnings on its header lines.
@@ -8,7 +8,6 @@
 #include "glyphpak/definition/metadata.h"
 #include "glyphpak/list/list_walker.h"
 #include "glyphpak/package/font_block.h"
-#include "glyphpak/package/layout.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace glyphpak::tool {
+namespace glyphpak {
 
 struct compiled_list {
     bool opened = false;     // false: `diagnostics` holds the sentence that says why not
@@ -34,21 +33,7 @@ using compiled_font_handler = std::function<void(const list_entry& entry, const 
 
 compiled_list compile_list(const std::string& list_path, const compiled_font_handler& on_font = {});
 
-// The package that the fonts of a list make, as glyphpak would write it, and what each index's
-// definition records in its free header lines (a later font on an index replaces both).
-struct listed_package {
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::string> inputs; // the list and every definition read, for a dependency file
-    font_metadata metadata[max_font_index + 1];
-};
-
-// Compiles the list into `out` in memory. The diagnostics go to standard error, and a fault is
-// said as "glyphpak-tool COMMAND: LIST has errors; nothing was exported". Returns exit_ok, or
-// the exit status of the failure.
-int compile_list_package(const std::string& list_path, std::string_view command,
-                         listed_package& out);
-
 // What the free header lines of a definition file record; nothing when it cannot be read.
 font_metadata definition_metadata(const std::string& native_path);
 
-} // namespace glyphpak::tool
+} // namespace glyphpak

@@ -1,4 +1,4 @@
-#include "tools/lint_notes.h"
+#include "glyphpak/lint/lint_notes.h"
 
 #include "glyphpak/definition/format.h"
 #include "glyphpak/package/layout.h"
@@ -11,7 +11,7 @@
 #include <map>
 #include <string_view>
 
-namespace glyphpak::tool {
+namespace glyphpak {
 
 namespace {
 
@@ -484,4 +484,4 @@ std::vector<lint_warning> misreadings(const compile_findings& found,
     return out;
 }
 
-} // namespace glyphpak::tool
+} // namespace glyphpak

@@ -1,26 +1,21 @@
-#include "tools/list_compile.h"
+#include "glyphpak/lint/list_compile.h"
 
 #include "glyphpak/compiler/compile_font.h"
 #include "glyphpak/definition/format.h"
-#include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/io/streams.h"
+#include "glyphpak/lint/lint_notes.h"
 #include "glyphpak/list/list_format.h"
-#include "glyphpak/log/collecting_reporter.h"
+#include "glyphpak/log/diagnostic_text.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
-#include "glyphpak/package/package_writer.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
-#include "tools/lint_notes.h"
-#include "tools/tool_command.h"
-#include "tools/commands/tool_reporter.h"
 
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
-namespace glyphpak::tool {
+namespace glyphpak {
 namespace {
 
 // Turns every warning and error into one diagnostic line; progress messages are left out. What
@@ -45,7 +40,7 @@ class diagnostic_reporter final : public reporter {
     // A warning of the walk's own (a reused index), which is not a list fault.
     // Every message of a list's compilation names its line, so each has the line form.
     void append(const report_message& message) {
-        lines += diagnostic_text({}, message);
+        lines += diagnostic_text("", message);
         lines += '\n';
     }
 
@@ -144,35 +139,4 @@ font_metadata definition_metadata(const std::string& native_path) {
     return read_metadata(header);
 }
 
-int compile_list_package(const std::string& list_path, std::string_view command,
-                         listed_package& out) {
-    memory_package_stream stream;
-    collecting_reporter writer_messages; // memory does not fail; the list's warnings are lint's
-    package_writer writer;
-    begin_package(writer, stream, list_path, writer_messages);
-    std::vector<std::pair<std::uint32_t, std::string>> definitions;
-    const compiled_list list =
-        compile_list(list_path, [&](const list_entry& entry, const font_block& block) {
-            place_font(writer, entry.index, block.view());
-            definitions.emplace_back(entry.index, std::string(entry.native_path));
-        });
-    if (!list.opened) {
-        say(command, list.diagnostics);
-        return exit_usage;
-    }
-    std::fputs(list.diagnostics.c_str(), stderr);
-    if (!list.clean()) {
-        say(command, list_path + " has errors; nothing was exported");
-        return exit_findings;
-    }
-    finish_package(writer);
-    out.bytes.assign(stream.bytes.begin(), stream.bytes.end());
-    out.inputs.push_back(list_path);
-    out.inputs.insert(out.inputs.end(), list.definitions.begin(), list.definitions.end());
-    for (const auto& [index, path] : definitions) {
-        out.metadata[index] = definition_metadata(path);
-    }
-    return exit_ok;
-}
-
-} // namespace glyphpak::tool
+} // namespace glyphpak

@@ -1,0 +1,85 @@
+// The lint library: a font list compiled in memory into diagnostic lines. The expected lines are
+// worked out from the list and the fonts below: where each fault and warning is found and the
+// exact text the compiler, the list walker and lint's own notes give for it.
+#include "glyphpak/lint/list_compile.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace glyphpak {
+namespace {
+
+// Monospaced, 3 wide and 1 high: "A" is 3 pixels wide, "B" 1, which compiles but is not what a
+// monospaced font means, so lint warns on its type line (line 3).
+constexpr char two_widths[] = "; First char: 65\n; Last char: 66\n; Type: monospaced\n"
+                              "; Max width: 3\n; Height: 1\n65\n###\n66\n#\n";
+// A maximum width of 128, one past the largest: (7c) on line 4.
+constexpr char too_wide[] = "; First char: 65\n; Last char: 65\n; Type: monospaced\n"
+                            "; Max width: 128\n; Height: 1\n65\n#\n";
+
+TEST(LintList, EachFontsWarningsComeFirstEachErrorHasItsNoteAndAReusedIndexIsAWarning) {
+    const testing::scratch_dir dir;
+    const std::string good = dir.write("widths.txt", two_widths);
+    const std::string wide = dir.write("wide.txt", too_wide);
+    const std::string list =
+        dir.write("fonts.lst", "1 " + good + "\n2 " + wide + "\n1 " + good + "\n");
+
+    std::vector<std::uint32_t> compiled;
+    const compiled_list result = compile_list(
+        list, [&](const list_entry& entry, const font_block&) { compiled.push_back(entry.index); });
+
+    const std::string widths_warning =
+        good + ":3: warning: the font is monospaced, but its glyphs have 2 widths: 1 pixel (code "
+               "66 'B'), 3 pixels (code 65 'A')\n";
+    EXPECT_EQ(result.diagnostics,
+              widths_warning + wide + ":4: error: Invalid font file format (7c) - File: \"" + wide +
+                  "\", width value > 127: 128\n" + wide +
+                  ":4: note: the maximum width is 128, above 127, the widest glyph a font block "
+                  "holds\n" +
+                  widths_warning + list +
+                  ":3: warning: Warning: font index 1 has been reused - original font will be "
+                  "overwritten\n");
+    EXPECT_TRUE(result.opened);
+    EXPECT_EQ(result.fonts, 3u);
+    EXPECT_EQ(result.failed, 1u);
+    EXPECT_FALSE(result.list_faults); // the reused index is the walk's own warning
+    EXPECT_FALSE(result.clean());
+    EXPECT_EQ(result.definitions, (std::vector<std::string>{good, wide, good}));
+    EXPECT_EQ(compiled, (std::vector<std::uint32_t>{1, 1}));
+}
+
+TEST(LintList, AnInvalidListLineIsAListFaultAndAListThatCannotBeOpenedSaysWhy) {
+    const testing::scratch_dir dir;
+    const std::string list = dir.write("bad.lst", "; nothing but\n0 zero.txt\n");
+    const compiled_list bad = compile_list(list);
+    EXPECT_EQ(bad.diagnostics, list + ":2: warning: Invalid line (2): \"0 zero.txt\n\"\n");
+    EXPECT_TRUE(bad.opened);
+    EXPECT_EQ(bad.fonts, 0u);
+    EXPECT_TRUE(bad.list_faults);
+    EXPECT_FALSE(bad.clean());
+
+    const std::string missing = (dir.path() / "none.lst").string();
+    const compiled_list none = compile_list(missing);
+    EXPECT_FALSE(none.opened);
+    EXPECT_EQ(none.diagnostics.rfind("cannot read " + missing + ": fopen: ", 0), 0u)
+        << none.diagnostics;
+}
+
+TEST(LintList, DefinitionMetadataReadsTheFreeHeaderLines) {
+    const testing::scratch_dir dir;
+    const std::string with =
+        dir.write("meta.txt", "; Source: Terminus 8x16\n; Encoding: cp437\n; Ascent: 7\n"
+                              "; First char: 65\n; Last char: 65\n; Type: monospaced\n"
+                              "; Max width: 1\n; Height: 1\n65\n#\n");
+    const font_metadata read = definition_metadata(with);
+    EXPECT_EQ(read.source, "Terminus 8x16");
+    EXPECT_EQ(read.encoding, "cp437");
+    EXPECT_EQ(read.ascent, std::optional<std::uint32_t>{7});
+    EXPECT_TRUE(definition_metadata(dir.write("bare.txt", two_widths)).empty());
+    EXPECT_TRUE(definition_metadata((dir.path() / "none.txt").string()).empty());
+}
+
+} // namespace
+} // namespace glyphpak

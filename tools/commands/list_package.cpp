@@ -1,0 +1,46 @@
+#include "tools/commands/list_package.h"
+
+#include "glyphpak/io/memory_package_stream.h"
+#include "glyphpak/lint/list_compile.h"
+#include "glyphpak/log/collecting_reporter.h"
+#include "glyphpak/package/package_writer.h"
+#include "tools/commands/tool_reporter.h"
+#include "tools/tool_command.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace glyphpak::tool {
+
+int compile_list_package(const std::string& list_path, std::string_view command,
+                         listed_package& out) {
+    memory_package_stream stream;
+    collecting_reporter writer_messages; // memory does not fail; the list's warnings are lint's
+    package_writer writer;
+    begin_package(writer, stream, list_path, writer_messages);
+    std::vector<std::pair<std::uint32_t, std::string>> definitions;
+    const compiled_list list =
+        compile_list(list_path, [&](const list_entry& entry, const font_block& block) {
+            place_font(writer, entry.index, block.view());
+            definitions.emplace_back(entry.index, std::string(entry.native_path));
+        });
+    if (!list.opened) {
+        say(command, list.diagnostics);
+        return exit_usage;
+    }
+    std::fputs(list.diagnostics.c_str(), stderr);
+    if (!list.clean()) {
+        say(command, list_path + " has errors; nothing was exported");
+        return exit_findings;
+    }
+    finish_package(writer);
+    out.bytes.assign(stream.bytes.begin(), stream.bytes.end());
+    out.inputs.push_back(list_path);
+    out.inputs.insert(out.inputs.end(), list.definitions.begin(), list.definitions.end());
+    for (const auto& [index, path] : definitions) {
+        out.metadata[index] = definition_metadata(path);
+    }
+    return exit_ok;
+}
+
+} // namespace glyphpak::tool
