@@ -1,7 +1,7 @@
 #include "glyphpak/import/font_file.h"
 
-#include <cstdio>
-#include <memory>
+#include "glyphpak/io/file_bytes.h"
+
 #include <zlib.h>
 
 namespace glyphpak {
@@ -10,27 +10,7 @@ namespace {
 // No font this importer could take is near this size; a file that inflates past it is not one.
 constexpr std::size_t max_font_bytes = std::size_t{64} << 20;
 
-struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-bool read_all(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    const std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        return false;
-    }
-    std::uint8_t buffer[16384];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        if (bytes.size() + count > max_font_bytes) {
-            return false;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    }
-    return std::ferror(file.get()) == 0;
-}
-
-bool is_gzip(const std::vector<std::uint8_t>& bytes) {
+bool is_gzip(const byte_buffer& bytes) {
     return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
 }
 
@@ -44,7 +24,7 @@ struct inflate_stream {
     }
 };
 
-bool inflate_gzip(const std::vector<std::uint8_t>& packed, std::vector<std::uint8_t>& bytes) {
+bool inflate_gzip(const byte_buffer& packed, std::vector<std::uint8_t>& bytes) {
     inflate_stream z;
     // 16 + the largest window: a gzip wrapper, not a zlib one.
     if (inflateInit2(&z.stream, 16 + MAX_WBITS) != Z_OK) {
@@ -77,15 +57,15 @@ bool inflate_gzip(const std::vector<std::uint8_t>& packed, std::vector<std::uint
 } // namespace
 
 bool read_font_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::vector<std::uint8_t> raw;
-    if (!read_all(path, raw)) {
+    const file_bytes raw = read_file_bytes(path, max_font_bytes);
+    if (!raw.ok) {
         return false;
     }
-    if (!is_gzip(raw)) {
-        bytes = std::move(raw);
+    if (!is_gzip(raw.bytes)) {
+        bytes.assign(raw.bytes.begin(), raw.bytes.end());
         return true;
     }
-    return inflate_gzip(raw, bytes);
+    return inflate_gzip(raw.bytes, bytes);
 }
 
 } // namespace glyphpak

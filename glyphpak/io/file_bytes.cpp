@@ -1,18 +1,24 @@
 #include "glyphpak/io/file_bytes.h"
 
+#include "glyphpak/platform/editor_platform.h"
 #include "glyphpak/platform/file_handle.h"
+#include "glyphpak/platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace glyphpak {
 namespace {
 
 using platform::file_handle;
 
-constexpr std::size_t read_chunk = 65536;
+// The first step of a file whose size says nothing, and the least that a step grows by.
+constexpr std::size_t read_step = 65536;
 
 file_bytes failure(const char* call, int error_number) {
     file_bytes result;
@@ -27,54 +33,129 @@ file_bytes too_large(std::size_t max_size) {
     return result;
 }
 
-enum class read_end { whole, failed, past_limit };
+file_bytes not_regular() {
+    file_bytes result;
+    result.not_regular = true;
+    return result;
+}
+
+// The size a regular file says it has; 0 for a pipe or a device, whose size says nothing.
+std::size_t expected_size(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || !std::filesystem::is_regular_file(path, error)) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::min<std::uintmax_t>(size, SIZE_MAX - 1));
+}
+
+enum class read_end { whole, failed, past_limit, no_memory };
 
 // Reads to the end of the file, whatever its size said, or until it passes `max_size` bytes.
+// The first read asks for one byte more than expected: a file of the expected size is then
+// read whole by that one call.
 read_end read_to_end(std::FILE* file, std::size_t expected, std::size_t max_size,
-                     std::vector<std::uint8_t>& bytes) {
-    // Room for the file and one more read, which finds its end; a file that grows while it is
-    // read still arrives whole, the hint only saves copies.
-    bytes.reserve((expected < max_size ? expected : max_size) + read_chunk);
+                     byte_buffer& bytes) {
+    std::size_t want = (expected != 0 ? std::min(expected, max_size) : read_step) + 1;
     std::size_t used = 0;
     for (;;) {
-        bytes.resize(used + read_chunk);
-        const std::size_t got = std::fread(bytes.data() + used, 1, read_chunk, file);
+        if (!bytes.reserve(used + want, used)) {
+            return read_end::no_memory;
+        }
+        const std::size_t got = std::fread(bytes.room() + used, 1, want, file);
         used += got;
         if (used > max_size) {
             bytes.clear();
             return read_end::past_limit;
         }
-        if (got < read_chunk) {
+        if (got < want) {
             break;
         }
+        // Doubles what is held, but reads no further than one byte past the limit.
+        want = std::min(std::max(used, read_step), max_size + 1 - used);
     }
-    bytes.resize(used);
+    bytes.set_size(used);
     return std::ferror(file) ? read_end::failed : read_end::whole;
+}
+
+file_handle open_for_reading(const std::string& path, file_kind kind, bool& refused,
+                             int& error_number) {
+    refused = false;
+    error_number = 0;
+    if (kind == file_kind::regular_only) {
+        return file_handle{platform::open_regular_file(path, refused, error_number)};
+    }
+    errno = 0;
+    file_handle file{std::fopen(path.c_str(), "rb")};
+    error_number = errno;
+    return file;
 }
 
 } // namespace
 
-file_bytes read_file_bytes(const std::string& path, std::size_t max_size) {
-    errno = 0;
-    const file_handle file{std::fopen(path.c_str(), "rb")};
+byte_buffer::byte_buffer(const std::uint8_t* first, std::size_t size) {
+    if (reserve(size, 0)) {
+        std::memcpy(bytes_.get(), first, size);
+        size_ = size;
+    }
+}
+
+bool byte_buffer::reserve(std::size_t capacity, std::size_t keep) {
+    if (capacity <= capacity_) {
+        return true;
+    }
+    std::unique_ptr<std::uint8_t[], release> more(platform::allocate_bytes(capacity));
+    if (!more) {
+        return false;
+    }
+    if (keep != 0) {
+        std::memcpy(more.get(), bytes_.get(), keep);
+    }
+    bytes_ = std::move(more);
+    capacity_ = capacity;
+    return true;
+}
+
+byte_buffer& byte_buffer::operator=(byte_buffer&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    return *this;
+}
+
+void byte_buffer::clear() {
+    bytes_.reset();
+    size_ = 0;
+    capacity_ = 0;
+}
+
+void byte_buffer::release::operator()(std::uint8_t* bytes) const {
+    platform::release_bytes(bytes);
+}
+
+file_bytes read_file_bytes(const std::string& path, std::size_t max_size, file_kind kind) {
+    bool refused = false;
+    int error_number = 0;
+    const file_handle file = open_for_reading(path, kind, refused, error_number);
+    if (refused) {
+        return not_regular();
+    }
     if (!file) {
-        return failure("fopen", errno);
+        return failure("fopen", error_number);
     }
-    std::error_code size_error;
-    std::uintmax_t size = std::filesystem::file_size(path, size_error);
-    if (size_error || !std::filesystem::is_regular_file(path, size_error)) {
-        size = 0; // a pipe or a device: its size says nothing
-    }
+    const std::size_t size = expected_size(path);
     if (size > max_size) {
         return too_large(max_size);
     }
     file_bytes result;
-    switch (read_to_end(file.get(), static_cast<std::size_t>(size), max_size, result.bytes)) {
+    switch (read_to_end(file.get(), size, max_size, result.bytes)) {
     case read_end::whole:
         result.ok = true;
         return result;
     case read_end::failed:
         return failure("fread", errno != 0 ? errno : EIO);
+    case read_end::no_memory:
+        return failure("malloc", ENOMEM);
     case read_end::past_limit:
         break;
     }

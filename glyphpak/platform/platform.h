@@ -44,6 +44,13 @@ void ignore_broken_pipes();
 // instead of ending the process with SIGXFSZ before it can say anything.
 void ignore_file_size_limit_signal();
 
+// Memory for a whole file's bytes, which the read then fills: not zeroed first. Where the system
+// has them, large pages back a large buffer, so that reading the largest package takes a few page
+// faults instead of one per 4 KB page (about 2,000, which cost more than the copy itself).
+// nullptr when there is no memory; release_bytes() frees it.
+std::uint8_t* allocate_bytes(std::size_t size);
+void release_bytes(std::uint8_t* bytes);
+
 // Cuts a regular file to its first `size` bytes; any other file (a device, a FIFO) is left as it
 // is. False with the error number when the cut fails.
 bool cut_file(std::FILE* file, std::uint64_t size, int& error_number);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -90,6 +91,28 @@ void ignore_broken_pipes() {
 
 void ignore_file_size_limit_signal() {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::uint8_t* allocate_bytes(std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    // Transparent huge pages come only to aligned 2 MB ranges of memory that asks for them.
+    constexpr std::size_t huge_page = std::size_t{2} << 20;
+    if (size >= huge_page) {
+        void* bytes = std::aligned_alloc(huge_page, (size + huge_page - 1) / huge_page * huge_page);
+        if (bytes != nullptr) {
+            // Only the whole huge pages: the rest stays in small pages, so that the memory held
+            // is the file's size, not that rounded up to 2 MB. Only a hint: without it, small
+            // pages throughout.
+            madvise(bytes, size / huge_page * huge_page, MADV_HUGEPAGE);
+        }
+        return static_cast<std::uint8_t*>(bytes);
+    }
+#endif
+    return static_cast<std::uint8_t*>(std::malloc(size == 0 ? 1 : size));
+}
+
+void release_bytes(std::uint8_t* bytes) {
+    std::free(bytes);
 }
 
 bool cut_file(std::FILE* file, std::uint64_t size, int& error_number) {

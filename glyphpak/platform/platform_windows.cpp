@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
@@ -67,6 +68,15 @@ void open_closed_standard_streams() {}
 void ignore_broken_pipes() {}
 // No such signal: a file that reaches a quota fails its write.
 void ignore_file_size_limit_signal() {}
+
+std::uint8_t* allocate_bytes(std::size_t size) {
+    // Large pages need a privilege that programs do not have by default.
+    return static_cast<std::uint8_t*>(std::malloc(size == 0 ? 1 : size));
+}
+
+void release_bytes(std::uint8_t* bytes) {
+    std::free(bytes);
+}
 
 bool cut_file(std::FILE* file, std::uint64_t size, int& error_number) {
     const int handle = _fileno(file);

@@ -368,7 +368,7 @@ TEST(FileBytes, ReadsTheWholeFileOrSaysWhy) {
     file_bytes read = read_file_bytes(path, largest_package_size);
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.bytes.size(), 200000u);
-    EXPECT_EQ(read.bytes.back(), 'y');
+    EXPECT_EQ(read.bytes[199999], 'y');
 
     // Moved, the bytes stay where they are.
     const std::uint8_t* first = read.bytes.data();

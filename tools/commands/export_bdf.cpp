@@ -72,7 +72,7 @@ int run_export(const export_options& options) {
         }
         input = std::make_unique<package_input>();
         input->path = options.list;
-        input->file.bytes = listed->bytes;
+        input->file.bytes = byte_buffer(listed->bytes.data(), listed->bytes.size());
         input->file.ok = true;
         input->contents = read_package({input->file.bytes.data(), input->file.bytes.size()});
     } else {

@@ -1,19 +1,15 @@
 #include "tools/commands/output_file.h"
 
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/platform/file_handle.h"
 #include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 
 namespace glyphpak::tool {
 namespace {
-
-struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool write_all(std::FILE* file, std::string_view data) {
     return std::fwrite(data.data(), 1, data.size(), file) == data.size() && std::fflush(file) == 0;
@@ -31,7 +27,7 @@ bool write_standard_output(std::string_view data, std::string& error) {
 // A device or a FIFO cannot be replaced; it takes the bytes as they come.
 bool write_in_place(const std::string& path, std::string_view data, std::string& error) {
     const char* name = path.c_str();
-    std::unique_ptr<std::FILE, file_closer> file(std::fopen(name, "wb"));
+    platform::file_handle file(std::fopen(name, "wb"));
     if (!file) {
         error = format_message("cannot create %s: %s", name, platform::system_error_text(errno));
         return false;
