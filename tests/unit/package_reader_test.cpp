@@ -16,6 +16,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace glyphpak {
 namespace {
@@ -410,6 +413,30 @@ TEST(FileBytes, StopsPastTheLargestSize) {
     EXPECT_FALSE(endless.ok);
     EXPECT_EQ(endless.limit_passed, 1000u);
 #endif
+}
+
+TEST(FileBytes, RegularFilesOnlyRefusesAFifoWithoutWaitingOnIt) {
+    const testing::scratch_dir dir;
+    const std::string path = dir.write("font.txt", "; a definition\n");
+    const file_bytes read = read_file_bytes(path, 100, file_kind::regular_only);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), "; a definition\n");
+    EXPECT_FALSE(read.not_regular);
+#ifndef _WIN32
+    // Opened for reading without that mode, a FIFO with no writer would wait for ever.
+    const std::string fifo = (dir.path() / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const file_bytes refused = read_file_bytes(fifo, 100, file_kind::regular_only);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.not_regular);
+    EXPECT_EQ(refused.failed_call, nullptr);
+    const file_bytes device = read_file_bytes("/dev/zero", 100, file_kind::regular_only);
+    EXPECT_TRUE(device.not_regular);
+#endif
+    const file_bytes missing =
+        read_file_bytes((dir.path() / "none.txt").string(), 100, file_kind::regular_only);
+    EXPECT_FALSE(missing.not_regular);
+    EXPECT_EQ(missing.error_number, ENOENT);
 }
 
 } // namespace
