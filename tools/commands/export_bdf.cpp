@@ -81,16 +81,8 @@ int run_export(const export_options& options) {
             return exit_usage;
         }
     }
-    const package_font* font = input->contents.font(options.font);
+    const package_font* font = find_valid_font(command_name, *input, options.font);
     if (font == nullptr) {
-        say(command_name,
-            format_message("%s has no font at index %u", shown.c_str(), options.font));
-        return exit_findings;
-    }
-    if (!font->valid) {
-        report_errors(*input, command_name);
-        say(command_name,
-            format_message("the font at index %u of %s is not valid", options.font, shown.c_str()));
         return exit_findings;
     }
     const font_view view = font->view();

@@ -174,10 +174,8 @@ int run_export_c(const export_options& options) {
     if (options.font == 0) {
         marks = package_marks(package);
     } else {
-        const package_font* font = package.font(options.font);
+        const package_font* font = find_valid_font(command_name, shown, package, options.font);
         if (font == nullptr) {
-            say(command_name,
-                format_message("%s has no font at index %u", shown.c_str(), options.font));
             return exit_findings;
         }
         mark_block(*font, 0, marks);

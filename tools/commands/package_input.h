@@ -33,5 +33,27 @@ std::string violation_line(const std::string& path, const violation& found);
 
 // Writes every error (not the warnings) of the package to standard error, one line each.
 void report_errors(const package_input& input, std::string_view command);
+void report_errors(const std::string& path, const package_contents& contents,
+                   std::string_view command);
+
+// What every subcommand says when the font it is asked for cannot be had, each a printf format.
+namespace package_messages {
+inline constexpr const char* not_a_package = "%s is not a valid font package: %s";
+inline constexpr const char* no_such_font = "%s has no font at index %u";
+inline constexpr const char* font_not_valid = "the font at index %u of %s is not valid";
+} // namespace package_messages
+
+// The fault that makes the file no font package at all (a wrong or cut-off header or slot
+// table), or nullptr; faults inside blocks leave the other fonts usable.
+const violation* package_fault(const package_contents& contents);
+
+// The font of `index` when its block is valid; otherwise says why, in the words every
+// subcommand uses (no font package at all, no font at the index, or a broken block after the
+// reader's findings), and returns nullptr: the exit status is then exit_findings.
+const package_font* find_valid_font(std::string_view command, const package_input& package,
+                                    std::uint32_t index);
+// The same for a package checked in memory, named `path` in the messages.
+const package_font* find_valid_font(std::string_view command, const std::string& path,
+                                    const package_contents& contents, std::uint32_t index);
 
 } // namespace glyphpak::tool

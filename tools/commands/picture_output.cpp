@@ -53,17 +53,6 @@ bool write_picture_file(const char* command, const std::string& path,
 
 } // namespace
 
-const violation* package_fault(const package_contents& contents) {
-    for (const violation& fault : contents.violations) {
-        if (fault.code == violation_code::header_cut_off ||
-            fault.code == violation_code::bad_magic ||
-            fault.code == violation_code::slot_table_cut_off) {
-            return &fault;
-        }
-    }
-    return nullptr;
-}
-
 picture_option_handles add_picture_options(CLI::App& command, picture_options& options,
                                            bool with_looks) {
     picture_option_handles handles;
@@ -115,26 +104,6 @@ std::string first_fault_of(const package_input& package, const package_font& fon
         }
     }
     return first_error ? first_error->text : std::string();
-}
-
-const package_font* find_valid_font(const char* command, const package_input& package,
-                                    std::uint32_t index) {
-    if (const violation* fault = package_fault(package.contents)) {
-        say(command,
-            format_message(messages::not_a_package, package.path.c_str(), fault->text.c_str()));
-        return nullptr;
-    }
-    const package_font* font = package.contents.font(index);
-    if (font == nullptr) {
-        say(command, format_message(messages::no_such_font, package.path.c_str(), index));
-        return nullptr;
-    }
-    if (!font->valid) {
-        report_errors(package, command);
-        say(command, format_message(messages::font_not_valid, index, package.path.c_str()));
-        return nullptr;
-    }
-    return font;
 }
 
 bool png_possible(const char* command, const picture_options& options) {

@@ -5,9 +5,6 @@
 
 namespace glyphpak::tool::render_messages {
 
-inline constexpr const char* not_a_package = "%s is not a valid font package: %s";
-inline constexpr const char* no_such_font = "%s has no font at index %u";
-inline constexpr const char* font_not_valid = "the font at index %u of %s is not valid";
 inline constexpr const char* font_left_out = "font %u of %s is not valid and is left out: %s";
 inline constexpr const char* no_valid_font = "%s holds no valid font";
 inline constexpr const char* missing_code = "font %u has no glyph for code %u, drawn as a box";

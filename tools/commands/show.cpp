@@ -44,29 +44,13 @@ void draw_glyph(const glyph_view& glyph, std::uint32_t height, std::string& out)
     }
 }
 
-// The font's drawing, or false after saying why there is none.
-bool find_font(const package_input& input, std::uint32_t index, const package_font*& found) {
-    found = input.contents.font(index);
-    if (found == nullptr) {
-        say(command_name, format_message("%s has no font at index %u", input.path.c_str(), index));
-        return false;
-    }
-    if (!found->valid) {
-        report_errors(input, command_name);
-        say(command_name,
-            format_message("the font at index %u of %s is not valid", index, input.path.c_str()));
-        return false;
-    }
-    return true;
-}
-
 int run_show(const show_options& options) {
     const auto input = load_package(options.path, command_name);
     if (!input) {
         return exit_usage;
     }
-    const package_font* font = nullptr;
-    if (!find_font(*input, options.index, font)) {
+    const package_font* font = find_valid_font(command_name, *input, options.index);
+    if (font == nullptr) {
         return exit_findings;
     }
     const font_view view = font->view();

@@ -53,7 +53,7 @@ int run_specimen(const specimen_request& request) {
         return exit_usage;
     }
     if (const violation* fault = package_fault(package->contents); fault && !request.font_index) {
-        say(command_name, format_message(render_messages::not_a_package,
+        say(command_name, format_message(package_messages::not_a_package,
                                          request.package_path.c_str(), fault->text.c_str()));
         return exit_findings;
     }
