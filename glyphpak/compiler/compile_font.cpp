@@ -291,6 +291,12 @@ void describe_findings(const compile_state& state, compile_findings& findings) {
         }
     }
     findings.header_lines = state.header_count;
+    if (state.header_count >= header_value_lines) {
+        for (std::size_t k = 0; k < state.header_count - header_value_lines; ++k) {
+            findings.free_header_lines.emplace_back(state.header_lines[k].view());
+        }
+        findings.metadata = read_metadata(findings.free_header_lines);
+    }
     findings.first = state.first;
     findings.last = state.last;
     findings.proportional = state.proportional;

@@ -53,8 +53,8 @@ class diagnostic_reporter final : public reporter {
 
 // One font: lint's own warnings on its header lines come first, as they stand before every
 // line the compiler reports on, then the compiler's messages, each error followed by its note.
-std::uint32_t lint_font(const list_entry& entry, font_block& block, diagnostic_reporter& out) {
-    compile_findings found;
+std::uint32_t lint_font(const list_entry& entry, font_block& block, diagnostic_reporter& out,
+                        compile_findings& found) {
     const std::size_t font_start = out.lines.size();
     out.in_font = true;
     const std::uint32_t size = compile_font(std::string(entry.path), block, out, &found);
@@ -93,10 +93,11 @@ compiled_list compile_list(const std::string& list_path, const compiled_font_han
     // Which indexes hold a compiled font, as the package would: a later font on one of them
     // would overwrite it, which glyphpak warns about.
     std::array<bool, max_font_index + 1> placed{};
+    compile_findings found;
     const walk_end end = walk_font_list(list, list_path, out, [&](const list_entry& entry) {
         ++result.fonts;
         result.definitions.emplace_back(entry.native_path);
-        const std::uint32_t size = lint_font(entry, *block, out);
+        const std::uint32_t size = lint_font(entry, *block, out, found);
         if (size == 0) {
             ++result.failed;
             return walk_step::go_on;
@@ -108,35 +109,13 @@ compiled_list compile_list(const std::string& list_path, const compiled_font_han
         }
         placed[entry.index] = true;
         if (on_font) {
-            on_font(entry, *block);
+            on_font(entry, *block, found);
         }
         return walk_step::go_on;
     });
     result.list_faults = end == walk_end::read_failed || out.list_faults != 0;
     result.diagnostics = std::move(out.lines);
     return result;
-}
-
-font_metadata definition_metadata(const std::string& native_path) {
-    int error = 0;
-    const file_handle file = open_file(native_path.c_str(), "rb", error);
-    if (!file) {
-        return {};
-    }
-    file_source source(file.get());
-    line_reader lines(source, definition_line_limit);
-    // The ";" lines before the five value lines.
-    std::vector<std::string> header;
-    text_line line;
-    while (header.size() < max_header_lines && lines.read_line(line) &&
-           line.text().substr(0, 1) == ";") {
-        header.emplace_back(line.text());
-    }
-    if (header.size() < header_value_lines) {
-        return {};
-    }
-    header.resize(header.size() - header_value_lines);
-    return read_metadata(header);
 }
 
 } // namespace glyphpak

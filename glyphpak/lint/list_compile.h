@@ -5,7 +5,7 @@
 // warnings on its header lines.
 #pragma once
 
-#include "glyphpak/definition/metadata.h"
+#include "glyphpak/compiler/compile_findings.h"
 #include "glyphpak/list/list_walker.h"
 #include "glyphpak/package/font_block.h"
 
@@ -28,12 +28,11 @@ struct compiled_list {
     bool clean() const { return opened && failed == 0 && !list_faults; }
 };
 
-// Called with each font that compiled, in the order of the list.
-using compiled_font_handler = std::function<void(const list_entry& entry, const font_block& block)>;
+// Called with each font that compiled, in the order of the list, with what the compiler found in
+// its file (the free header lines and what they record among it).
+using compiled_font_handler = std::function<void(const list_entry& entry, const font_block& block,
+                                                 const compile_findings& found)>;
 
 compiled_list compile_list(const std::string& list_path, const compiled_font_handler& on_font = {});
-
-// What the free header lines of a definition file record; nothing when it cannot be read.
-font_metadata definition_metadata(const std::string& native_path);
 
 } // namespace glyphpak

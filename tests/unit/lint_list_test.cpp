@@ -27,8 +27,9 @@ TEST(LintList, EachFontsWarningsComeFirstEachErrorHasItsNoteAndAReusedIndexIsAWa
         dir.write("fonts.lst", "1 " + good + "\n2 " + wide + "\n1 " + good + "\n");
 
     std::vector<std::uint32_t> compiled;
-    const compiled_list result = compile_list(
-        list, [&](const list_entry& entry, const font_block&) { compiled.push_back(entry.index); });
+    const compiled_list result =
+        compile_list(list, [&](const list_entry& entry, const font_block&,
+                               const compile_findings&) { compiled.push_back(entry.index); });
 
     const std::string widths_warning =
         good + ":3: warning: the font is monospaced, but its glyphs have 2 widths: 1 pixel (code "
@@ -67,18 +68,27 @@ TEST(LintList, AnInvalidListLineIsAListFaultAndAListThatCannotBeOpenedSaysWhy) {
         << none.diagnostics;
 }
 
-TEST(LintList, DefinitionMetadataReadsTheFreeHeaderLines) {
+TEST(LintList, EachCompiledFontComesWithItsFreeHeaderLinesAndWhatTheyRecord) {
     const testing::scratch_dir dir;
     const std::string with =
         dir.write("meta.txt", "; Source: Terminus 8x16\n; Encoding: cp437\n; Ascent: 7\n"
                               "; First char: 65\n; Last char: 65\n; Type: monospaced\n"
                               "; Max width: 1\n; Height: 1\n65\n#\n");
-    const font_metadata read = definition_metadata(with);
-    EXPECT_EQ(read.source, "Terminus 8x16");
-    EXPECT_EQ(read.encoding, "cp437");
-    EXPECT_EQ(read.ascent, std::optional<std::uint32_t>{7});
-    EXPECT_TRUE(definition_metadata(dir.write("bare.txt", two_widths)).empty());
-    EXPECT_TRUE(definition_metadata((dir.path() / "none.txt").string()).empty());
+    const std::string bare = dir.write("bare.txt", two_widths);
+    const std::string list = dir.write("fonts.lst", "3 " + with + "\n4 " + bare + "\n");
+    std::vector<compile_findings> found;
+    compile_list(list, [&](const list_entry&, const font_block&, const compile_findings& font) {
+        found.push_back(font);
+    });
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].free_header_lines,
+              (std::vector<std::string>{"; Source: Terminus 8x16\n", "; Encoding: cp437\n",
+                                        "; Ascent: 7\n"}));
+    EXPECT_EQ(found[0].metadata.source, "Terminus 8x16");
+    EXPECT_EQ(found[0].metadata.encoding, "cp437");
+    EXPECT_EQ(found[0].metadata.ascent, std::optional<std::uint32_t>{7});
+    EXPECT_TRUE(found[1].free_header_lines.empty());
+    EXPECT_TRUE(found[1].metadata.empty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tools/tool_command.h"
 
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 namespace glyphpak::tool {
@@ -18,11 +19,12 @@ int compile_list_package(const std::string& list_path, std::string_view command,
     collecting_reporter writer_messages; // memory does not fail; the list's warnings are lint's
     package_writer writer;
     begin_package(writer, stream, list_path, writer_messages);
-    std::vector<std::pair<std::uint32_t, std::string>> definitions;
+    font_metadata metadata[max_font_index + 1];
     const compiled_list list =
-        compile_list(list_path, [&](const list_entry& entry, const font_block& block) {
+        compile_list(list_path, [&](const list_entry& entry, const font_block& block,
+                                    const compile_findings& found) {
             place_font(writer, entry.index, block.view());
-            definitions.emplace_back(entry.index, std::string(entry.native_path));
+            metadata[entry.index] = found.metadata;
         });
     if (!list.opened) {
         say(command, list.diagnostics);
@@ -37,9 +39,7 @@ int compile_list_package(const std::string& list_path, std::string_view command,
     out.bytes.assign(stream.bytes.begin(), stream.bytes.end());
     out.inputs.push_back(list_path);
     out.inputs.insert(out.inputs.end(), list.definitions.begin(), list.definitions.end());
-    for (const auto& [index, path] : definitions) {
-        out.metadata[index] = definition_metadata(path);
-    }
+    std::move(std::begin(metadata), std::end(metadata), std::begin(out.metadata));
     return exit_ok;
 }
 
