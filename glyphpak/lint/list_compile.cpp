@@ -2,16 +2,15 @@
 
 #include "glyphpak/compiler/compile_font.h"
 #include "glyphpak/definition/format.h"
+#include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/lint/lint_notes.h"
 #include "glyphpak/list/list_format.h"
 #include "glyphpak/log/diagnostic_text.h"
-#include "glyphpak/log/message_format.h"
-#include "glyphpak/log/messages.h"
+#include "glyphpak/package/package_writer.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -37,7 +36,6 @@ class diagnostic_reporter final : public reporter {
         append(message);
     }
 
-    // A warning of the walk's own (a reused index), which is not a list fault.
     // Every message of a list's compilation names its line, so each has the line form.
     void append(const report_message& message) {
         lines += diagnostic_text("", message);
@@ -49,6 +47,16 @@ class diagnostic_reporter final : public reporter {
     unsigned long list_faults = 0;
     std::string error_file; // where the latest error was, for its note
     unsigned long error_line = 0;
+};
+
+// The package writer's warning (a reused index), which is not a list fault.
+class placement_reporter final : public reporter {
+  public:
+    explicit placement_reporter(diagnostic_reporter& out) : out_(out) {}
+    void report(const report_message& message) override { out_.append(message); }
+
+  private:
+    diagnostic_reporter& out_;
 };
 
 // One font: lint's own warnings on its header lines come first, as they stand before every
@@ -90,9 +98,12 @@ compiled_list compile_list(const std::string& list_path, const compiled_font_han
     line_reader list(source, list_line_limit);
     diagnostic_reporter out;
     const auto block = std::make_unique<font_block>();
-    // Which indexes hold a compiled font, as the package would: a later font on one of them
-    // would overwrite it, which glyphpak warns about.
-    std::array<bool, max_font_index + 1> placed{};
+    // The fonts are placed as glyphpak places them, so that a later font on an index that holds
+    // one is warned about by the same rule. Memory does not fail.
+    memory_package_stream package;
+    placement_reporter placing(out);
+    package_writer writer;
+    begin_package(writer, package, list_path, placing);
     compile_findings found;
     const walk_end end = walk_font_list(list, list_path, out, [&](const list_entry& entry) {
         ++result.fonts;
@@ -102,17 +113,14 @@ compiled_list compile_list(const std::string& list_path, const compiled_font_han
             ++result.failed;
             return walk_step::go_on;
         }
-        if (placed[entry.index]) {
-            const std::string text =
-                format_message(msg::warning_index_reused, unsigned{entry.index});
-            out.append({text, message_severity::warning, list_path, entry.line});
-        }
-        placed[entry.index] = true;
+        place_font(writer, entry.index, block->view(), {list_path, entry.line});
         if (on_font) {
             on_font(entry, *block, found);
         }
         return walk_step::go_on;
     });
+    finish_package(writer);
+    result.package.assign(package.bytes.begin(), package.bytes.end());
     result.list_faults = end == walk_end::read_failed || out.list_faults != 0;
     result.diagnostics = std::move(out.lines);
     return result;

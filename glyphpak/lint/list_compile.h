@@ -24,6 +24,7 @@ struct compiled_list {
     unsigned long failed = 0;
     bool list_faults = false;             // an invalid list line, or a list not read to its end
     std::vector<std::string> definitions; // every definition file opened, as the platform names it
+    std::vector<std::uint8_t> package;    // the package the fonts that compiled make
 
     bool clean() const { return opened && failed == 0 && !list_faults; }
 };

@@ -49,6 +49,12 @@ TEST(LintList, EachFontsWarningsComeFirstEachErrorHasItsNoteAndAReusedIndexIsAWa
     EXPECT_FALSE(result.clean());
     EXPECT_EQ(result.definitions, (std::vector<std::string>{good, wide, good}));
     EXPECT_EQ(compiled, (std::vector<std::uint32_t>{1, 1}));
+    // The fonts placed as glyphpak places them: two blocks of 4 + 2 x 2 + 3 + 3 = 14 bytes after
+    // the 512-byte slot table, the slot of index 1 holding the second (512 + 14 = 526 = 0x20E).
+    ASSERT_EQ(result.package.size(), 6u + 512 + 14 + 14);
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(result.package.begin(), result.package.begin() + 10),
+        (std::vector<std::uint8_t>{0x1B, 0x45, 0x1C, 0x02, 0x00, 0x00, 0x0E, 0x02, 0x00, 0x00}));
 }
 
 TEST(LintList, AnInvalidListLineIsAListFaultAndAListThatCannotBeOpenedSaysWhy) {

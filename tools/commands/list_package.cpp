@@ -1,9 +1,6 @@
 #include "tools/commands/list_package.h"
 
-#include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/lint/list_compile.h"
-#include "glyphpak/log/collecting_reporter.h"
-#include "glyphpak/package/package_writer.h"
 #include "tools/commands/tool_reporter.h"
 #include "tools/tool_command.h"
 
@@ -15,15 +12,9 @@ namespace glyphpak::tool {
 
 int compile_list_package(const std::string& list_path, std::string_view command,
                          listed_package& out) {
-    memory_package_stream stream;
-    collecting_reporter writer_messages; // memory does not fail; the list's warnings are lint's
-    package_writer writer;
-    begin_package(writer, stream, list_path, writer_messages);
     font_metadata metadata[max_font_index + 1];
-    const compiled_list list =
-        compile_list(list_path, [&](const list_entry& entry, const font_block& block,
-                                    const compile_findings& found) {
-            place_font(writer, entry.index, block.view());
+    const compiled_list list = compile_list(
+        list_path, [&](const list_entry& entry, const font_block&, const compile_findings& found) {
             metadata[entry.index] = found.metadata;
         });
     if (!list.opened) {
@@ -35,8 +26,7 @@ int compile_list_package(const std::string& list_path, std::string_view command,
         say(command, list_path + " has errors; nothing was exported");
         return exit_findings;
     }
-    finish_package(writer);
-    out.bytes.assign(stream.bytes.begin(), stream.bytes.end());
+    out.bytes = list.package;
     out.inputs.push_back(list_path);
     out.inputs.insert(out.inputs.end(), list.definitions.begin(), list.definitions.end());
     std::move(std::begin(metadata), std::end(metadata), std::begin(out.metadata));
