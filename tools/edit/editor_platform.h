@@ -1,7 +1,7 @@
 // What the browser editor needs from the system, beside glyphpak/platform/: random
 // bytes for its access token, a stop request from the terminal, the desktop's browser, and its
-// definition files opened without waiting on what is not a file. A POSIX body (editor_platform_posix.cpp)
-// and a Windows one (editor_platform_windows.cpp).
+// definition files opened without waiting on what is not a file. A POSIX body
+// (editor_platform_posix.cpp) and a Windows one (editor_platform_windows.cpp).
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "tools/edit/editor_server.h"
 
 #include "glyphpak/log/message_format.h"
-#include "tools/edit/editor_platform.h"
 #include "tools/edit/access_check.h"
+#include "tools/edit/editor_platform.h"
 #include "tools/edit/editor_session.h"
 #include "tools/edit/guarded_server.h"
 #include "tools/edit/page_assets.h"

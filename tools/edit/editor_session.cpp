@@ -4,10 +4,10 @@
 #include "glyphpak/definition/format.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/log/collecting_reporter.h"
-#include "tools/edit/editor_platform.h"
 #include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
+#include "tools/edit/editor_platform.h"
 #include "tools/edit/font_lint.h"
 
 #include <charconv>
