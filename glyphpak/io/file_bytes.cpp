@@ -1,6 +1,5 @@
 #include "glyphpak/io/file_bytes.h"
 
-#include "glyphpak/platform/editor_platform.h"
 #include "glyphpak/platform/file_handle.h"
 #include "glyphpak/platform/platform.h"
 

@@ -93,6 +93,38 @@ void ignore_file_size_limit_signal() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, int& error_number) {
+    not_regular = false;
+    error_number = 0;
+    const int handle = open(native_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) {
+        error_number = errno;
+        return nullptr;
+    }
+    struct stat facts {};
+    if (fstat(handle, &facts) != 0) {
+        error_number = errno;
+        close(handle);
+        return nullptr;
+    }
+    if (!S_ISREG(facts.st_mode)) {
+        not_regular = true;
+        close(handle);
+        return nullptr;
+    }
+    // A regular file is read as usual once it is open.
+    const int flags = fcntl(handle, F_GETFL);
+    if (flags >= 0) {
+        fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    std::FILE* file = fdopen(handle, "rb");
+    if (file == nullptr) {
+        error_number = errno;
+        close(handle);
+    }
+    return file;
+}
+
 std::uint8_t* allocate_bytes(std::size_t size) {
 #ifdef MADV_HUGEPAGE
     // Transparent huge pages come only to aligned 2 MB ranges of memory that asks for them.

@@ -5,10 +5,10 @@
 #include "glyphpak/io/file_bytes.h"
 #include "glyphpak/log/collecting_reporter.h"
 #include "glyphpak/package/layout.h"
-#include "glyphpak/platform/editor_platform.h"
 #include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
+#include "tools/edit/editor_platform.h"
 #include "tools/edit/font_lint.h"
 
 #include <charconv>

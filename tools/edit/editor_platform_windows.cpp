@@ -1,4 +1,4 @@
-#include "glyphpak/platform/editor_platform.h"
+#include "tools/edit/editor_platform.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,7 +12,7 @@
 #include <shellapi.h>
 // clang-format on
 
-namespace glyphpak::platform {
+namespace glyphpak::edit {
 
 namespace {
 
@@ -57,22 +57,4 @@ bool open_browser(const std::string& url) {
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, int& error_number) {
-    not_regular = false;
-    error_number = 0;
-    // Opening a pipe or a device does not wait on Windows, reading one might: only a file on a
-    // disk is read. A folder is refused by the open itself.
-    std::FILE* file = std::fopen(native_path.c_str(), "rb");
-    if (file == nullptr) {
-        error_number = errno;
-        return nullptr;
-    }
-    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
-        std::fclose(file);
-        not_regular = true;
-        return nullptr;
-    }
-    return file;
-}
-
-} // namespace glyphpak::platform
+} // namespace glyphpak::edit
