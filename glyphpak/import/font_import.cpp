@@ -3,9 +3,9 @@
 #include "glyphpak/import/cell_layout.h"
 #include "glyphpak/import/font_file.h"
 #include "glyphpak/import/freetype_error.h"
-#include "glyphpak/import/import_messages.h"
 #include "glyphpak/import/psf_reader.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
 #include "glyphpak/package/layout.h"
 
@@ -119,20 +119,20 @@ class importer {
         const std::uint32_t highest = highest_code(request_.codes);
         if (glyphs.empty()) {
             fail(import_status::refused,
-                 format_message(import_msg::no_codes, path(), lowest, highest));
+                 format_message(msg::import_no_codes, path(), lowest, highest));
             return;
         }
         const std::uint32_t first = glyphs.front().code;
         const std::uint32_t last = glyphs.back().code;
         if (last != highest && !request_.named.test(highest)) {
-            note(format_message(import_msg::range_trimmed, path(), last, lowest, highest, last));
+            note(format_message(msg::import_range_trimmed, path(), last, lowest, highest, last));
         }
         const cell_layout layout = lay_out_cell(size_, first, last, glyphs);
         if (!fits(layout)) {
             return;
         }
         if (layout.ascent != size_.ascent || layout.descent != size_.descent) {
-            note(format_message(import_msg::cell_grown, path(), size_.ascent, size_.descent,
+            note(format_message(msg::import_cell_grown, path(), size_.ascent, size_.descent,
                                 layout.ascent, layout.descent, layout.height));
         }
         fill_block(layout, glyphs, font.block);
@@ -193,13 +193,13 @@ class importer {
         std::string error;
         if (!read_psf(bytes, psf_, error)) {
             fail(import_status::unreadable,
-                 format_message(import_msg::damaged_psf, path(), error.c_str()));
+                 format_message(msg::import_damaged_psf, path(), error.c_str()));
             return false;
         }
         is_psf_ = true;
         unicode_codes_ = psf_.has_table;
         if (!unicode_codes_ && request_.encoding != nullptr) {
-            note(format_message(import_msg::no_unicode_map, path(), request_.encoding->name));
+            note(format_message(msg::import_no_unicode_map, path(), request_.encoding->name));
         }
         // A console font has no baseline: the cell is the glyph, all of it above the line.
         size_ = {static_cast<int>(psf_.height), 0};
@@ -231,12 +231,12 @@ class importer {
     // A code the code page leaves undefined is no character, and is not said.
     void say_missing(std::uint32_t code) {
         if (!unicode_codes_) {
-            note(format_message(import_msg::missing_code, path(), code));
+            note(format_message(msg::import_missing_code, path(), code));
             return;
         }
         const std::uint32_t code_point = encoding().code_point(code);
         if (code_point != no_code_point) {
-            note(format_message(import_msg::missing_character, path(), code_point, code));
+            note(format_message(msg::import_missing_character, path(), code_point, code));
         }
     }
 
@@ -298,7 +298,7 @@ class importer {
         }
         if (error != 0) {
             fail(import_status::unreadable,
-                 format_message(import_msg::cannot_open, path(), freetype_error_text(error)));
+                 format_message(msg::import_cannot_open, path(), freetype_error_text(error)));
             return false;
         }
         return true;
@@ -334,7 +334,7 @@ class importer {
         FT_Error error = 0;
         if (FT_IS_SCALABLE(face)) {
             if (!request_.size) {
-                fail(import_status::usage, format_message(import_msg::needs_size, path()));
+                fail(import_status::usage, format_message(msg::import_needs_size, path()));
                 return false;
             }
             pixel_size_ = *request_.size;
@@ -345,7 +345,7 @@ class importer {
                 strike = find_strike(*request_.size);
                 if (!strike) {
                     fail(import_status::usage,
-                         format_message(import_msg::no_such_strike, path(), *request_.size,
+                         format_message(msg::import_no_such_strike, path(), *request_.size,
                                         strike_list().c_str()));
                     return false;
                 }
@@ -353,7 +353,7 @@ class importer {
                 strike = 0;
             } else {
                 fail(import_status::usage,
-                     format_message(import_msg::choose_strike, path(), strike_list().c_str()));
+                     format_message(msg::import_choose_strike, path(), strike_list().c_str()));
                 return false;
             }
             pixel_size_ =
@@ -362,7 +362,7 @@ class importer {
         }
         if (error != 0) {
             fail(import_status::unreadable,
-                 format_message(import_msg::cannot_set_size, path(),
+                 format_message(msg::import_cannot_set_size, path(),
                                 request_.size.value_or(pixel_size_), freetype_error_text(error)));
             return false;
         }
@@ -379,9 +379,9 @@ class importer {
             return true;
         }
         fail(import_status::refused,
-             format_message(import_msg::too_tall, path(), height, height - max_glyph_height,
+             format_message(msg::import_too_tall, path(), height, height - max_glyph_height,
                             std::size_t{max_glyph_height}));
-        fail(import_status::refused, format_message(import_msg::no_range_fits, path()));
+        fail(import_status::refused, format_message(msg::import_no_range_fits, path()));
         return false;
     }
 
@@ -395,11 +395,11 @@ class importer {
         }
         if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) {
             if (request_.encoding != nullptr) {
-                note(format_message(import_msg::no_unicode_map, path(), request_.encoding->name));
+                note(format_message(msg::import_no_unicode_map, path(), request_.encoding->name));
             }
             return true;
         }
-        fail(import_status::unreadable, format_message(import_msg::no_charmap, path()));
+        fail(import_status::unreadable, format_message(msg::import_no_charmap, path()));
         return false;
     }
 
@@ -410,7 +410,7 @@ class importer {
             error = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
         }
         if (error != 0) {
-            fail(import_status::unreadable, format_message(import_msg::cannot_load_glyph, path(),
+            fail(import_status::unreadable, format_message(msg::import_cannot_load_glyph, path(),
                                                            code, freetype_error_text(error)));
             return false;
         }
@@ -431,7 +431,7 @@ class importer {
             error = FT_Bitmap_Convert(library_.handle, &bitmap, &converted.bitmap, 1);
             if (error != 0) {
                 fail(import_status::unreadable,
-                     format_message(import_msg::cannot_load_glyph, path(), code,
+                     format_message(msg::import_cannot_load_glyph, path(), code,
                                     freetype_error_text(error)));
                 return false;
             }
@@ -454,10 +454,10 @@ class importer {
             for (const glyph_measure& glyph : layout.glyphs) {
                 count += glyph.code >= range->first && glyph.code <= range->last ? 1u : 0u;
             }
-            fail(import_status::refused, format_message(import_msg::narrower_range, path(),
+            fail(import_status::refused, format_message(msg::import_narrower_range, path(),
                                                         range->first, range->last, count));
         } else {
-            fail(import_status::refused, format_message(import_msg::no_range_fits, path()));
+            fail(import_status::refused, format_message(msg::import_no_range_fits, path()));
         }
         return false;
     }
@@ -466,14 +466,14 @@ class importer {
         const std::size_t over = excess.value - excess.maximum;
         switch (excess.limit) {
         case block_limit::height:
-            return format_message(import_msg::too_tall, path(), excess.value, over, excess.maximum);
+            return format_message(msg::import_too_tall, path(), excess.value, over, excess.maximum);
         case block_limit::width:
-            return format_message(import_msg::too_wide, path(), layout.widest_code, excess.value,
+            return format_message(msg::import_too_wide, path(), layout.widest_code, excess.value,
                                   over, excess.maximum);
         case block_limit::size:
             break;
         }
-        return format_message(import_msg::too_large, path(), excess.value, over, excess.maximum);
+        return format_message(msg::import_too_large, path(), excess.value, over, excess.maximum);
     }
 
     const import_request& request_;

@@ -7,6 +7,7 @@
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/export/c_array_writer.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "tools/commands.h"
 #include "tools/commands/list_package.h"
 #include "tools/commands/output_file.h"

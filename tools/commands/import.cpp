@@ -6,9 +6,9 @@
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/import/code_selection.h"
 #include "glyphpak/import/font_import.h"
-#include "glyphpak/import/import_messages.h"
 #include "glyphpak/io/file_bytes.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "tools/commands.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
@@ -53,7 +53,7 @@ bool symbol_characters(std::string_view text, const std::string& name,
                        std::vector<std::uint32_t>& code_points) {
     std::size_t bad = 0;
     if (!decode_utf8(text, code_points, bad)) {
-        say(command_name, format_message(import_msg::bad_utf8, name.c_str(),
+        say(command_name, format_message(msg::import_bad_utf8, name.c_str(),
                                          static_cast<unsigned long long>(bad)));
         return false;
     }

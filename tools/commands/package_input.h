@@ -36,13 +36,6 @@ void report_errors(const package_input& input, std::string_view command);
 void report_errors(const std::string& path, const package_contents& contents,
                    std::string_view command);
 
-// What every subcommand says when the font it is asked for cannot be had, each a printf format.
-namespace package_messages {
-inline constexpr const char* not_a_package = "%s is not a valid font package: %s";
-inline constexpr const char* no_such_font = "%s has no font at index %u";
-inline constexpr const char* font_not_valid = "the font at index %u of %s is not valid";
-} // namespace package_messages
-
 // The fault that makes the file no font package at all (a wrong or cut-off header or slot
 // table), or nullptr; faults inside blocks leave the other fonts usable.
 const violation* package_fault(const package_contents& contents);

@@ -1,11 +1,11 @@
 #include "tools/commands/picture_output.h"
 
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/render/pbm_writer.h"
 #include "glyphpak/render/png_writer.h"
 #include "tools/commands/output_file.h"
-#include "tools/commands/render_messages.h"
 #include "tools/tool_command.h"
 
 #include <cstdio>
@@ -14,8 +14,6 @@
 
 namespace glyphpak::tool {
 namespace {
-
-namespace messages = render_messages;
 
 constexpr std::uint32_t max_scale = 100;
 constexpr std::uint32_t max_margin = 1000;
@@ -120,14 +118,15 @@ bool picture_size_acceptable(const char* command, std::uint64_t width, std::uint
     if (width > max_picture_pixels || height > max_picture_pixels ||
         width * height > max_picture_pixels) {
         say(command,
-            format_message(messages::picture_too_large, static_cast<unsigned long long>(width),
+            format_message(msg::render_picture_too_large, static_cast<unsigned long long>(width),
                            static_cast<unsigned long long>(height),
                            static_cast<unsigned long long>(max_picture_pixels)));
         return false;
     }
     if (for_file && (width == 0 || height == 0)) {
-        say(command, format_message(messages::picture_empty, static_cast<unsigned long long>(width),
-                                    static_cast<unsigned long long>(height)));
+        say(command,
+            format_message(msg::render_picture_empty, static_cast<unsigned long long>(width),
+                           static_cast<unsigned long long>(height)));
         return false;
     }
     return true;
@@ -138,7 +137,7 @@ bool pictures_apart_from_package(const char* command, const std::string& package
     const platform::path_facts package = platform::look_up_path(package_path.c_str());
     for (const std::string* path : {&options.png_path, &options.pbm_path}) {
         if (is_the_package(*path, package)) {
-            say(command, format_message(messages::picture_is_package, path->c_str()));
+            say(command, format_message(msg::render_picture_is_package, path->c_str()));
             return false;
         }
     }
@@ -149,8 +148,8 @@ int write_pictures(const char* command, const bitmap& picture, const picture_opt
     if (!options.png_path.empty()) {
         const png_result png = encode_png(picture, {options.ink, options.background});
         if (!png.ok()) {
-            say(command,
-                format_message(messages::png_failed, options.png_path.c_str(), png.error.c_str()));
+            say(command, format_message(msg::render_png_failed, options.png_path.c_str(),
+                                        png.error.c_str()));
             return exit_usage;
         }
         if (!write_picture_file(command, options.png_path, png.bytes)) {

@@ -1,13 +1,13 @@
 // glyphpak-tool render PACKAGE --font N --text TEXT: draws a text in one font of a package, in
 // the terminal as rows of "#" and "." (or half blocks with --blocks), or into PNG and PBM files.
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/render/terminal.h"
 #include "glyphpak/render/text_layout.h"
 #include "tools/commands.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/picture_output.h"
-#include "tools/commands/render_messages.h"
 
 #include <memory>
 #include <optional>
@@ -32,9 +32,9 @@ struct render_request {
 void name_missing_codes(const std::vector<std::uint32_t>& codes, std::uint32_t font_index) {
     for (const std::uint32_t code : codes) {
         if (code > max_char_code) {
-            say(command_name, format_message(render_messages::code_beyond_255, code));
+            say(command_name, format_message(msg::render_code_beyond_255, code));
         } else {
-            say(command_name, format_message(render_messages::missing_code, font_index, code));
+            say(command_name, format_message(msg::render_missing_code, font_index, code));
         }
     }
 }
@@ -60,8 +60,8 @@ int run_render(const render_request& request) {
     const decoded_text text =
         decode_text(request.text, request.utf8 ? text_encoding::utf8 : text_encoding::latin1);
     if (!text.valid) {
-        say(command_name, format_message(render_messages::not_utf8,
-                                         static_cast<unsigned long>(text.error_offset)));
+        say(command_name,
+            format_message(msg::render_not_utf8, static_cast<unsigned long>(text.error_offset)));
         return exit_usage;
     }
     const std::unique_ptr<package_input> package = load_package(request.package_path, command_name);

@@ -2,10 +2,10 @@
 // one) on one sheet: a title per font, then every code of its range in a grid of 16 columns,
 // each with its number above its glyph.
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/render/font_sheet.h"
 #include "tools/commands.h"
 #include "tools/commands/picture_output.h"
-#include "tools/commands/render_messages.h"
 
 #include <memory>
 #include <optional>
@@ -29,19 +29,19 @@ std::vector<specimen_font> sheet_fonts(const package_input& package, const std::
         if (font.valid) {
             fonts.push_back({font.index, font.view()});
         } else {
-            say(command_name, format_message(render_messages::font_left_out, font.index,
-                                             path.c_str(), first_fault_of(package, font).c_str()));
+            say(command_name, format_message(msg::render_font_left_out, font.index, path.c_str(),
+                                             first_fault_of(package, font).c_str()));
         }
     }
     if (fonts.empty()) {
-        say(command_name, format_message(render_messages::no_valid_font, path.c_str()));
+        say(command_name, format_message(msg::render_no_valid_font, path.c_str()));
     }
     return fonts;
 }
 
 int run_specimen(const specimen_request& request) {
     if (!request.picture.wants_file()) {
-        say(command_name, render_messages::no_picture_file);
+        say(command_name, msg::render_no_picture_file);
         return exit_usage;
     }
     if (!png_possible(command_name, request.picture) ||
@@ -53,8 +53,8 @@ int run_specimen(const specimen_request& request) {
         return exit_usage;
     }
     if (const violation* fault = package_fault(package->contents); fault && !request.font_index) {
-        say(command_name, format_message(package_messages::not_a_package,
-                                         request.package_path.c_str(), fault->text.c_str()));
+        say(command_name,
+            format_message(msg::not_a_package, request.package_path.c_str(), fault->text.c_str()));
         return exit_findings;
     }
     std::vector<specimen_font> fonts;
