@@ -7,6 +7,8 @@
 #include "glyphpak/lint/lint_notes.h"
 #include "glyphpak/list/list_format.h"
 #include "glyphpak/log/diagnostic_text.h"
+#include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/package/package_writer.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
@@ -89,8 +91,8 @@ compiled_list compile_list(const std::string& list_path, const compiled_font_han
     int open_error = 0;
     const file_handle list_file = open_file(list_path.c_str(), "rb", open_error);
     if (!list_file) {
-        result.diagnostics =
-            "cannot read " + list_path + ": fopen: " + platform::system_error_text(open_error);
+        result.diagnostics = format_message(msg::cannot_read, list_path.c_str(), "fopen",
+                                            platform::system_error_text(open_error));
         return result;
     }
     result.opened = true;

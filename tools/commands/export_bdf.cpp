@@ -4,6 +4,7 @@
 // ascent and descent.
 #include "glyphpak/export/bdf_writer.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "tools/commands.h"
 #include "tools/commands/list_package.h"
 #include "tools/commands/output_file.h"
@@ -45,8 +46,7 @@ std::optional<std::uint32_t> font_descent(const export_options& options,
     if (options.descent) {
         if (*options.descent > view.height()) {
             say(command_name,
-                format_message("--descent %u is more than the font's height of %u rows",
-                               *options.descent, view.height()));
+                format_message(msg::descent_too_large, *options.descent, view.height()));
             return std::nullopt;
         }
         return options.descent;
@@ -59,7 +59,7 @@ std::optional<std::uint32_t> font_descent(const export_options& options,
 
 int run_export(const export_options& options) {
     if (options.package.empty() == options.list.empty()) {
-        say(command_name, "give either a PACKAGE or --list LIST");
+        say(command_name, msg::package_or_list);
         return exit_usage;
     }
     const std::string& shown = options.list.empty() ? options.package : options.list;

@@ -63,7 +63,7 @@ int read_package_file(const std::string& path, listed_package& out) {
     }
     if (!input->contents.valid()) {
         report_errors(*input, command_name);
-        say(command_name, path + " has errors; nothing was exported");
+        say(command_name, format_message(msg::nothing_exported, path.c_str()));
         return exit_findings;
     }
     out.bytes.assign(input->file.bytes.begin(), input->file.bytes.end());
@@ -82,8 +82,9 @@ bool font_code_page(const export_options& options, const font_metadata& metadata
     }
     page = find_code_page(name);
     if (page == nullptr) {
-        say(command_name, (options.encoding.empty() ? "; Encoding: " : "--encoding ") + name +
-                              ": not a code page this tool knows (" + code_page_names() + ")");
+        say(command_name, format_message(msg::unknown_code_page,
+                                         options.encoding.empty() ? "; Encoding: " : "--encoding ",
+                                         name.c_str(), code_page_names().c_str()));
         return false;
     }
     return true;
@@ -159,11 +160,11 @@ bool write_file(const std::string& path, const std::string& text, const output_r
 
 int run_export_c(const export_options& options) {
     if (options.path.empty() == options.list.empty()) {
-        say(command_name, "give either a PACKAGE or --list LIST");
+        say(command_name, msg::package_or_list);
         return exit_usage;
     }
     if ((!options.source.empty() || !options.depfile.empty()) && options.output.empty()) {
-        say(command_name, "--source and --depfile need the header's name: -o FILE.h");
+        say(command_name, msg::source_needs_header);
         return exit_usage;
     }
     // 64 KiB per font and 128 fonts: on the heap.

@@ -84,12 +84,12 @@ bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_p
 // Every option that chooses codes, added up. Returns false after saying what is wrong.
 bool select_codes(const import_options& options, const code_page& page, code_selection& selection) {
     if (options.first.has_value() != options.last.has_value()) {
-        say(command_name, "--first and --last go together");
+        say(command_name, msg::first_and_last_together);
         return false;
     }
     if (options.first) {
         if (*options.last < *options.first) {
-            say(command_name, "--last must not be below --first");
+            say(command_name, msg::last_below_first_option);
             return false;
         }
         select_range({false, *options.first, *options.last}, page, selection);
@@ -126,8 +126,8 @@ int run_import(import_options& options) {
     if (!options.encoding.empty()) {
         request.encoding = find_code_page(options.encoding);
         if (request.encoding == nullptr) {
-            say(command_name, "--encoding " + options.encoding +
-                                  ": not a code page this tool knows (" + code_page_names() + ")");
+            say(command_name, format_message(msg::unknown_code_page, "--encoding ",
+                                             options.encoding.c_str(), code_page_names().c_str()));
             return exit_usage;
         }
     }

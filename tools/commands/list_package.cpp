@@ -1,6 +1,8 @@
 #include "tools/commands/list_package.h"
 
 #include "glyphpak/lint/list_compile.h"
+#include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "tools/commands/tool_reporter.h"
 #include "tools/tool_command.h"
 
@@ -23,7 +25,7 @@ int compile_list_package(const std::string& list_path, std::string_view command,
     }
     std::fputs(list.diagnostics.c_str(), stderr);
     if (!list.clean()) {
-        say(command, list_path + " has errors; nothing was exported");
+        say(command, format_message(msg::nothing_exported, list_path.c_str()));
         return exit_findings;
     }
     out.bytes = list.package;

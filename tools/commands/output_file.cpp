@@ -1,6 +1,7 @@
 #include "tools/commands/output_file.h"
 
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/platform/file_handle.h"
 #include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"
@@ -18,7 +19,7 @@ bool write_all(std::FILE* file, std::string_view data) {
 bool write_standard_output(std::string_view data, std::string& error) {
     if (!write_all(stdout, data)) {
         error =
-            format_message("cannot write standard output: %s", platform::system_error_text(errno));
+            format_message(msg::cannot_write_standard_output, platform::system_error_text(errno));
         return false;
     }
     return true;
@@ -29,7 +30,7 @@ bool write_in_place(const std::string& path, std::string_view data, std::string&
     const char* name = path.c_str();
     platform::file_handle file(std::fopen(name, "wb"));
     if (!file) {
-        error = format_message("cannot create %s: %s", name, platform::system_error_text(errno));
+        error = format_message(msg::cannot_create, name, platform::system_error_text(errno));
         return false;
     }
     bool written = write_all(file.get(), data);
@@ -40,7 +41,7 @@ bool write_in_place(const std::string& path, std::string_view data, std::string&
         failure = errno;
     }
     if (!written) {
-        error = format_message("cannot write %s: %s", name, platform::system_error_text(failure));
+        error = format_message(msg::cannot_write, name, platform::system_error_text(failure));
     }
     return written;
 }
@@ -51,17 +52,17 @@ std::string replace_failure(const std::string& path, int error_number,
     const char* text = platform::system_error_text(error_number);
     switch (failed) {
     case platform::replace_step::create:
-        return format_message("cannot create %s: %s", name, text);
+        return format_message(msg::cannot_create, name, text);
     case platform::replace_step::write:
     case platform::replace_step::close:
-        return format_message("cannot write %s: %s", name, text);
+        return format_message(msg::cannot_write, name, text);
     case platform::replace_step::rename:
         break;
     }
     if (error_number == EEXIST) {
-        return format_message("%s exists; --force replaces it", name);
+        return format_message(msg::output_exists, name);
     }
-    return format_message("cannot put %s in place: %s", name, text);
+    return format_message(msg::cannot_put_in_place, name, text);
 }
 
 } // namespace
@@ -70,8 +71,7 @@ std::string output_is_input(const std::string& path, const output_rules& rules) 
     const platform::file_identity output = platform::look_up_path(path.c_str()).identity;
     for (const std::string& input : rules.inputs) {
         if (platform::same_file(output, platform::look_up_path(input.c_str()).identity)) {
-            return format_message("%s is the input %s itself; it would be overwritten",
-                                  path.c_str(), input.c_str());
+            return format_message(msg::output_is_input, path.c_str(), input.c_str());
         }
     }
     return {};

@@ -9,11 +9,10 @@ namespace glyphpak::tool {
 
 std::string unreadable_file(const std::string& path, const file_bytes& file) {
     if (file.limit_passed != 0) {
-        return "cannot read " + path + ": the file is larger than " +
-               std::to_string(file.limit_passed) + " bytes, the largest it can be";
+        return format_message(msg::cannot_read_too_large, path.c_str(), file.limit_passed);
     }
-    return "cannot read " + path + ": " + file.failed_call + ": " +
-           std::strerror(file.error_number);
+    return format_message(msg::cannot_read, path.c_str(), file.failed_call,
+                          std::strerror(file.error_number));
 }
 
 std::unique_ptr<package_input> load_package(const std::string& path, std::string_view command) {

@@ -148,8 +148,8 @@ int write_pictures(const char* command, const bitmap& picture, const picture_opt
     if (!options.png_path.empty()) {
         const png_result png = encode_png(picture, {options.ink, options.background});
         if (!png.ok()) {
-            say(command, format_message(msg::render_png_failed, options.png_path.c_str(),
-                                        png.error.c_str()));
+            say(command,
+                format_message(msg::cannot_write, options.png_path.c_str(), png.error.c_str()));
             return exit_usage;
         }
         if (!write_picture_file(command, options.png_path, png.bytes)) {

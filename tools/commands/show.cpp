@@ -3,6 +3,7 @@
 // an empty slot or a font that is not valid is said on standard error and gives exit 1.
 #include "glyphpak/definition/format.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "tools/commands.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
@@ -67,8 +68,7 @@ int run_show(const show_options& options) {
         if (const auto glyph = view.glyph(code)) {
             draw_glyph(*glyph, view.height(), out);
         } else {
-            say(command_name,
-                format_message("index %u has no glyph for code %u", font->index, code));
+            say(command_name, format_message(msg::no_glyph_for_code, font->index, code));
             status = exit_findings;
         }
     }
