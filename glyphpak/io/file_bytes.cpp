@@ -93,7 +93,7 @@ file_handle open_for_reading(const std::string& path, file_kind kind, bool& refu
 } // namespace
 
 byte_buffer::byte_buffer(const std::uint8_t* first, std::size_t size) {
-    if (reserve(size, 0)) {
+    if (size != 0 && reserve(size, 0)) {
         std::memcpy(bytes_.get(), first, size);
         size_ = size;
     }
