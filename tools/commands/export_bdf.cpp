@@ -5,9 +5,9 @@
 #include "glyphpak/export/bdf_writer.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
-#include "tools/list_compile.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
+#include "tools/list_compile.h"
 
 #include <memory>
 #include <optional>
