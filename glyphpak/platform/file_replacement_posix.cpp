@@ -150,10 +150,15 @@ int open_named(const std::string& folder, mode_t mode, std::string& name) {
     for (unsigned attempt = 0; attempt < name_attempts; ++attempt) {
         name = temporary_name(folder, attempt);
         const int handle = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (handle >= 0 || errno != EEXIST) {
+        if (handle >= 0) {
             return handle;
         }
+        if (errno != EEXIST) {
+            break;
+        }
     }
+    // The name is not ours: nothing may remove it later.
+    name.clear();
     return -1;
 }
 
