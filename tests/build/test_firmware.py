@@ -160,6 +160,9 @@ add_subdirectory("%(source)s" glyphpak)
 add_executable(dump main.c)
 target_link_libraries(dump PRIVATE glyphpak::runtime)
 glyphpak_add_fonts(dump LIST "%(source)s/examples/fonts.lst" NAME example_fonts)
+add_executable(blocks blocks.c)
+target_link_libraries(blocks PRIVATE glyphpak::runtime)
+glyphpak_add_fonts(blocks LIST "%(source)s/examples/fonts.lst" NAME example_blocks BLOCKS)
 """
 
 DUMP_PROGRAM = """#include <stdio.h>
@@ -171,6 +174,38 @@ int main(void) {
     return fwrite(example_fonts, 1, example_fonts_LENGTH, stdout) == example_fonts_LENGTH ? 0 : 4;
 }
 """
+
+
+# Each bare block opened and written out, in index order.
+BLOCKS_PROGRAM = """#include <stdio.h>
+#include "example_blocks.h"
+#include "glyphpak_font.h"
+static int put(const uint8_t *block, size_t size) {
+    glyphpak_font font;
+    return glyphpak_open_font(&font, block, size) == 0 && fwrite(block, 1, size, stdout) == size;
+}
+int main(void) {
+    return put(example_blocks_font_1, example_blocks_font_1_LENGTH) &&
+           put(example_blocks_font_2, example_blocks_font_2_LENGTH) &&
+           put(example_blocks_font_3, example_blocks_font_3_LENGTH) &&
+           put(example_blocks_font_4, example_blocks_font_4_LENGTH) ? 0 : 3;
+}
+"""
+
+
+def package_blocks(package):
+    """The blocks of indexes 1 to 4 of a package, by its slots, each to the end of its last
+    glyph record (4 + 2N bytes, then 2 + height x bytes per row for each glyph)."""
+    blocks = b""
+    for index in range(1, 5):
+        start = 6 + int.from_bytes(package[2 + 4 * index : 6 + 4 * index], "little")
+        height, first, last = package[start : start + 3]
+        end = start + 4 + 2 * (last - first + 1)
+        for code in range(last - first + 1):
+            if int.from_bytes(package[start + 4 + 2 * code : start + 6 + 2 * code], "little"):
+                end += 2 + height * package[end + 1]
+        blocks += package[start:end]
+    return blocks
 
 
 @unittest.skipUnless(BINARY_DIR, "CTest sets GLYPHPAK_BINARY_DIR")
@@ -185,11 +220,13 @@ class FromTheSourceTree(unittest.TestCase):
                 f.write(OUTER_PROJECT % {"source": SOURCE_DIR.replace("\\", "/")})
             with open(os.path.join(outer, "main.c"), "w") as f:
                 f.write(DUMP_PROGRAM)
+            with open(os.path.join(outer, "blocks.c"), "w") as f:
+                f.write(BLOCKS_PROGRAM)
             build = os.path.join(tmp, "build")
             compiler = os.environ.get("GLYPHPAK_CXX_COMPILER", "")
             checked([CMAKE, "-S", outer, "-B", build, "-G", "Unix Makefiles"] +
                     (["-DCMAKE_CXX_COMPILER=" + compiler] if compiler else []))
-            checked([CMAKE, "--build", build, "--target", "dump", "-j",
+            checked([CMAKE, "--build", build, "--target", "dump", "blocks", "-j",
                      os.environ.get("GLYPHPAK_JOBS", str(os.cpu_count() or 2))])
             dumped = subprocess.run([os.path.join(build, "dump")], capture_output=True,
                                     timeout=60, check=True).stdout
@@ -200,7 +237,12 @@ class FromTheSourceTree(unittest.TestCase):
             checked([os.path.join(BINARY_DIR, "glyphpak", "glyphpak"), "fonts.lst", "x.pak"],
                     cwd=example)
             with open(os.path.join(example, "x.pak"), "rb") as f:
-                self.assertEqual(dumped, f.read())
+                package = f.read()
+            self.assertEqual(dumped, package)
+            # BLOCKS: the same fonts as bare blocks, without the package around them.
+            blocks = subprocess.run([os.path.join(build, "blocks")], capture_output=True,
+                                    timeout=60, check=True).stdout
+            self.assertEqual(blocks, package_blocks(package))
 
 
 if __name__ == "__main__":
