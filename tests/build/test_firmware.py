@@ -1,13 +1,15 @@
-"""The firmware example (examples/firmware) built the way a firmware project builds against
-glyphpak: find_package(glyphpak) from a staging install, a font imported from DejaVu Sans and a
-hand-drawn one compiled into the firmware by glyphpak_add_fonts. Built for this machine, its
-framebuffer is compared with the picture worked out here from the two definition files by the
-layout rule; a touched definition rebuilds only the fonts and what includes them; and built with
-the Cortex-M0 toolchain file, it links and its size is printed. The same build steps from the
-source tree, which a project includes with add_subdirectory."""
+"""The firmware example, as an install holds it (share/doc/glyphpak/examples/firmware), built the way
+a firmware project builds against glyphpak: find_package(glyphpak) from a staging install, a font
+imported from DejaVu Sans and a hand-drawn one compiled into the firmware by glyphpak_add_fonts.
+Built for this machine, its framebuffer is compared with the picture worked out here from the two
+definition files by the layout rule; a touched definition rebuilds only the fonts and what
+includes them. Built with the Cortex-M0 toolchain file, it links, its flash is the figure that
+docs/cmake.md gives, and run under qemu with that page's command line it writes the same picture.
+The same build steps from the source tree, which a project includes with add_subdirectory."""
 
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -20,6 +22,8 @@ BINARY_DIR = os.environ.get("GLYPHPAK_BINARY_DIR", "")
 CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
 DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 WIDTH, HEIGHT = 128, 64
+CMAKE_PAGE = os.path.join(SOURCE_DIR, "docs", "cmake.md")
+INSTALLED_EXAMPLE = os.path.join("share", "doc", "glyphpak", "examples", "firmware")
 
 
 def checked(command, **kwargs):
@@ -69,6 +73,29 @@ def draw(picture, font, codes, x, y, spacing=1):
         x += (len(rows[0]) if proportional else max_width) + spacing
 
 
+def rows_text(picture):
+    """The picture as the Cortex-M0 image writes it: a line of '#' and '.' a row."""
+    return "".join("".join("#" if pixel else "." for pixel in row) + "\n" for row in picture)
+
+
+def cmake_page_qemu_command(image):
+    """The qemu command line of docs/cmake.md, its image path made `image`."""
+    with open(CMAKE_PAGE, encoding="utf-8") as f:
+        text = f.read()
+    start = text.index("qemu-system-arm -M microbit")
+    command = text[start : text.index("\n```", start)].replace("\\\n", " ")
+    words = shlex.split(command)
+    if "build/firmware-m0/firmware.elf" not in words:
+        raise AssertionError("the page's qemu command line runs no build/firmware-m0/firmware.elf")
+    return [image if word == "build/firmware-m0/firmware.elf" else word for word in words]
+
+
+def cmake_page_flash_figure():
+    with open(CMAKE_PAGE, encoding="utf-8") as f:
+        found = re.search(r"([\d,]+) bytes of flash", f.read())
+    return int(found.group(1).replace(",", ""))
+
+
 def pbm(picture):
     data = b"P4\n%d %d\n" % (WIDTH, HEIGHT)
     for row in picture:
@@ -92,9 +119,10 @@ class FirmwareExample(unittest.TestCase):
         cls.tmp = cls._tmp.name
         cls.prefix = os.path.join(cls.tmp, "stage")
         checked([CMAKE, "--install", BINARY_DIR, "--prefix", cls.prefix])
-        # A copy, so that touching its definition leaves the tree alone.
+        # A copy of the installed example, so that touching its definition leaves the install
+        # alone.
         cls.example = os.path.join(cls.tmp, "firmware")
-        shutil.copytree(os.path.join(SOURCE_DIR, "examples", "firmware"), cls.example)
+        shutil.copytree(os.path.join(cls.prefix, INSTALLED_EXAMPLE), cls.example)
         cls.package_dir = os.path.join(cls.prefix, "lib", "cmake", "glyphpak")
 
     @classmethod
@@ -106,21 +134,26 @@ class FirmwareExample(unittest.TestCase):
                  "-Dglyphpak_DIR=" + self.package_dir, "-DFIRMWARE_TEXT_FONT=" + DEJAVU_SANS]
                 + list(extra))
 
+    def expected_picture(self, build):
+        """The screen worked out from the two definition files of a build."""
+        text = read_definition(os.path.join(build, "text_font.txt"))
+        clock = read_definition(os.path.join(self.example, "clock.txt"))
+        self.assertIsNotNone(text[0])
+        self.assertEqual(clock[0], 5)
+        picture = [[0] * WIDTH for _ in range(HEIGHT)]
+        # On the baselines of rows 12 and 36: a font's cell top lies its ascent above it.
+        draw(picture, text, "Привет, мир".encode("cp1251"), 0, 12 - text[0])
+        draw(picture, text, "23°C".encode("cp1251"), 0, 36 - text[0])
+        draw(picture, clock, b"12:34", 64, 36 - clock[0])
+        return picture
+
     def test_host_firmware_draws_the_expected_screen_and_rebuilds_only_its_fonts(self):
         build = os.path.join(self.tmp, "host")
         self.configure(build)
         checked([CMAKE, "--build", build])
         picture_path = os.path.join(self.tmp, "screen.pbm")
         checked([os.path.join(build, "firmware"), picture_path])
-        text = read_definition(os.path.join(build, "text_font.txt"))
-        clock = read_definition(os.path.join(self.example, "clock.txt"))
-        self.assertIsNotNone(text[0])
-        self.assertEqual(clock[0], 5)
-        picture = [[0] * WIDTH for _ in range(HEIGHT)]
-        draw(picture, text, "Привет, мир".encode("cp1251"), 0, 0)
-        draw(picture, text, "23°C".encode("cp1251"), 0, 24)
-        # The clock's baseline on the text's: its cell top lies its ascent above it.
-        draw(picture, clock, b"12:34", 64, 24 + text[0] - clock[0])
+        picture = self.expected_picture(build)
         with open(picture_path, "rb") as f:
             self.assertEqual(f.read(), pbm(picture))
         self.assertGreater(sum(map(sum, picture)), 100)
@@ -138,7 +171,7 @@ class FirmwareExample(unittest.TestCase):
         self.assertEqual(rebuilt, ["firmware_fonts.c", "screen.c"])
 
     @unittest.skipUnless(shutil.which("arm-none-eabi-gcc"), "gcc-arm-none-eabi is not installed")
-    def test_cortex_m0_firmware_links(self):
+    def test_cortex_m0_firmware_links_and_writes_the_screen_under_qemu(self):
         build = os.path.join(self.tmp, "m0")
         self.configure(build, "-DCMAKE_TOOLCHAIN_FILE=" +
                        os.path.join(self.example, "cortex-m0.cmake"))
@@ -148,10 +181,17 @@ class FirmwareExample(unittest.TestCase):
         self.assertIsNotNone(size, output)
         text, data, bss = map(int, size.groups())
         print("Cortex-M0 firmware: text %d, data %d, bss %d bytes" % (text, data, bss))
-        # The framebuffer is in RAM, the fonts and the decoder in flash.
+        # The framebuffer is in RAM, the fonts and the decoder in flash; the page's figure is
+        # this image's.
         self.assertGreaterEqual(bss, WIDTH * HEIGHT // 8)
-        self.assertLess(text, 256 * 1024)
         self.assertLess(data + bss, 16 * 1024)
+        self.assertEqual(text + data, cmake_page_flash_figure())
+        if not shutil.which("qemu-system-arm"):
+            self.skipTest("qemu-system-arm is not installed")
+        run = subprocess.run(cmake_page_qemu_command(os.path.join(build, "firmware.elf")),
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout.decode(), rows_text(self.expected_picture(build)))
 
 
 OUTER_PROJECT = """cmake_minimum_required(VERSION 3.25)
@@ -163,6 +203,8 @@ glyphpak_add_fonts(dump LIST "%(source)s/examples/fonts.lst" NAME example_fonts)
 add_executable(blocks blocks.c)
 target_link_libraries(blocks PRIVATE glyphpak::runtime)
 glyphpak_add_fonts(blocks LIST "%(source)s/examples/fonts.lst" NAME example_blocks BLOCKS)
+glyphpak_import_font(OUTPUT clock.txt SOURCE "%(dejavu)s" SIZE 24 SYMBOLS "0123456789:" CROP)
+add_custom_target(clock DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/clock.txt")
 """
 
 DUMP_PROGRAM = """#include <stdio.h>
@@ -217,7 +259,8 @@ class FromTheSourceTree(unittest.TestCase):
             outer = os.path.join(tmp, "outer")
             os.makedirs(outer)
             with open(os.path.join(outer, "CMakeLists.txt"), "w") as f:
-                f.write(OUTER_PROJECT % {"source": SOURCE_DIR.replace("\\", "/")})
+                f.write(OUTER_PROJECT % {"source": SOURCE_DIR.replace("\\", "/"),
+                                         "dejavu": DEJAVU_SANS})
             with open(os.path.join(outer, "main.c"), "w") as f:
                 f.write(DUMP_PROGRAM)
             with open(os.path.join(outer, "blocks.c"), "w") as f:
@@ -226,8 +269,9 @@ class FromTheSourceTree(unittest.TestCase):
             compiler = os.environ.get("GLYPHPAK_CXX_COMPILER", "")
             checked([CMAKE, "-S", outer, "-B", build, "-G", "Unix Makefiles"] +
                     (["-DCMAKE_CXX_COMPILER=" + compiler] if compiler else []))
-            checked([CMAKE, "--build", build, "--target", "dump", "blocks", "-j",
-                     os.environ.get("GLYPHPAK_JOBS", str(os.cpu_count() or 2))])
+            targets = ["dump", "blocks"] + (["clock"] if os.path.exists(DEJAVU_SANS) else [])
+            checked([CMAKE, "--build", build, "--target"] + targets +
+                    ["-j", os.environ.get("GLYPHPAK_JOBS", str(os.cpu_count() or 2))])
             dumped = subprocess.run([os.path.join(build, "dump")], capture_output=True,
                                     timeout=60, check=True).stdout
             # The package glyphpak itself writes from the same list.
@@ -243,6 +287,13 @@ class FromTheSourceTree(unittest.TestCase):
             blocks = subprocess.run([os.path.join(build, "blocks")], capture_output=True,
                                     timeout=60, check=True).stdout
             self.assertEqual(blocks, package_blocks(package))
+            if os.path.exists(DEJAVU_SANS):
+                # CROP is import --crop.
+                cropped = checked([os.path.join(BINARY_DIR, "tools", "glyphpak-tool"), "import",
+                                   DEJAVU_SANS, "--size", "24", "--symbols", "0123456789:",
+                                   "--crop"])
+                with open(os.path.join(build, "clock.txt")) as f:
+                    self.assertEqual(f.read(), cropped)
 
 
 if __name__ == "__main__":
