@@ -185,10 +185,10 @@ class FirmwareExample(unittest.TestCase):
         self.assertIsNotNone(text[0])
         self.assertEqual(clock[0], 5)
         picture = [[0] * WIDTH for _ in range(HEIGHT)]
-        draw(picture, text, "Привет, мир".encode("cp1251"), 0, 0)
-        draw(picture, text, "23°C".encode("cp1251"), 0, 24)
-        # The clock's baseline on the text's: its cell top lies its ascent above it.
-        draw(picture, clock, b"12:34", 64, 24 + text[0] - clock[0])
+        # On the baselines of rows 12 and 36: a font's cell top lies its ascent above it.
+        draw(picture, text, "Привет, мир".encode("cp1251"), 0, 12 - text[0])
+        draw(picture, text, "23°C".encode("cp1251"), 0, 36 - text[0])
+        draw(picture, clock, b"12:34", 64, 36 - clock[0])
         return picture
 
     def test_host_firmware_draws_the_expected_screen_and_rebuilds_only_its_fonts(self):
