@@ -2,9 +2,9 @@
 # (find_package(glyphpak CONFIG)) or built this tree beside it (add_subdirectory, FetchContent):
 #
 #   glyphpak_import_font(OUTPUT <definition> SOURCE <font file> [SIZE <px>] [SYMBOLS <text>]
-#                        [ENCODING <name>] [RANGE <a-b>...])
+#                        [ENCODING <name>] [RANGE <a-b>...] [CROP])
 #       imports a font into a definition file that a font list can name; a relative OUTPUT is in
-#       the current binary folder.
+#       the current binary folder. CROP: the cell only as high as the rows the glyphs ink.
 #   glyphpak_add_fonts(<target> LIST <list> NAME <c-name> [ENCODING <name>] [BLOCKS])
 #       compiles the list's fonts into <c-name>.h and <c-name>.c at build time (export-c
 #       --list --source --depfile), adds the source to <target> and the header's folder to its
@@ -31,7 +31,7 @@ function(_glyphpak_require_file function argument given path)
 endfunction()
 
 function(glyphpak_import_font)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT;SOURCE;SIZE;SYMBOLS;ENCODING" "RANGE")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "CROP" "OUTPUT;SOURCE;SIZE;SYMBOLS;ENCODING" "RANGE")
     if(NOT arg_OUTPUT OR NOT arg_SOURCE)
         message(FATAL_ERROR "glyphpak_import_font: OUTPUT and SOURCE are required")
     endif()
@@ -51,6 +51,9 @@ function(glyphpak_import_font)
     foreach(range ${arg_RANGE})
         list(APPEND options --range "${range}")
     endforeach()
+    if(arg_CROP)
+        list(APPEND options --crop)
+    endif()
     get_filename_component(name "${output}" NAME)
     add_custom_command(OUTPUT "${output}"
         COMMAND glyphpak::glyphpak-tool import "${source}" ${options} -o "${output}"

@@ -247,6 +247,8 @@ glyphpak_add_fonts(dump LIST "%(source)s/examples/fonts.lst" NAME example_fonts)
 add_executable(blocks blocks.c)
 target_link_libraries(blocks PRIVATE glyphpak::runtime)
 glyphpak_add_fonts(blocks LIST "%(source)s/examples/fonts.lst" NAME example_blocks BLOCKS)
+glyphpak_import_font(OUTPUT clock.txt SOURCE "%(dejavu)s" SIZE 24 SYMBOLS "0123456789:" CROP)
+add_custom_target(clock DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/clock.txt")
 """
 
 DUMP_PROGRAM = """#include <stdio.h>
@@ -301,7 +303,8 @@ class FromTheSourceTree(unittest.TestCase):
             outer = os.path.join(tmp, "outer")
             os.makedirs(outer)
             with open(os.path.join(outer, "CMakeLists.txt"), "w") as f:
-                f.write(OUTER_PROJECT % {"source": SOURCE_DIR.replace("\\", "/")})
+                f.write(OUTER_PROJECT % {"source": SOURCE_DIR.replace("\\", "/"),
+                                         "dejavu": DEJAVU_SANS})
             with open(os.path.join(outer, "main.c"), "w") as f:
                 f.write(DUMP_PROGRAM)
             with open(os.path.join(outer, "blocks.c"), "w") as f:
@@ -310,8 +313,9 @@ class FromTheSourceTree(unittest.TestCase):
             compiler = os.environ.get("GLYPHPAK_CXX_COMPILER", "")
             checked([CMAKE, "-S", outer, "-B", build, "-G", "Unix Makefiles"] +
                     (["-DCMAKE_CXX_COMPILER=" + compiler] if compiler else []))
-            checked([CMAKE, "--build", build, "--target", "dump", "blocks", "-j",
-                     os.environ.get("GLYPHPAK_JOBS", str(os.cpu_count() or 2))])
+            targets = ["dump", "blocks"] + (["clock"] if os.path.exists(DEJAVU_SANS) else [])
+            checked([CMAKE, "--build", build, "--target"] + targets +
+                    ["-j", os.environ.get("GLYPHPAK_JOBS", str(os.cpu_count() or 2))])
             dumped = subprocess.run([os.path.join(build, "dump")], capture_output=True,
                                     timeout=60, check=True).stdout
             # The package glyphpak itself writes from the same list.
@@ -327,6 +331,13 @@ class FromTheSourceTree(unittest.TestCase):
             blocks = subprocess.run([os.path.join(build, "blocks")], capture_output=True,
                                     timeout=60, check=True).stdout
             self.assertEqual(blocks, package_blocks(package))
+            if os.path.exists(DEJAVU_SANS):
+                # CROP is import --crop.
+                cropped = checked([os.path.join(BINARY_DIR, "tools", "glyphpak-tool"), "import",
+                                   DEJAVU_SANS, "--size", "24", "--symbols", "0123456789:",
+                                   "--crop"])
+                with open(os.path.join(build, "clock.txt")) as f:
+                    self.assertEqual(f.read(), cropped)
 
 
 if __name__ == "__main__":
