@@ -178,9 +178,23 @@ class FirmwareExample(unittest.TestCase):
                 output = checked([CMAKE, "--build", build])
                 self.assertEqual(skip in output, said, output)
 
+    def plain_text_font(self):
+        """The example's text font imported as the example imports it, but with its whole cell
+        (no CROP): the screen the firmware draws with its cropped font must be this font's."""
+        path = os.path.join(self.tmp, "plain_text_font.txt")
+        if not os.path.exists(path):
+            checked([os.path.join(self.prefix, "bin", "glyphpak-tool"), "import", DEJAVU_SANS,
+                     "--size", "12", "--encoding", "cp1251", "--symbols", "Привет, мир 23°C",
+                     "-o", path])
+        return read_definition(path)
+
     def expected_picture(self, build):
-        """The screen worked out from the two definition files of a build."""
-        text = read_definition(os.path.join(build, "text_font.txt"))
+        """The screen worked out from the plain text font and the clock's definition file; the
+        build's own text font is the cropped one, fewer rows than the plain."""
+        text = self.plain_text_font()
+        cropped = read_definition(os.path.join(build, "text_font.txt"))
+        self.assertLess(len(next(iter(cropped[3].values()))),
+                        len(next(iter(text[3].values()))))
         clock = read_definition(os.path.join(self.example, "clock.txt"))
         self.assertIsNotNone(text[0])
         self.assertEqual(clock[0], 5)
