@@ -15,7 +15,23 @@
 # is cross-compiled. The two may be called in either order in a folder: a list is compiled after
 # every import of its folder, whichever came first. A value passes to the tool as it is, a ";" in
 # it too (SYMBOLS "a;b"); only paths with a ";" are refused, since a build rule cannot name them.
+# A SOURCE or LIST that does not exist stops the configure, naming the argument; one that another
+# build step makes is marked GENERATED (add_custom_command does that). The compiled fonts' skip
+# warnings are said only with GLYPHPAK_VERBOSE (a CMake variable, or set in the environment of the
+# build).
 include_guard(GLOBAL)
+
+# Stops the configure when `path`, given as `argument` of `function`, is neither a file nor made
+# by another build step.
+function(_glyphpak_require_file function argument given path)
+    get_source_file_property(generated "${path}" GENERATED)
+    if(NOT EXISTS "${path}" AND NOT generated)
+        message(FATAL_ERROR "${function}: ${argument} ${given}: no such file (looked for ${path})")
+    endif()
+    if(IS_DIRECTORY "${path}")
+        message(FATAL_ERROR "${function}: ${argument} ${given}: a folder, not a file")
+    endif()
+endfunction()
 
 # A value as one argument of a build step's command: CMake would split it at each ";".
 function(_glyphpak_one_argument out value)
@@ -52,6 +68,7 @@ function(glyphpak_import_font)
     _glyphpak_check_path(glyphpak_import_font SOURCE "${arg_SOURCE}")
     get_filename_component(output "${arg_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     get_filename_component(source "${arg_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    _glyphpak_require_file(glyphpak_import_font SOURCE "${arg_SOURCE}" "${source}")
     set(options "")
     # "0" is a value too: DEFINED, not if(arg_...), which takes "0" for false.
     foreach(option SIZE SYMBOLS ENCODING)
@@ -87,6 +104,7 @@ function(glyphpak_add_fonts target)
     endif()
     _glyphpak_check_path(glyphpak_add_fonts LIST "${arg_LIST}")
     get_filename_component(list "${arg_LIST}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    _glyphpak_require_file(glyphpak_add_fonts LIST "${arg_LIST}" "${list}")
     get_filename_component(list_folder "${list}" DIRECTORY)
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/glyphpak/${arg_NAME}")
     file(MAKE_DIRECTORY "${folder}")
@@ -99,6 +117,9 @@ function(glyphpak_add_fonts target)
     endif()
     if(arg_BLOCKS)
         list(APPEND options --blocks)
+    endif()
+    if(GLYPHPAK_VERBOSE)
+        list(APPEND options --verbose)
     endif()
     # A list names its definitions relative to the folder it is read in: its own.
     add_custom_command(OUTPUT "${header}" "${source}"
