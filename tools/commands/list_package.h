@@ -3,6 +3,7 @@
 #pragma once
 
 #include "glyphpak/definition/metadata.h"
+#include "glyphpak/lint/list_compile.h"
 #include "glyphpak/package/layout.h"
 
 #include <cstdint>
@@ -24,6 +25,6 @@ struct listed_package {
 // said as "glyphpak-tool COMMAND: LIST has errors; nothing was exported". Returns exit_ok, or
 // the exit status of the failure.
 int compile_list_package(const std::string& list_path, std::string_view command,
-                         listed_package& out);
+                         listed_package& out, const list_scope& scope = {});
 
 } // namespace glyphpak::tool
