@@ -13,8 +13,23 @@
 #       each font's bare block as <c-name>_font_<index>, without the package around them.
 #
 # Both run glyphpak::glyphpak-tool, a program for the machine that builds, also when the firmware
-# is cross-compiled.
+# is cross-compiled. A SOURCE or LIST that does not exist stops the configure, naming the argument;
+# one that another build step makes is marked GENERATED (add_custom_command does that). The
+# compiled fonts' skip warnings are said only with GLYPHPAK_VERBOSE (a CMake variable, or set in
+# the environment of the build).
 include_guard(GLOBAL)
+
+# Stops the configure when `path`, given as `argument` of `function`, is neither a file nor made
+# by another build step.
+function(_glyphpak_require_file function argument given path)
+    get_source_file_property(generated "${path}" GENERATED)
+    if(NOT EXISTS "${path}" AND NOT generated)
+        message(FATAL_ERROR "${function}: ${argument} ${given}: no such file (looked for ${path})")
+    endif()
+    if(IS_DIRECTORY "${path}")
+        message(FATAL_ERROR "${function}: ${argument} ${given}: a folder, not a file")
+    endif()
+endfunction()
 
 function(glyphpak_import_font)
     cmake_parse_arguments(PARSE_ARGV 0 arg "CROP" "OUTPUT;SOURCE;SIZE;SYMBOLS;ENCODING;CODES" "RANGE")
@@ -23,6 +38,7 @@ function(glyphpak_import_font)
     endif()
     get_filename_component(output "${arg_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     get_filename_component(source "${arg_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    _glyphpak_require_file(glyphpak_import_font SOURCE "${arg_SOURCE}" "${source}")
     set(options "")
     if(arg_SIZE)
         list(APPEND options --size "${arg_SIZE}")
@@ -61,6 +77,7 @@ function(glyphpak_add_fonts target)
         message(FATAL_ERROR "glyphpak_add_fonts: NAME ${arg_NAME} is not a C identifier")
     endif()
     get_filename_component(list "${arg_LIST}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    _glyphpak_require_file(glyphpak_add_fonts LIST "${arg_LIST}" "${list}")
     get_filename_component(list_folder "${list}" DIRECTORY)
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/glyphpak/${arg_NAME}")
     file(MAKE_DIRECTORY "${folder}")
@@ -72,6 +89,9 @@ function(glyphpak_add_fonts target)
     endif()
     if(arg_BLOCKS)
         list(APPEND options --blocks)
+    endif()
+    if(GLYPHPAK_VERBOSE)
+        list(APPEND options --verbose)
     endif()
     get_property(imported DIRECTORY PROPERTY GLYPHPAK_IMPORTED_FONTS)
     # A list names its definitions relative to the folder it is read in: its own.

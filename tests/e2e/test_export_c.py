@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import unittest
 
+from definition_files import HAND_DRAWN_SKIP, HAND_DRAWN_WITH_GAP, IMPORTED_WITH_GAP
 from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase
 from tool_run import run_tool
 
@@ -73,8 +74,8 @@ class ExportFromList(GlyphpakTestCase):
     def setUpClass(cls):
         cls.cc = shutil.which("cc") or shutil.which("gcc")
 
-    def tool(self, *args):
-        return run_tool([str(a) for a in args], self.cwd)
+    def tool(self, *args, env=None):
+        return run_tool([str(a) for a in args], self.cwd, env=env)
 
     def read_text(self, name):
         with open(os.path.join(self.cwd, name), "rb") as f:
@@ -92,10 +93,13 @@ class ExportFromList(GlyphpakTestCase):
             package = f.read()
         run = self.tool("export-c", "--list", "fonts.lst", "--name", "example", "-o", "fonts.h")
         self.assertEqual(run.status, 0, run.stderr)
-        # The icons leave codes out, which lint warns about; so does export-c.
+        # Three fonts leave codes out, which lint warns about; export-c says so only when asked.
+        self.assertEqual(run.error_lines(), [])
         lint = self.tool("lint", "fonts.lst")
-        self.assertEqual(run.error_lines(), lint.stdout.decode().splitlines()[:-1])
-        self.assertTrue(run.error_lines())
+        verbose = self.tool("export-c", "--list", "fonts.lst", "--name", "example", "--verbose",
+                            "-o", "fonts.h")
+        self.assertEqual(verbose.error_lines(), lint.stdout.decode().splitlines()[:-1])
+        self.assertEqual(len(verbose.error_lines()), 7)
         header = self.read_text("fonts.h")
         self.assertEqual(array_bytes(header, "example"), package)
         self.assertIn("#define example_LENGTH %du\n" % len(package), header)
@@ -131,6 +135,45 @@ class ExportFromList(GlyphpakTestCase):
         run = self.tool("export-c", "--list", "missing.lst", "--name", "f")
         self.assertEqual(run.status, 2)
         self.assertTrue(run.error_lines()[0].startswith(PREFIX + "cannot read missing.lst: "))
+
+    def test_skipped_codes_are_said_only_when_asked_and_never_for_an_import(self):
+        self.write("hand.txt", HAND_DRAWN_WITH_GAP)
+        self.write("imported.txt", IMPORTED_WITH_GAP)
+        self.write("fonts.lst", "1 hand.txt\n2 imported.txt\n")
+        cases = (
+            ([], {}, []),
+            (["--verbose"], {}, [HAND_DRAWN_SKIP]),
+            ([], {"GLYPHPAK_VERBOSE": "1"}, [HAND_DRAWN_SKIP]),
+            ([], {"GLYPHPAK_VERBOSE": "0"}, []),
+            ([], {"GLYPHPAK_VERBOSE": ""}, []),
+            (["--verbose", "--font", "1"], {}, [HAND_DRAWN_SKIP]),
+            (["--verbose", "--font", "2"], {}, []),
+        )
+        for args, env, expected in cases:
+            with self.subTest(args=args, env=env):
+                # Unset unless the case sets it, whatever the caller's environment holds.
+                run = self.tool("export-c", "--list", "fonts.lst", "--name", "f", "-o", "f.h",
+                                *args, env=dict({"GLYPHPAK_VERBOSE": ""}, **env))
+                self.assertEqual(run.status, 0, run.stderr)
+                self.assertEqual(run.error_lines(), expected)
+        # glyphpak itself says every skip, the imported font's too.
+        program = self.run_program("fonts.lst", "fonts.pak")
+        self.assertEqual(program.status, 0)
+        self.assertEqual(program.stdout.count(b"Skipping font characters"), 2)
+
+    def test_with_font_only_that_index_is_compiled(self):
+        # A broken font on another index neither fails the export nor is reported.
+        self.write("hand.txt", HAND_DRAWN_WITH_GAP)
+        self.write("broken.txt", TWO_LETTERS.replace("; Height: 3", "; Height: 0"))
+        self.write("fonts.lst", "1 hand.txt\n2 broken.txt\n")
+        run = self.tool("export-c", "--list", "fonts.lst", "--font", "1", "--name", "f",
+                        "-o", "f.h", "--depfile", "f.d", "--verbose")
+        self.assertEqual((run.status, run.error_lines()), (0, [HAND_DRAWN_SKIP]))
+        self.assertNotIn("broken.txt", self.read_text("f.d"))
+        run = self.tool("export-c", "--list", "fonts.lst", "--font", "2", "--name", "f")
+        self.assertEqual(run.status, 1)
+        self.assertEqual(run.error_lines()[0], 'broken.txt:6: error: Invalid font file format (8b) '
+                                               '- File: "broken.txt", height value invalid: 0')
 
     def test_usage(self):
         self.write("a.txt", TWO_LETTERS)

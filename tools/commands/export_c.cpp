@@ -35,6 +35,7 @@ struct export_options {
     std::string depfile;
     std::string encoding;
     bool blocks = false; // each font's block as its own array, without the package around them
+    bool verbose = false;
 };
 
 // The first comment's words for what the arrays hold.
@@ -197,9 +198,11 @@ int run_export_c(const export_options& options) {
     }
     // 64 KiB per font and 128 fonts: on the heap.
     const auto input = std::make_unique<listed_package>();
-    const int status = options.list.empty()
-                           ? read_package_file(options.path, *input)
-                           : compile_list_package(options.list, command_name, *input);
+    const int status =
+        options.list.empty()
+            ? read_package_file(options.path, *input)
+            : compile_list_package(options.list, command_name, *input,
+                                   {verbose_requested(options.verbose), options.font});
     if (status != exit_ok) {
         return status;
     }
@@ -274,6 +277,9 @@ command_run setup_export_c(CLI::App& command) {
                        "code page of every font's codes, for the code map written beside the "
                        "array (default: each definition's ; Encoding: line): " +
                            code_page_names());
+    command.add_flag("--verbose", options->verbose,
+                     "with --list, also say which codes hand-drawn fonts leave out (also "
+                     "GLYPHPAK_VERBOSE=1)");
     return [options] { return run_export_c(*options); };
 }
 
