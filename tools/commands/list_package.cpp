@@ -16,7 +16,8 @@ int compile_list_package(const std::string& list_path, std::string_view command,
                          listed_package& out, const list_scope& scope) {
     font_metadata metadata[max_font_index + 1];
     const compiled_list list = compile_list(
-        list_path, [&](const list_entry& entry, const font_block&, const compile_findings& found) {
+        list_path,
+        [&](const list_entry& entry, const font_block&, const compile_findings& found) {
             metadata[entry.index] = found.metadata;
         },
         scope);
