@@ -2,9 +2,10 @@
 # (find_package(glyphpak CONFIG)) or built this tree beside it (add_subdirectory, FetchContent):
 #
 #   glyphpak_import_font(OUTPUT <definition> SOURCE <font file> [SIZE <px>] [SYMBOLS <text>]
-#                        [ENCODING <name>] [RANGE <a-b>...] [CROP])
+#                        [ENCODING <name>] [RANGE <a-b>...] [CODES page|dense] [CROP])
 #       imports a font into a definition file that a font list can name; a relative OUTPUT is in
-#       the current binary folder. CROP: the cell only as high as the rows the glyphs ink.
+#       the current binary folder. CODES dense: the characters at consecutive codes in code-point
+#       order. CROP: the cell only as high as the rows the glyphs ink.
 #   glyphpak_add_fonts(<target> LIST <list> NAME <c-name> [ENCODING <name>] [BLOCKS])
 #       compiles the list's fonts into <c-name>.h and <c-name>.c at build time (export-c
 #       --list --source --depfile), adds the source to <target> and the header's folder to its
@@ -60,7 +61,8 @@ function(_glyphpak_depend_on_imports)
 endfunction()
 
 function(glyphpak_import_font)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "CROP" "OUTPUT;SOURCE;SIZE;SYMBOLS;ENCODING" "RANGE")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "CROP" "OUTPUT;SOURCE;SIZE;SYMBOLS;ENCODING;CODES"
+                          "RANGE")
     if(NOT arg_OUTPUT OR NOT arg_SOURCE)
         message(FATAL_ERROR "glyphpak_import_font: OUTPUT and SOURCE are required")
     endif()
@@ -71,7 +73,7 @@ function(glyphpak_import_font)
     _glyphpak_require_file(glyphpak_import_font SOURCE "${arg_SOURCE}" "${source}")
     set(options "")
     # "0" is a value too: DEFINED, not if(arg_...), which takes "0" for false.
-    foreach(option SIZE SYMBOLS ENCODING)
+    foreach(option SIZE SYMBOLS ENCODING CODES)
         if(DEFINED arg_${option})
             string(TOLOWER "${option}" flag)
             _glyphpak_one_argument(value "${arg_${option}}")

@@ -13,6 +13,7 @@
 #include "tools/commands/package_input.h"
 #include "tools/list_compile.h"
 
+#include <algorithm>
 #include <bitset>
 #include <filesystem>
 #include <memory>
@@ -99,6 +100,22 @@ std::bitset<256> drawn_codes(const font_view& view) {
     return drawn;
 }
 
+// The characters of a font's codes as its definition's "; Code points:" line gives them, from
+// its first code on. False after saying so when the line names codes past 255.
+bool code_points_table(const font_metadata& metadata, const font_view& view,
+                       code_page_table& table) {
+    table.fill(no_code_point);
+    if (metadata.code_points.size() > 256 - view.first()) {
+        say(command_name, format_message("; Code points: names %zu characters, more than the "
+                                         "codes %u to 255",
+                                         metadata.code_points.size(), view.first()));
+        return false;
+    }
+    std::copy(metadata.code_points.begin(), metadata.code_points.end(),
+              table.begin() + view.first());
+    return true;
+}
+
 bool describe_fonts(const export_options& options, const listed_package& input,
                     const package_contents& package, std::vector<c_array_font>& fonts) {
     for (const package_font& font : package.fonts) {
@@ -107,12 +124,25 @@ bool describe_fonts(const export_options& options, const listed_package& input,
         }
         const font_metadata& metadata = input.metadata[font.index];
         c_array_font described{font.index, metadata.ascent, std::nullopt};
-        const code_page* page = nullptr;
-        if (!font_code_page(options, metadata, page)) {
+        if (options.encoding.empty() && metadata.bad_code_points) {
+            say(command_name, "; Code points: not a list of U+XXXX and U+XXXX-U+YYYY, at most "
+                              "256 characters");
             return false;
         }
-        if (page != nullptr) {
-            described.map = drawn_code_map(*page->table, drawn_codes(font.view()));
+        if (options.encoding.empty() && !metadata.code_points.empty()) {
+            code_page_table table;
+            if (!code_points_table(metadata, font.view(), table)) {
+                return false;
+            }
+            described.map = drawn_code_map(table, drawn_codes(font.view()));
+        } else {
+            const code_page* page = nullptr;
+            if (!font_code_page(options, metadata, page)) {
+                return false;
+            }
+            if (page != nullptr) {
+                described.map = drawn_code_map(*page->table, drawn_codes(font.view()));
+            }
         }
         if (described.ascent || described.map) {
             fonts.push_back(described);
