@@ -38,8 +38,7 @@ struct list_scope {
     std::uint32_t only_index = 0; // when not 0, the entries of other indexes are not compiled
     // Where the list's names were looked for, for the note on a definition that cannot be opened
     // (the tool's -C says which folder that is).
-    std::string looked_for;
-    bool folder_given = false;    // -C named the folder the list's names are taken from
+    std::string looked_for = {};
 };
 
 // --verbose, or GLYPHPAK_VERBOSE set in the environment to anything but "" and "0".
