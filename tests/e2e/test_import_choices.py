@@ -123,6 +123,7 @@ class Choices(ImportCase):
                     self.assertEqual(ascent, [])
                     self.assertFalse(any(line.startswith("; Ascent:") for line in lines))
 
+    @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
     def test_dense_codes_in_code_point_order(self):
         # The 13 characters of the text, sorted by code point, take codes 32 to 44; each glyph is
         # the one the cp1251 import draws for that character at its cp1251 code.
@@ -166,6 +167,8 @@ class Choices(ImportCase):
                 PREFIX + DEJAVU_SANS + ": the font has none of the chosen characters"]),
         ]
         for args, status, expected in cases:
+            if PLATFORM == "windows" and "--symbols" in args:
+                continue  # Wine turns the argument's bytes into the code page
             with self.subTest(args[0]):
                 run = self.import_font(DEJAVU_SANS, "--size", "12", "--codes", "dense", *args)
                 self.assertEqual(run.status, status, run.stderr)
