@@ -6,11 +6,13 @@
 #       imports a font into a definition file that a font list can name; a relative OUTPUT is in
 #       the current binary folder. CODES dense: the characters at consecutive codes in code-point
 #       order. CROP: the cell only as high as the rows the glyphs ink.
-#   glyphpak_add_fonts(<target> LIST <list> NAME <c-name> [ENCODING <name>] [BLOCKS])
+#   glyphpak_add_fonts(<target> LIST <list> NAME <c-name> [ENCODING <name>] [BLOCKS] [COMPACT])
 #       compiles the list's fonts into <c-name>.h and <c-name>.c at build time (export-c
 #       --list --source --depfile), adds the source to <target> and the header's folder to its
 #       include path, and rebuilds them when the list or a definition it names changes. BLOCKS:
 #       each font's bare block as <c-name>_font_<index>, without the package around them.
+#       COMPACT: each as a compact block (export-c --blocks --compact), the target's decoder
+#       built with GLYPHPAK_COMPACT.
 #
 # Both run glyphpak::glyphpak-tool, a program for the machine that builds, also when the firmware
 # is cross-compiled. The two may be called in either order in a folder: a list is compiled after
@@ -97,7 +99,7 @@ function(glyphpak_import_font)
 endfunction()
 
 function(glyphpak_add_fonts target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "BLOCKS" "LIST;NAME;ENCODING" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "BLOCKS;COMPACT" "LIST;NAME;ENCODING" "")
     if(NOT TARGET "${target}" OR NOT arg_LIST OR NOT arg_NAME)
         message(FATAL_ERROR "glyphpak_add_fonts: give a target, LIST <list> and NAME <c-name>")
     endif()
@@ -117,8 +119,13 @@ function(glyphpak_add_fonts target)
         _glyphpak_one_argument(encoding "${arg_ENCODING}")
         list(APPEND options --encoding "${encoding}")
     endif()
-    if(arg_BLOCKS)
+    if(arg_BLOCKS OR arg_COMPACT)
         list(APPEND options --blocks)
+    endif()
+    if(arg_COMPACT)
+        # The decoder the target compiles opens compact blocks.
+        list(APPEND options --compact)
+        target_compile_definitions(${target} PRIVATE GLYPHPAK_COMPACT)
     endif()
     if(GLYPHPAK_VERBOSE)
         list(APPEND options --verbose)
