@@ -16,7 +16,7 @@ constexpr int unknown_runtime = static_cast<int>(message_id::runtime_unknown);
 TEST(MessageCatalogue, TheDecodersErrorTextsAreTheListsRuntimeMessagesInCodeOrder) {
     // 0 and the codes -1 down to the last the list has, then "unknown error".
     const int codes = unknown_runtime - first_runtime;
-    EXPECT_EQ(codes, 1 - GLYPHPAK_E_NO_GLYPH);
+    EXPECT_EQ(codes, 1 - GLYPHPAK_E_LAST);
     for (int k = 0; k < codes; ++k) {
         const message_entry& entry = message_catalogue[static_cast<std::size_t>(first_runtime + k)];
         EXPECT_EQ(std::string(glyphpak_error_text(-k)), entry.text) << entry.name;
