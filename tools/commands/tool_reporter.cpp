@@ -13,4 +13,9 @@ void say(std::string_view command, std::string_view message) {
     stderr_reporter(command).report({message, message_severity::error, {}});
 }
 
+void say(std::string_view command, const failure& why) {
+    stderr_reporter out(command);
+    report(out, why);
+}
+
 } // namespace glyphpak::tool

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "glyphpak/log/diagnostic_text.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/reporter.h"
 
 #include <string>
@@ -24,5 +25,8 @@ class stderr_reporter final : public reporter {
 
 // An error that concerns no place: "glyphpak-tool COMMAND: MESSAGE" on standard error.
 void say(std::string_view command, std::string_view message);
+// A failure as stderr_reporter prints it: "glyphpak-tool COMMAND: TEXT" unless it names a line
+// or a byte of its file.
+void say(std::string_view command, const failure& why);
 
 } // namespace glyphpak::tool
