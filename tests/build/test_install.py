@@ -70,7 +70,7 @@ def built_with_editor():
 HAS_EDITOR = built_with_editor()
 
 TOOL_SUBCOMMANDS = ["info", "check", "show", "extract", "export-c", "lint", "render", "specimen",
-                    "import", "export-bdf", "edit"]
+                    "import", "export-bdf", "edit", "diff"]
 # Per page: the sections it must have (NAME first) and its exit statuses, in order.
 MAN_PAGES = [
     ("glyphpak", ["SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "FILES", "SEE ALSO"], ["0", "4", "8"]),
