@@ -27,6 +27,8 @@ inline constexpr char cell_grown[] =
 
 // Refusals: path, value, excess, limit.
 inline constexpr char too_tall[] = "%s: the cell would be %zu rows high, %zu over the limit of %zu";
+inline constexpr char cell_too_wide[] =
+    "%s: the cell would be %zu pixels wide, %zu over the limit of %zu";
 inline constexpr char too_wide[] =
     "%s: code %u would be %zu pixels wide, %zu over the limit of %zu";
 inline constexpr char too_large[] =
@@ -49,7 +51,8 @@ inline constexpr char missing_code[] = "%s: the font has no code %u; it is left 
 inline constexpr char no_unicode_map[] =
     "%s: the font has no Unicode map; its own codes are taken, not those of %s";
 
-// Console fonts: path, then what is wrong and where.
+// Console fonts and gzip'd files: path, then what is wrong and where.
 inline constexpr char damaged_psf[] = "%s: %s";
+inline constexpr char damaged_file[] = "%s: %s";
 
 } // namespace glyphpak::import_msg
