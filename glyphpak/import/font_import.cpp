@@ -332,6 +332,11 @@ class importer {
         if (error == 0 && from_bytes) {
             error = FT_New_Memory_Face(library_.handle, font_bytes_.data(),
                                        static_cast<FT_Long>(font_bytes_.size()), 0, &face_.handle);
+            // Bytes too short for any format make a driver read past their end, which FreeType
+            // says of a file it opens by path as what it is: an unknown format.
+            if (error == FT_Err_Invalid_Stream_Operation) {
+                error = FT_Err_Unknown_File_Format;
+            }
         } else if (error == 0) {
             error = FT_New_Face(library_.handle, path(), 0, &face_.handle);
         }

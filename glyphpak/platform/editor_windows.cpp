@@ -1,4 +1,5 @@
 #include "glyphpak/platform/editor_platform.h"
+#include "glyphpak/platform/platform.h"
 
 #include <atomic>
 #include <cerrno>
@@ -62,7 +63,7 @@ std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, 
     error_number = 0;
     // Opening a pipe or a device does not wait on Windows, reading one might: only a file on a
     // disk is read. A folder is refused by the open itself.
-    std::FILE* file = std::fopen(native_path.c_str(), "rb");
+    std::FILE* file = open_file(native_path.c_str(), "rb");
     if (file == nullptr) {
         error_number = errno;
         return nullptr;

@@ -1,4 +1,5 @@
 #include "glyphpak/platform/file_replacement.h"
+#include "glyphpak/platform/wide_path_windows.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -69,8 +70,8 @@ bool create_replacement(const char* path, replacement_file& replacement, int& er
                       static_cast<unsigned long>(GetTickCount()), attempt);
         replacement.temporary = folder + name;
         handle =
-            _open(replacement.temporary.c_str(),
-                  _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+            _wopen(wide_path(replacement.temporary.c_str()).c_str(),
+                   _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (handle < 0 && errno != EEXIST) {
             break;
         }
@@ -106,7 +107,8 @@ bool commit_replacement(replacement_file& replacement, int& error_number, replac
     // MOVEFILE_WRITE_THROUGH returns only when the move is on the disk, which is what syncing the
     // folder does on POSIX.
     const DWORD replace = replacement.overwrite ? MOVEFILE_REPLACE_EXISTING : 0;
-    if (!MoveFileExA(replacement.temporary.c_str(), replacement.target.c_str(),
+    if (!MoveFileExW(wide_path(replacement.temporary.c_str()).c_str(),
+                     wide_path(replacement.target.c_str()).c_str(),
                      replace | MOVEFILE_WRITE_THROUGH)) {
         failed = replace_step::rename;
         error_number = error_number_of(GetLastError());
@@ -123,7 +125,7 @@ void discard_replacement(replacement_file& replacement) {
         std::fclose(replacement.file);
     }
     if (!replacement.temporary.empty()) {
-        _unlink(replacement.temporary.c_str());
+        _wunlink(wide_path(replacement.temporary.c_str()).c_str());
     }
     replacement = replacement_file{};
 }

@@ -126,7 +126,6 @@ class Choices(ImportCase):
                                              "cp1251"], "cp1251")
         self.assertEqual(notes, [])
 
-    @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
     def test_a_character_the_code_page_or_the_font_lacks_is_named_once(self):
         # "Ω" is not in cp1252; DejaVu Sans has every character of cp1252 but the five codes
         # cp1252 leaves undefined, which are not characters at all.
@@ -469,7 +468,7 @@ class Options(ImportCase):
         )
         for args, message in cases:
             if PLATFORM == "windows" and "--symbols" in args:
-                continue  # Wine turns the argument's bytes into the code page
+                continue  # a UTF-16 command line cannot carry bytes that are not UTF-8
             with self.subTest(args=args):
                 run = self.import_font("plain.psf", *args)
                 self.assertEqual(run.status, 2, run.stderr)
