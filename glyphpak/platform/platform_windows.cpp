@@ -8,10 +8,14 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-// clang-format off
 #include <windows.h>
-#include <shellapi.h>
-// clang-format on
+
+// msvcrt's split of the command line into wide arguments; MinGW's headers do not declare it.
+struct runtime_startup_info {
+    int new_mode;
+};
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int wildcards,
+                              runtime_startup_info* startup);
 
 // Standard output stays in the C runtime's text mode on purpose: the "\r\n" after each message
 // arrives as "\r\r\n", and a line feed inside a message as "\r\n".
@@ -173,19 +177,21 @@ std::FILE* open_file(const char* path, const char* mode) {
 }
 
 std::vector<std::string> utf8_arguments(int argc, char** argv) {
+    // The C runtime's own split of the command line, in UTF-16: the same arguments as argv by
+    // the same quoting rules (the shell's CommandLineToArgvW has others, and loads the window
+    // system). The runtime keeps the array for the life of the process.
     int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr || count != argc) {
-        if (wide != nullptr) {
-            LocalFree(wide);
-        }
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    runtime_startup_info startup{0};
+    if (__wgetmainargs(&count, &wide, &environment, 0, &startup) != 0 || wide == nullptr ||
+        count != argc) {
         return std::vector<std::string>(argv, argv + argc); // what the runtime made of it
     }
     std::vector<std::string> arguments;
     for (int i = 0; i < count; ++i) {
         arguments.push_back(utf8_text(wide[i]));
     }
-    LocalFree(wide);
     return arguments;
 }
 

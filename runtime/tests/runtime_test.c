@@ -901,6 +901,9 @@ static void test_blits_against_callback(void) {
  *   .#.#...#.##.
  *   .###...###..
  *   ............ */
+static void check_unknown_inks_change_nothing(const glyphpak_font* font, glyphpak_framebuffer* fb,
+                                              uint8_t* pixels, size_t size);
+
 static void test_blit_layouts(void) {
     uint8_t bytes[TWO_FONTS_SIZE];
     glyphpak_package package;
@@ -954,6 +957,43 @@ static void test_blit_layouts(void) {
     memset(pixels, 0, sizeof pixels);
     glyphpak_blit_text(&even, "AB", 2, 1, 1, 1, &fb, GLYPHPAK_INK_SET);
     CHECK_EQ(pixels[1] | pixels[2] | pixels[7], 0);
+    check_unknown_inks_change_nothing(&even, &fb, pixels, sizeof pixels);
+}
+
+/* An ink that is none of the three changes nothing, in every blitter, whether called by the
+ * text calls or directly: the framebuffer's pattern (which setting, clearing or inverting the
+ * glyphs' pixels would each change) stays as it was. */
+static void check_unknown_inks_change_nothing(const glyphpak_font* font, glyphpak_framebuffer* fb,
+                                              uint8_t* pixels, size_t size) {
+    static const glyphpak_layout layouts[3] = {GLYPHPAK_ROWS_LSB_FIRST, GLYPHPAK_ROWS_MSB_FIRST,
+                                               GLYPHPAK_PAGES};
+    static glyphpak_blitter* const blitters[3] = {
+        glyphpak_blit_rows_lsb_first, glyphpak_blit_rows_msb_first, glyphpak_blit_pages};
+    static const unsigned strides[3] = {2, 2, 12};
+    static const int inks[3] = {3, 4, 255};
+    uint8_t before[16];
+    glyphpak_glyph glyph;
+    unsigned k, i;
+
+    CHECK_EQ(glyphpak_find_glyph(font, 'A', &glyph), 0);
+    for (k = 0; k < 3; ++k) {
+        fb->layout = layouts[k];
+        fb->stride = strides[k];
+        for (i = 0; i < 3; ++i) {
+            memset(pixels, 0x5A, size);
+            memcpy(before, pixels, size);
+            glyphpak_blit_text(font, "AB", 2, 1, 1, 1, fb, (glyphpak_ink)inks[i]);
+            glyphpak_blit_utf8(font, "AB", 2, 1, 1, 1, NULL, fb, (glyphpak_ink)inks[i]);
+            blitters[k](&glyph, 1, 1, fb, (glyphpak_ink)inks[i]);
+            if (memcmp(pixels, before, size) != 0) {
+                printf("layout %d, ink %d\n", (int)layouts[k], inks[i]);
+                CHECK(memcmp(pixels, before, size) == 0);
+            }
+        }
+        /* The same calls with a real ink do change it: the checks above could fail. */
+        blitters[k](&glyph, 1, 1, fb, GLYPHPAK_INK_INVERT);
+        CHECK(memcmp(pixels, before, size) != 0);
+    }
 }
 
 /* ---- The int range: where a line leaves it, it stops. ---- */

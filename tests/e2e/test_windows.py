@@ -7,6 +7,8 @@ names that ignore case). Each test runs on both platforms unless it says why not
 import datetime
 import os
 import random
+import shutil
+import subprocess
 import tempfile
 import unittest
 
@@ -414,6 +416,26 @@ if __name__ == "__main__":
     unittest.main()
 
 
+@unittest.skipUnless(WINDOWS, "the Windows programs' imports")
+class ProgramImports(unittest.TestCase):
+    """Neither program loads the window system when it starts: under Wine, user32's start-up
+    fails now and then (status 66), so shell32, which brings it, is loaded only to open a
+    browser."""
+
+    def test_no_window_system_library_is_imported(self):
+        objdump = shutil.which("x86_64-w64-mingw32-objdump")
+        if objdump is None:
+            self.skipTest("x86_64-w64-mingw32-objdump is not installed (binutils-mingw-w64)")
+        for program in (os.environ["GLYPHPAK"], os.environ["GLYPHPAK_TOOL"]):
+            with self.subTest(os.path.basename(program)):
+                dump = subprocess.run([objdump, "-p", program], capture_output=True, check=True,
+                                      timeout=60).stdout.decode("latin-1")
+                names = {line.split()[-1].lower() for line in dump.splitlines()
+                         if "DLL Name:" in line}
+                self.assertIn("kernel32.dll", names)
+                self.assertEqual(names & {"user32.dll", "shell32.dll", "gdi32.dll"}, set())
+
+
 @unittest.skipUnless(WINDOWS, "Wine's false starts happen only in the Windows build")
 class WineFalseStart(unittest.TestCase):
     """Only a silent status 1 quicker than any real run is taken for Wine failing to start."""
@@ -426,6 +448,12 @@ class WineFalseStart(unittest.TestCase):
         (1, b"", b"e", 0.008, False),
         (0, b"", b"", 0.008, False),
         (2, b"", b"", 0.008, False),
+        # A library's failed start (0xC0000142), silent, at any speed; not when it said anything.
+        (66, b"", b"", 0.008, True),
+        (66, b"", b"", 0.3, True),
+        (66, b"x", b"", 0.3, False),
+        (66, b"", b"e", 0.008, False),
+        (0xC0000005 & 0xFF, b"", b"", 0.008, False),  # an access violation is ours
     ]
 
     def test_signature(self):
