@@ -17,7 +17,7 @@ import zipfile
 
 from glyphpak_run import PLATFORM, SOURCE_DIR, program_path, run_glyphpak
 from messages import summary
-from test_import_fonts import TINY_DEFINITION, TINY_GLYPHS, bdf_font
+from test_import import TINY_DEFINITION, TINY_GLYPHS, bdf_font
 
 BINARY_DIR = os.environ.get("GLYPHPAK_BINARY_DIR", "")
 VERSION = os.environ.get("GLYPHPAK_VERSION", "")

@@ -17,7 +17,7 @@ import edit_server
 from edit_server import Editor, copy_examples, editor_available
 from glyphpak_run import PLATFORM, GlyphpakTestCase, program_path
 from tool_run import run_tool
-import test_console_fonts
+import test_glyphpak_console_fonts
 
 NO_TOKEN = ("The request carries no valid access token; open the address that glyphpak-tool "
             "edit printed.")
@@ -662,7 +662,7 @@ class EditorRoundTrip(GlyphpakTestCase):
                 self.assertEqual(read(digits), b"\n".join(
                     before[: 8 + row] + [b"#####"] + before[9 + row :]))
 
-    def test_bundled_example(self):
+    def test_glyphpak_bundled_example(self):
         copy_examples(self.cwd)
         self.round_trip_every_font("fonts.lst", {1: "fonts/digits5x7.txt", 2: "fonts/lower.txt",
                                                  3: "fonts/icons.txt", 4: "fonts/bigdigits.txt"})
@@ -683,22 +683,22 @@ class EditorRoundTrip(GlyphpakTestCase):
             self.assertEqual(sorted(icons["glyphs"], key=int), ["1", "2", "4", "7", "8"])
 
     def test_console_font_corpus_in_three_styles(self):
-        _, fonts, _ = test_console_fonts.load_corpus()
+        _, fonts, _ = test_glyphpak_console_fonts.load_corpus()
         if not fonts:
             self.skipTest("no console fonts in %s (install console-setup-linux)" %
-                          test_console_fonts.CONSOLE_FONTS)
+                          test_glyphpak_console_fonts.CONSOLE_FONTS)
 
         def spaced(font):
             # An empty line before every character, and a Ctrl-Z with text after it that the
             # compiler never reads.
-            header = test_console_fonts.definition_text(font).split("\n")[:5]
+            header = test_glyphpak_console_fonts.definition_text(font).split("\n")[:5]
             glyphs = "".join("\n%d\n%s\n" % (code, "\n".join(font.glyphs[code]))
-                             for code in range(test_console_fonts.CODES))
+                             for code in range(test_glyphpak_console_fonts.CODES))
             return "\n".join(header) + "\n" + glyphs + "\n\x1a; not read\n"
 
         styles = {
-            "lf": test_console_fonts.definition_text,
-            "crlf": lambda font: test_console_fonts.definition_text(font).replace("\n", "\r\n"),
+            "lf": test_glyphpak_console_fonts.definition_text,
+            "crlf": lambda font: test_glyphpak_console_fonts.definition_text(font).replace("\n", "\r\n"),
             "spaced": spaced,
         }
         # Every font of the corpus as the corpus test writes it, and a part of it in the two
@@ -712,7 +712,7 @@ class EditorRoundTrip(GlyphpakTestCase):
                 lines = ["FONTS: fonts"]
                 paths = {}
                 for index, (style, number, font) in enumerate(batch, start=1):
-                    name = "%s-%s" % (style, test_console_fonts.definition_name(number, font.name))
+                    name = "%s-%s" % (style, test_glyphpak_console_fonts.definition_name(number, font.name))
                     self.write("fonts/" + name, styles[style](font))
                     lines.append("%d %s" % (index, name))
                     paths[index] = "fonts/" + name
