@@ -143,7 +143,8 @@ class Choices(ImportCase):
         lacking = [code for code in range(32) if code not in reference["glyphs"]]
         self.assertTrue(lacking)
         self.assertEqual(notes, [PREFIX + "%s: the font has no U+%04X (code %d); it is left out"
-                                 % (TERMINUS_UNICODE, code, code) for code in lacking])
+                                 % (program_path(TERMINUS_UNICODE), code, code)
+                                 for code in lacking])
 
     def test_cp437_of_the_terminus_pcf(self):
         if not os.path.exists(TERMINUS_UNICODE):
