@@ -383,6 +383,15 @@ class NamesBeyondTheCodePage(GlyphpakTestCase):
         info = run_glyphpak(["info", name], self.cwd, program=os.environ["GLYPHPAK_TOOL"])
         self.assertEqual(info.status, 0, info.stderr)
         self.assertIn(b"542 bytes, payload length 536, 1 fonts", info.stdout)
+        # extract makes a folder so named and writes into it, and names what it wrote in UTF-8.
+        out = "\u0432\u044b\u0445\u043e\u0434"
+        extracted = run_glyphpak(["extract", name, out], self.cwd,
+                                 program=os.environ["GLYPHPAK_TOOL"])
+        self.assertEqual(extracted.status, 0, extracted.stderr)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.cwd, out))),
+                         ["font_1.txt", "fonts.lst"])
+        self.assertIn((out + ("\\" if WINDOWS else "/") + "font_1.txt").encode("utf-8"),
+                      extracted.stdout)
 
     def test_a_list_saved_in_the_ansi_code_page_keeps_working(self):
         # The list names the definition with the byte E9 (cp1252's e acute), not UTF-8. Windows
