@@ -50,9 +50,6 @@ int main(int argc, char** argv) {
     utf8_argv.push_back(nullptr);
     argv = utf8_argv.data();
     argc = static_cast<int>(arguments.size());
-    if (const std::optional<int> status = run_elsewhere(argc, argv)) {
-        return *status;
-    }
     CLI::App app{"Reads, checks, draws and converts glyphpak font packages.", "glyphpak-tool"};
     app.set_version_flag("--version", "glyphpak-tool " GLYPHPAK_VERSION);
     app.require_subcommand(1, 1);

@@ -262,6 +262,123 @@ class EditorSpecialFiles(GlyphpakTestCase):
                 trickle.close()
 
 
+# The editor's own limits on a connection: each request head within this time, and so many
+# connections at once that have not shown the token.
+HEAD_DEADLINE = 5
+UNTRUSTED_CONNECTIONS = 16
+
+
+def threads_and_sockets(pid):
+    """The threads of a Linux process and the sockets it holds."""
+    sockets = 0
+    for fd in os.listdir("/proc/%d/fd" % pid):
+        try:
+            sockets += os.readlink("/proc/%d/fd/%s" % (pid, fd)).startswith("socket:")
+        except OSError:
+            pass  # closed meanwhile
+    return len(os.listdir("/proc/%d/task" % pid)), sockets
+
+
+def closed_by_peer(sock):
+    """True once the other end has closed the connection (nothing to read but its end)."""
+    sock.setblocking(False)
+    try:
+        return sock.recv(4096) == b""
+    except BlockingIOError:
+        return False
+    except OSError:
+        return True  # reset
+
+
+class EditorHoldsItsGround(GlyphpakTestCase):
+    def test_a_port_held_by_another_editor_is_refused(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as first:
+            second = run_tool(["edit", "fonts.lst", "--port", str(first.port)], self.cwd,
+                              timeout=30)
+            self.assertEqual(second.status, 2)
+            self.assertEqual(second.stdout, b"")
+            self.assertEqual(second.stderr.replace(b"\r", b"").decode(),
+                             "glyphpak-tool edit: cannot listen on 127.0.0.1 port %d\n" % first.port)
+            # Every connection still reaches the first editor, whose token it takes.
+            for _ in range(20):
+                self.assertEqual(first.json("GET", "/api/list")[0], 200)
+
+    def test_slow_clients_neither_hold_up_the_page_nor_stay(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as editor:
+            self.assertEqual(editor.json("GET", "/api/list")[0], 200)
+            linux = PLATFORM != "windows"
+            if linux:
+                time.sleep(1.5)  # the first request's connection ends (one idle second)
+                before = threads_and_sockets(editor.process.pid)
+            head = b"GET /api/list HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n" % editor.port
+            # Half of them send half a head and stop; the others add a header line every second.
+            slow = []
+            for number in range(64):
+                client = socket.create_connection(("127.0.0.1", editor.port))
+                client.sendall(head)
+                slow.append((client, number % 2 == 1))
+            started = time.monotonic()
+            answers = []
+            closed_at = {}
+            line = 0
+            next_line = started + 1
+            while time.monotonic() < started + 20:
+                asked = time.monotonic()
+                status, _ = editor.json("GET", "/api/list")
+                answers.append((status, time.monotonic() - asked))
+                now = time.monotonic()
+                if now >= next_line:
+                    line += 1
+                    next_line += 1
+                    for client, trickles in slow:
+                        if trickles and client not in closed_at:
+                            try:
+                                client.sendall(b"X-Line-%d: 1\r\n" % line)
+                            except OSError:
+                                closed_at[client] = now
+                for client, _ in slow:
+                    if client not in closed_at and closed_by_peer(client):
+                        closed_at[client] = time.monotonic()
+                time.sleep(max(0.0, asked + 0.5 - time.monotonic()))
+            self.assertGreaterEqual(len(answers), 30)
+            self.assertEqual([status for status, _ in answers], [200] * len(answers))
+            self.assertLess(max(took for _, took in answers), 1.0, answers)
+            # The editor closed every slow connection: the whole head has a deadline, however
+            # often its lines come.
+            for client, trickles in slow:
+                self.assertIn(client, closed_at, "a %s client was never closed"
+                              % ("trickling" if trickles else "silent"))
+                self.assertLess(closed_at[client] - started, HEAD_DEADLINE + 2)
+            for client, _ in slow:
+                client.close()
+            if linux:
+                # Nothing of theirs is left: the threads and sockets are those from before.
+                deadline = time.monotonic() + 10
+                while (threads_and_sockets(editor.process.pid) != before
+                       and time.monotonic() < deadline):
+                    time.sleep(0.2)
+                self.assertEqual(threads_and_sockets(editor.process.pid), before)
+
+    def test_connections_without_the_token_are_capped_oldest_first(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as editor:
+            head = b"GET /api/list HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n" % editor.port
+            waiting = []
+            for _ in range(UNTRUSTED_CONNECTIONS + 4):
+                client = socket.create_connection(("127.0.0.1", editor.port))
+                client.sendall(head)
+                waiting.append(client)
+                time.sleep(0.05)  # admitted in this order
+            time.sleep(0.5)
+            closed = [closed_by_peer(client) for client in waiting]
+            for client in waiting:
+                client.close()
+            # The four oldest made room for the newest; the cap's worth are still held.
+            self.assertEqual(closed, [True] * 4 + [False] * UNTRUSTED_CONNECTIONS)
+
+
 def chunked_request(editor, method, path, body, chunk=65536):
     """Sends `body` with Transfer-Encoding: chunked, as long as the editor reads it; returns the
     status and the decoded JSON body of the answer."""
