@@ -59,7 +59,10 @@ bool open_browser(const std::string& url) {
     if (shell == nullptr) {
         return false;
     }
-    const auto execute = reinterpret_cast<shell_execute>(GetProcAddress(shell, "ShellExecuteW"));
+    // Through the generic function pointer type, which may be cast to any other.
+    using any_function = void (*)();
+    const auto execute = reinterpret_cast<shell_execute>(
+        reinterpret_cast<any_function>(GetProcAddress(shell, "ShellExecuteW")));
     const HINSTANCE result = execute == nullptr ? nullptr
                                                 : execute(nullptr, L"open", wide(url).c_str(),
                                                           nullptr, nullptr, SW_SHOWNORMAL);
@@ -72,7 +75,7 @@ std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, 
     error_number = 0;
     // Opening a pipe or a device does not wait on Windows, reading one might: only a file on a
     // disk is read. A folder is refused by the open itself.
-    std::FILE* file = open_file(native_path.c_str(), "rb");
+    std::FILE* file = platform::open_file(native_path.c_str(), "rb");
     if (file == nullptr) {
         error_number = errno;
         return nullptr;
