@@ -127,11 +127,11 @@ class importer {
         if (last != highest && !request_.named.test(highest)) {
             note(format_message(import_msg::range_trimmed, path(), last, lowest, highest, last));
         }
-        const cell_layout layout = lay_out_cell(size_, first, last, glyphs);
+        const cell_layout layout = lay_out_cell(size_, first, last, glyphs, request_.crop);
         if (!fits(layout)) {
             return;
         }
-        if (layout.ascent != size_.ascent || layout.descent != size_.descent) {
+        if (!request_.crop && (layout.ascent != size_.ascent || layout.descent != size_.descent)) {
             note(format_message(import_msg::cell_grown, path(), size_.ascent, size_.descent,
                                 layout.ascent, layout.descent, layout.height));
         }
@@ -492,7 +492,8 @@ class importer {
         for (const limit_excess& excess : excesses) {
             fail(import_status::refused, excess_message(layout, excess));
         }
-        const std::optional<code_range> range = largest_fitting_range(size_, layout.glyphs);
+        const std::optional<code_range> range =
+            largest_fitting_range(size_, layout.glyphs, request_.crop);
         if (range) {
             std::size_t count = 0;
             for (const glyph_measure& glyph : layout.glyphs) {

@@ -24,6 +24,9 @@ struct import_request {
     code_set named; // those whose absence from the font is said one by one
     const code_page* encoding = nullptr; // the code page of the codes; nullptr: latin1, default
     std::optional<std::uint32_t> size; // pixels: the strike of a bitmap font, or the size to render
+    // The cell only as high as the rows the chosen glyphs ink; the ascent recorded is the
+    // cropped cell's, so that fonts of one list keep a common baseline.
+    bool crop = false;
 };
 
 enum class import_status {

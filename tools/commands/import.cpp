@@ -1,6 +1,6 @@
 // glyphpak-tool import FONTFILE [--first A --last B] [--range A-B]... [--symbols TEXT]
-// [--symbols-file FILE] [--encoding NAME] [--size PX] [-o FILE]: the chosen codes of any font
-// FreeType reads, or of a console font, written as a font definition file that glyphpak
+// [--symbols-file FILE] [--encoding NAME] [--size PX] [--crop] [-o FILE]: the chosen codes of any
+// font FreeType reads, or of a console font, written as a font definition file that glyphpak
 // compiles. The codes chosen by each option add up; those the font lacks are left out.
 #include "glyphpak/definition/writer.h"
 #include "glyphpak/encoding/code_pages.h"
@@ -33,6 +33,7 @@ struct import_options {
     std::string symbols_file;
     std::string encoding;
     std::uint32_t size = 0;
+    bool crop = false;
     std::string output;
 };
 
@@ -144,6 +145,7 @@ int run_import(import_options& options) {
     if (options.size != 0) {
         request.size = options.size;
     }
+    request.crop = options.crop;
     const output_rules rules{{options.path, options.symbols_file}};
     // Refused before the font is read, so that nothing else is said first.
     if (!options.output.empty()) {
@@ -202,6 +204,9 @@ command_run setup_import(CLI::App& command) {
         .add_option("--size", options->size,
                     "pixel size: the strike of a bitmap font, or the size to render an outline at")
         ->check(CLI::Range(1, 1000));
+    command.add_flag("--crop", options->crop,
+                     "trim the cell to the rows the chosen glyphs ink, top and bottom (the "
+                     "recorded ascent is the cropped cell's)");
     command.add_option("-o,--output", options->output,
                        "definition file to write (default: standard output)");
     return [options] { return run_import(*options); };
