@@ -77,12 +77,12 @@ bool create_replacement(const char* path, replacement_file& replacement, int& er
         }
     }
     // A folder that takes no new file: a regular file there is written in place, truncated.
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
     if (handle < 0 && rules.overwrite && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
         const int creation_error = errno;
         replacement.temporary.clear();
-        handle = _open(path, _O_RDWR | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
+        handle = _wopen(wide_path(path).c_str(), _O_RDWR | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
         replacement.in_place = handle >= 0;
         errno = creation_error;
     }
