@@ -2,14 +2,17 @@
 # (find_package(glyphpak CONFIG)) or built this tree beside it (add_subdirectory, FetchContent):
 #
 #   glyphpak_import_font(OUTPUT <definition> SOURCE <font file> [SIZE <px>] [SYMBOLS <text>]
-#                        [ENCODING <name>] [RANGE <a-b>...] [CROP])
+#                        [ENCODING <name>] [RANGE <a-b>...] [CODES page|dense] [CROP])
 #       imports a font into a definition file that a font list can name; a relative OUTPUT is in
-#       the current binary folder. CROP: the cell only as high as the rows the glyphs ink.
-#   glyphpak_add_fonts(<target> LIST <list> NAME <c-name> [ENCODING <name>] [BLOCKS])
+#       the current binary folder. CODES dense: the characters at consecutive codes in code-point
+#       order. CROP: the cell only as high as the rows the glyphs ink.
+#   glyphpak_add_fonts(<target> LIST <list> NAME <c-name> [ENCODING <name>] [BLOCKS] [COMPACT])
 #       compiles the list's fonts into <c-name>.h and <c-name>.c at build time (export-c
 #       --list --source --depfile), adds the source to <target> and the header's folder to its
 #       include path, and rebuilds them when the list or a definition it names changes. BLOCKS:
 #       each font's bare block as <c-name>_font_<index>, without the package around them.
+#       COMPACT: each as a compact block (export-c --blocks --compact), the target's decoder
+#       built with GLYPHPAK_COMPACT.
 #
 # Both run glyphpak::glyphpak-tool, a program for the machine that builds, also when the firmware
 # is cross-compiled. The two may be called in either order in a folder: a list is compiled after
@@ -60,7 +63,8 @@ function(_glyphpak_depend_on_imports)
 endfunction()
 
 function(glyphpak_import_font)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "CROP" "OUTPUT;SOURCE;SIZE;SYMBOLS;ENCODING" "RANGE")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "CROP" "OUTPUT;SOURCE;SIZE;SYMBOLS;ENCODING;CODES"
+                          "RANGE")
     if(NOT arg_OUTPUT OR NOT arg_SOURCE)
         message(FATAL_ERROR "glyphpak_import_font: OUTPUT and SOURCE are required")
     endif()
@@ -71,7 +75,7 @@ function(glyphpak_import_font)
     _glyphpak_require_file(glyphpak_import_font SOURCE "${arg_SOURCE}" "${source}")
     set(options "")
     # "0" is a value too: DEFINED, not if(arg_...), which takes "0" for false.
-    foreach(option SIZE SYMBOLS ENCODING)
+    foreach(option SIZE SYMBOLS ENCODING CODES)
         if(DEFINED arg_${option})
             string(TOLOWER "${option}" flag)
             _glyphpak_one_argument(value "${arg_${option}}")
@@ -95,7 +99,7 @@ function(glyphpak_import_font)
 endfunction()
 
 function(glyphpak_add_fonts target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "BLOCKS" "LIST;NAME;ENCODING" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "BLOCKS;COMPACT" "LIST;NAME;ENCODING" "")
     if(NOT TARGET "${target}" OR NOT arg_LIST OR NOT arg_NAME)
         message(FATAL_ERROR "glyphpak_add_fonts: give a target, LIST <list> and NAME <c-name>")
     endif()
@@ -115,8 +119,13 @@ function(glyphpak_add_fonts target)
         _glyphpak_one_argument(encoding "${arg_ENCODING}")
         list(APPEND options --encoding "${encoding}")
     endif()
-    if(arg_BLOCKS)
+    if(arg_BLOCKS OR arg_COMPACT)
         list(APPEND options --blocks)
+    endif()
+    if(arg_COMPACT)
+        # The decoder the target compiles opens compact blocks.
+        list(APPEND options --compact)
+        target_compile_definitions(${target} PRIVATE GLYPHPAK_COMPACT)
     endif()
     if(GLYPHPAK_VERBOSE)
         list(APPEND options --verbose)

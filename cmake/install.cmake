@@ -8,6 +8,7 @@ install(FILES ${glyphpak_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDI
 # them, in the documentation's examples/ folder.
 install(FILES ${glyphpak_SOURCE_DIR}/runtime/glyphpak_font.h
               ${glyphpak_SOURCE_DIR}/runtime/glyphpak_font.c
+              ${glyphpak_SOURCE_DIR}/runtime/glyphpak_compact.c
         DESTINATION ${CMAKE_INSTALL_DATADIR}/glyphpak/runtime)
 install(FILES ${glyphpak_SOURCE_DIR}/runtime/examples/draw_text.c
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -1,6 +1,6 @@
 /* What the firmware shows: a greeting and a temperature in the imported text font, and the time
  * in the hand-drawn clock font on the temperature's baseline. The strings are UTF-8, as this
- * file is; the code map turns them into the text font's cp1251 codes. */
+ * file is; the code map that export-c writes for the text font turns them into its codes. */
 #include "screen.h"
 
 #include "firmware_fonts.h"

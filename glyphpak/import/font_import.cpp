@@ -1,5 +1,6 @@
 #include "glyphpak/import/font_import.h"
 
+#include "glyphpak/definition/format.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/import/cell_layout.h"
 #include "glyphpak/import/font_file.h"
@@ -14,6 +15,7 @@
 #include FT_BITMAP_H
 
 #include <algorithm>
+#include <set>
 #include <string_view>
 
 namespace glyphpak {
@@ -103,20 +105,21 @@ void read_levels(const FT_Bitmap& bitmap, imported_glyph& glyph) {
 
 class importer {
   public:
-    importer(const import_request& request, reporter& out) : request_(request), out_(out) {}
+    importer(const import_request& request, reporter& out)
+        : request_(request), out_(out), codes_(request.codes), named_(request.named) {}
 
     import_status status() const { return status_; }
 
     void run(imported_font& font) {
-        if (!open_font()) {
+        if (!open_font() || (request_.dense && !assign_dense_codes())) {
             return;
         }
         std::vector<imported_glyph> glyphs;
         if (!render_codes(glyphs)) {
             return;
         }
-        const std::uint32_t lowest = lowest_code(request_.codes);
-        const std::uint32_t highest = highest_code(request_.codes);
+        const std::uint32_t lowest = lowest_code(codes_);
+        const std::uint32_t highest = highest_code(codes_);
         if (glyphs.empty()) {
             fail(import_status::refused,
                  format_message(import_msg::no_codes, path(), lowest, highest));
@@ -124,7 +127,7 @@ class importer {
         }
         const std::uint32_t first = glyphs.front().code;
         const std::uint32_t last = glyphs.back().code;
-        if (last != highest && !request_.named.test(highest)) {
+        if (last != highest && !named_.test(highest)) {
             note(format_message(import_msg::range_trimmed, path(), last, lowest, highest, last));
         }
         const cell_layout layout = lay_out_cell(size_, first, last, glyphs, request_.crop);
@@ -137,7 +140,12 @@ class importer {
         }
         fill_block(layout, glyphs, font.block);
         font.metadata.source = source_;
-        if (unicode_codes_) {
+        if (dense_) {
+            font.metadata.code_points = dense_points_;
+            if (!code_points_fit()) {
+                return;
+            }
+        } else if (unicode_codes_) {
             font.metadata.encoding = encoding().name;
         }
         if (has_baseline_) {
@@ -157,7 +165,84 @@ class importer {
     }
 
     const code_page& encoding() const {
-        return request_.encoding != nullptr ? *request_.encoding : latin1();
+        return dense_ ? dense_page_ : request_.encoding != nullptr ? *request_.encoding : latin1();
+    }
+
+    // The chosen characters the font has, sorted, each once.
+    std::vector<std::uint32_t> chosen_code_points() const {
+        std::vector<std::uint32_t> points;
+        if (is_psf_) {
+            for (const std::vector<std::uint32_t>& drawn : psf_.code_points) {
+                for (const std::uint32_t point : drawn) {
+                    if (request_.dense_choice.holds(point)) {
+                        points.push_back(point);
+                    }
+                }
+            }
+        } else {
+            FT_UInt index = 0;
+            for (FT_ULong point = FT_Get_First_Char(face_.handle, &index); index != 0;
+                 point = FT_Get_Next_Char(face_.handle, point, &index)) {
+                if (point <= 0x10FFFF &&
+                    request_.dense_choice.holds(static_cast<std::uint32_t>(point))) {
+                    points.push_back(static_cast<std::uint32_t>(point));
+                }
+            }
+        }
+        std::sort(points.begin(), points.end());
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+        return points;
+    }
+
+    // Codes in code-point order for the characters the font has, read through a code page made
+    // of them; the lowest code point keeps its own value when all the codes fit below 256, so
+    // that ASCII stays ASCII.
+    bool assign_dense_codes() {
+        if (!unicode_codes_) {
+            fail(import_status::usage, format_message(import_msg::dense_needs_unicode, path()));
+            return false;
+        }
+        dense_points_ = chosen_code_points();
+        for (const std::uint32_t point : request_.dense_choice.named) {
+            if (!std::binary_search(dense_points_.begin(), dense_points_.end(), point) &&
+                !said_.contains(point)) {
+                said_.insert(point);
+                note(format_message(import_msg::missing_code_point, path(), point));
+            }
+        }
+        if (dense_points_.empty()) {
+            fail(import_status::refused, format_message(import_msg::no_characters, path()));
+            return false;
+        }
+        if (dense_points_.size() > dense_table_.size()) {
+            fail(import_status::refused,
+                 format_message(import_msg::too_many_characters, path(), dense_points_.size()));
+            return false;
+        }
+        const std::size_t first = std::min<std::size_t>(dense_points_.front(),
+                                                        dense_table_.size() - dense_points_.size());
+        dense_table_.fill(no_code_point);
+        codes_.reset();
+        for (std::size_t i = 0; i < dense_points_.size(); ++i) {
+            dense_table_[first + i] = dense_points_[i];
+            codes_.set(first + i);
+        }
+        named_ = codes_;
+        dense_ = true;
+        return true;
+    }
+
+    // The code points line must be read in one piece, as every definition line is.
+    bool code_points_fit() {
+        const std::vector<std::string> comments =
+            metadata_comments({"", "", std::nullopt, dense_points_, false});
+        const std::size_t length = 2 + comments.front().size();
+        if (length + 1 <= definition_line_limit) {
+            return true;
+        }
+        fail(import_status::refused, format_message(import_msg::code_points_too_long, path(),
+                                                    length, definition_line_limit - 1));
+        return false;
     }
 
     static std::uint32_t lowest_code(const code_set& codes) {
@@ -251,8 +336,8 @@ class importer {
     }
 
     bool render_codes(std::vector<imported_glyph>& glyphs) {
-        for (std::uint32_t code = 0; code < request_.codes.size(); ++code) {
-            if (!request_.codes.test(code)) {
+        for (std::uint32_t code = 0; code < codes_.size(); ++code) {
+            if (!codes_.test(code)) {
                 continue;
             }
             imported_glyph glyph;
@@ -263,7 +348,7 @@ class importer {
             }
             if (drawn) {
                 glyphs.push_back(std::move(glyph));
-            } else if (request_.named.test(code)) {
+            } else if (named_.test(code)) {
                 say_missing(code);
             }
         }
@@ -534,6 +619,13 @@ class importer {
     bool unicode_codes_ = false; // codes are taken through the code page to code points
     bool has_baseline_ = false;
     std::string source_;
+    code_set codes_;
+    code_set named_;
+    bool dense_ = false;
+    std::vector<std::uint32_t> dense_points_;
+    code_page_table dense_table_{};
+    const code_page dense_page_{"dense", &dense_table_};
+    std::set<std::uint32_t> said_;
 };
 
 } // namespace

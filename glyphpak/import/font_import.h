@@ -27,6 +27,11 @@ struct import_request {
     // The cell only as high as the rows the chosen glyphs ink; the ascent recorded is the
     // cropped cell's, so that fonts of one list keep a common baseline.
     bool crop = false;
+    // Dense codes: the characters of `dense` that the font has, at consecutive codes in
+    // code-point order from the lowest (the lowest code point itself when the codes fit below
+    // 256, else 256 minus their count); `codes` and `named` are then not read.
+    bool dense = false;
+    code_point_choice dense_choice;
 };
 
 enum class import_status {
@@ -39,7 +44,8 @@ enum class import_status {
 struct imported_font {
     font_block block;
     // Source: "<family> <style>, <pixel size> px" (a console font: its file name); encoding:
-    // empty when the font's own codes were taken; ascent: when the font has a baseline.
+    // empty when the font's own codes were taken; code points: with dense codes, instead of the
+    // encoding; ascent: when the font has a baseline.
     font_metadata metadata;
 };
 

@@ -51,6 +51,16 @@ inline constexpr char missing_code[] = "%s: the font has no code %u; it is left 
 inline constexpr char no_unicode_map[] =
     "%s: the font has no Unicode map; its own codes are taken, not those of %s";
 
+// Dense codes: path, then a code point or a count.
+inline constexpr char dense_needs_unicode[] = "%s: --codes dense needs a font with a Unicode map";
+inline constexpr char missing_code_point[] = "%s: the font has no U+%04X; it is left out";
+inline constexpr char no_characters[] = "%s: the font has none of the chosen characters";
+inline constexpr char too_many_characters[] =
+    "%s: %zu characters chosen; dense codes hold at most 256";
+inline constexpr char code_points_too_long[] =
+    "%s: the ; Code points: line would be %zu characters, over the %zu a definition line holds; "
+    "choose fewer characters, or runs of consecutive ones";
+
 // Console fonts and gzip'd files: path, then what is wrong and where.
 inline constexpr char damaged_psf[] = "%s: %s";
 inline constexpr char damaged_file[] = "%s: %s";

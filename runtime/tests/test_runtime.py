@@ -8,6 +8,7 @@ prints for the same packages."""
 
 import os
 import random
+import re
 import shlex
 import shutil
 import subprocess
@@ -22,6 +23,7 @@ import test_glyphpak_console_fonts as console  # noqa: E402
 PAKROWS = os.environ.get("GLYPHPAK_PAKROWS", "")
 TEXTROWS = os.environ.get("GLYPHPAK_TEXTROWS", "")
 UTF8POINTS = os.environ.get("GLYPHPAK_UTF8POINTS", "")
+COMPACTROWS = os.environ.get("GLYPHPAK_COMPACTROWS", "")
 TOOL = os.environ.get("GLYPHPAK_TOOL", "")
 C_COMPILER = os.environ.get("GLYPHPAK_C_COMPILER", "")
 RUNTIME = os.path.join(SOURCE_DIR, "runtime")
@@ -285,6 +287,53 @@ class PreviewsFollowTheDevice(RuntimeTestCase):
         result = subprocess.run([TEXTROWS, run.path("narrow.pak"), "0"], capture_output=True)
         self.assertEqual(parse_textrows(result.stdout.decode("ascii"))[1][1]["callback"],
                          ["#....#.#.#", "#.....#.#."])
+
+
+def c_arrays(text):
+    """{name: bytes} of every uint8_t array of an export-c header, read from its 0x.. items."""
+    arrays = {}
+    for name, body in re.findall(r"uint8_t (\w+)\[[^\]]*\] = \{(.*?)\};", text, re.S):
+        body = re.sub(r"/\*.*?\*/", "", body, flags=re.S)
+        arrays[name] = bytes(int(item, 16) for item in re.findall(r"0x([0-9A-F]{2})", body))
+    return arrays
+
+
+class CompactBlocks(RuntimeTestCase):
+    """Every font of the example and of the console-font corpus, exported plain and compact
+    (export-c --blocks and --blocks --compact), drawn both ways by compactrows: the same glyphs,
+    pixel for pixel, through the callback and each blit, nothing touched outside the
+    framebuffers."""
+
+    def assertSameFonts(self, package, count):
+        blocks = {}
+        for extra in ([], ["--compact"]):
+            run = subprocess.run([TOOL, "export-c", package, "--blocks", "--name", "f"] + extra,
+                                 capture_output=True, timeout=120)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            blocks[bool(extra)] = c_arrays(run.stdout.decode("latin-1"))
+        self.assertEqual(len(blocks[False]), count)
+        self.assertEqual(sorted(blocks[True]), sorted(blocks[False]))
+        for name, plain in blocks[False].items():
+            compact = blocks[True][name]
+            self.assertEqual(compact[0], 0xC1, name)
+            self.assertEqual(compact[1:5], plain[:4], name)
+            self.write("plain.bin", plain)
+            self.write("compact.bin", compact)
+            run = subprocess.run([COMPACTROWS, "plain.bin", "compact.bin"], cwd=self.cwd,
+                                 capture_output=True, timeout=60)
+            self.assertEqual(run.returncode, 0, "%s: %s" % (name, run.stdout.decode()))
+            self.assertTrue(run.stdout.startswith(b"same: "), run.stdout)
+
+    def test_example_package(self):
+        if not TOOL or not COMPACTROWS:
+            self.fail("GLYPHPAK_TOOL and GLYPHPAK_COMPACTROWS must name the built programs")
+        self.assertSameFonts(self.compile_example(), 4)
+
+    def test_console_font_packages(self):
+        if not TOOL or not COMPACTROWS:
+            self.fail("GLYPHPAK_TOOL and GLYPHPAK_COMPACTROWS must name the built programs")
+        for package, batch in self.compile_console_fonts():
+            self.assertSameFonts(package, len(batch))
 
 
 class Utf8AgainstPython(RuntimeTestCase):

@@ -261,7 +261,8 @@ glyphpak_add_fonts(dump LIST "%(source)s/examples/fonts.lst" NAME example_fonts)
 add_executable(blocks blocks.c)
 target_link_libraries(blocks PRIVATE glyphpak::runtime)
 glyphpak_add_fonts(blocks LIST "%(source)s/examples/fonts.lst" NAME example_blocks BLOCKS)
-glyphpak_import_font(OUTPUT clock.txt SOURCE "%(dejavu)s" SIZE 24 SYMBOLS "0123456789:" CROP)
+glyphpak_import_font(OUTPUT clock.txt SOURCE "%(dejavu)s" SIZE 24 SYMBOLS "0123456789:°"
+                     CODES dense CROP)
 add_custom_target(clock DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/clock.txt")
 """
 
@@ -346,12 +347,13 @@ class FromTheSourceTree(unittest.TestCase):
                                     timeout=60, check=True).stdout
             self.assertEqual(blocks, package_blocks(package))
             if os.path.exists(DEJAVU_SANS):
-                # CROP is import --crop.
+                # CODES and CROP are import's --codes and --crop.
                 cropped = checked([os.path.join(BINARY_DIR, "tools", "glyphpak-tool"), "import",
-                                   DEJAVU_SANS, "--size", "24", "--symbols", "0123456789:",
-                                   "--crop"])
+                                   DEJAVU_SANS, "--size", "24", "--symbols", "0123456789:°",
+                                   "--codes", "dense", "--crop"])
                 with open(os.path.join(build, "clock.txt")) as f:
                     self.assertEqual(f.read(), cropped)
+                self.assertIn("; Code points: U+0030-U+003A U+00B0\n", cropped)
 
 
 if __name__ == "__main__":

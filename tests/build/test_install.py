@@ -32,6 +32,7 @@ MAN_SUFFIX = "" if WINDOWS else ".gz"
 RUNTIME_FILES = {
     "share/glyphpak/runtime/glyphpak_font.h": "runtime/glyphpak_font.h",
     "share/glyphpak/runtime/glyphpak_font.c": "runtime/glyphpak_font.c",
+    "share/glyphpak/runtime/glyphpak_compact.c": "runtime/glyphpak_compact.c",
     "share/doc/glyphpak/examples/draw_text.c": "runtime/examples/draw_text.c",
 }
 # The firmware example, every file of it, with its toolchain file and linker script.

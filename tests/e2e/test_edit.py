@@ -233,6 +233,33 @@ class EditorSpecialFiles(GlyphpakTestCase):
             self.assertEqual(status, 200, saved)
             self.assertEqual(editor.stop(), 0)
 
+    def test_a_missing_font_is_shown_at_the_list_line_with_its_folder(self):
+        # fw/fw.lst names fonts\\digits5x7.txt, which is in fw/ but not in the working directory.
+        os.makedirs(os.path.join(self.cwd, "fw"))
+        copy_examples(os.path.join(self.cwd, "fw"))
+        self.write("fw/fw.lst", "; the fonts of fw\nFONTS: fonts\n1 digits5x7.txt\n")
+        looked_for = ("the working directory (-C DIR takes a list's names from DIR)",
+                      "the folder -C gave")
+        cases = ((os.path.join("fw", "fw.lst"), [], self.cwd, looked_for[0]),
+                 ("fw.lst", ["-C", "fw"], None, None))
+        for list_name, extra, folder, where in cases:
+            with self.subTest(extra=extra), Editor(list_name, self.cwd, extra) as editor:
+                status, listed = editor.json("GET", "/api/list")
+                self.assertEqual(status, 200)
+                font = listed["fonts"][0]
+                if folder is None:
+                    self.assertTrue(font["ok"], font)
+                else:
+                    place = "%s:3: " % list_name
+                    self.assertFalse(font["ok"])
+                    self.assertEqual(font["messages"], [
+                        place + 'Error "No such file or directory" occurred executing fopen for '
+                                'fonts\\digits5x7.txt',
+                        place + "the font list names fonts\\digits5x7.txt here (its FONTS: "
+                                "folder, then the entry's name), looked for in %s, %s; it could "
+                                "not be read" % (program_path(folder), where)])
+                self.assertEqual(editor.stop(), 0)
+
     def test_a_stop_is_not_held_up_by_a_request_that_never_ends(self):
         copy_examples(self.cwd)
         with Editor("fonts.lst", self.cwd) as editor:

@@ -51,9 +51,11 @@ DIGIT = """; Source: hand-drawn, 4 px
 
 
 def dot_font(codes, encoding):
-    """A definition drawing each code as one ink pixel, recorded in `encoding`."""
-    text = "; Encoding: %s\n; First char: %d\n; Last char: %d\n; Type: monospaced\n" \
-           "; Max width: 1\n; Height: 1\n" % (encoding, codes[0], codes[-1])
+    """A definition drawing each code as one ink pixel, recorded in `encoding`, or in a
+    "; Code points:" line when `encoding` starts with "U+"."""
+    line = "; Code points: " if encoding.startswith("U+") else "; Encoding: "
+    text = "%s%s\n; First char: %d\n; Last char: %d\n; Type: monospaced\n" \
+           "; Max width: 1\n; Height: 1\n" % (line, encoding, codes[0], codes[-1])
     return text + "".join("%d\n#\n" % code for code in codes)
 
 
@@ -362,6 +364,22 @@ int main(void) {
                 "};",
                 "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
                 "NULL, 3u, 192u, 128u};"]),
+            # A code points line (import --codes dense): codes 65 and 66 are A and B, 67 and 68
+            # the degree sign and an arrow, at consecutive codes; from 67 on nothing is its own
+            # code.
+            ("U+0041-U+0042 U+00B0 U+2190", [65, 66, 67, 68], [
+                "static const uint16_t f_font_1_map_code_points[2] = {",
+                "    0x00B0u, 0x2190u,",
+                "};",
+                "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
+                "NULL, 2u, 67u, 67u};"]),
+            # Past the Basic Multilingual Plane: 32-bit code points.
+            ("U+0041 U+1F600", [65, 66], [
+                "static const uint32_t f_font_1_map_code_points[1] = {",
+                "    0x1F600u,",
+                "};",
+                "static const glyphpak_code_map f_font_1_map = {NULL, f_font_1_map_code_points, "
+                "NULL, 1u, 66u, 66u};"]),
         ]
         for encoding, codes, lines in cases:
             with self.subTest(encoding=encoding, codes=codes):
@@ -380,6 +398,12 @@ int main(void) {
         self.assertEqual(run.status, 0, run.stderr)
         self.assertIn("extern const glyphpak_code_map f_font_1_map;\n", self.read_text("f.h"))
         self.assertIn("\nconst glyphpak_code_map f_font_1_map = {", self.read_text("f.c"))
+        # A code points line that is not one, or that runs past code 255, is refused.
+        for line, codes in (("U+0041 B", [65]), ("U+0041-U+0043", [254, 255])):
+            self.write("font.txt", dot_font(codes, line))
+            run = self.tool("export-c", "--list", "fonts.lst", "--name", "f")
+            self.assertEqual(run.status, 2, run.stderr)
+            self.assertIn(PREFIX + "; Code points: ", run.stderr.decode())
 
     def test_the_code_map_draws_utf8_through_the_decoder(self):
         if self.cc is None:

@@ -123,6 +123,61 @@ class Choices(ImportCase):
                     self.assertEqual(ascent, [])
                     self.assertFalse(any(line.startswith("; Ascent:") for line in lines))
 
+    @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
+    def test_dense_codes_in_code_point_order(self):
+        # The 13 characters of the text, sorted by code point, take codes 32 to 44; each glyph is
+        # the one the cp1251 import draws for that character at its cp1251 code.
+        text = "Привет, мир 23°C"
+        characters = sorted(set(text))
+        lines, header, glyphs, _, notes = self.imported(DEJAVU_SANS, "--size", "12", "--symbols",
+                                                        text, "--codes", "dense")
+        self.assertEqual(notes, [])
+        self.assertEqual(lines[1], "; Code points: U+0020 U+002C U+0032-U+0033 U+0043 U+00B0 "
+                                   "U+041F U+0432 U+0435 U+0438 U+043C U+0440 U+0442")
+        self.assertEqual(header[1:3], (32, 44))
+        self.assertFalse(any(line.startswith("; Encoding:") for line in lines))
+        _, page_header, page_glyphs, _, _ = self.imported(DEJAVU_SANS, "--size", "12",
+                                                          "--symbols", text, "--encoding",
+                                                          "cp1251")
+        self.assertEqual(header[0], page_header[0])
+        self.assertEqual(glyphs, {32 + i: page_glyphs[c.encode("cp1251")[0]]
+                                  for i, c in enumerate(characters)})
+        # 64 letters cannot start at U+0410: they end at code 255, where cp1251 has them too.
+        lines, header, glyphs, _, _ = self.imported(DEJAVU_SANS, "--size", "12", "--range",
+                                                    "U+0410-U+044F", "--codes", "dense")
+        self.assertEqual(lines[1], "; Code points: U+0410-U+044F")
+        _, page_header, page_glyphs, _, _ = self.imported(DEJAVU_SANS, "--size", "12", "--range",
+                                                          "U+0410-U+044F", "--encoding", "cp1251")
+        self.assertEqual((header, glyphs), (page_header, page_glyphs))
+
+    def test_dense_codes_refused(self):
+        # 64 even code points of Latin Extended-A and 48 of Cyrillic: 112 items of 6 characters
+        # and 111 spaces after "; Code points: " make a line of 798 characters.
+        scattered = "".join(chr(c) for c in list(range(0x100, 0x180, 2)) +
+                            list(range(0x400, 0x460, 2)))
+        # (options, exit status, the last lines said; None: the count of a large range)
+        cases = [
+            (["--symbols", scattered], 1, [
+                PREFIX + DEJAVU_SANS + ": the ; Code points: line would be 798 characters, over "
+                "the 499 a definition line holds; choose fewer characters, or runs of "
+                "consecutive ones"]),
+            (["--range", "U+0000-U+FFFF"], 1, None),
+            (["--symbols", "\u4E00"], 1, [
+                PREFIX + DEJAVU_SANS + ": the font has no U+4E00; it is left out",
+                PREFIX + DEJAVU_SANS + ": the font has none of the chosen characters"]),
+        ]
+        for args, status, expected in cases:
+            if PLATFORM == "windows" and "--symbols" in args:
+                continue  # Wine turns the argument's bytes into the code page
+            with self.subTest(args[0]):
+                run = self.import_font(DEJAVU_SANS, "--size", "12", "--codes", "dense", *args)
+                self.assertEqual(run.status, status, run.stderr)
+                if expected is None:
+                    self.assertRegex(run.error_lines()[-1], r": \d+ characters chosen; dense "
+                                                            r"codes hold at most 256$")
+                else:
+                    self.assertEqual(run.error_lines()[-len(expected):], expected)
+
     def test_codes_between_the_symbols_are_left_out(self):
         # "0", ":" and "A" with the space from a range: four records in a table of 33 codes.
         wanted = {32: 32, 48: 48, 58: 58, 65: 65}

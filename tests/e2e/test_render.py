@@ -137,6 +137,50 @@ class RenderTerminalTest(PackageTestCase):
         ])
 
 
+# A font of codes 65 and 198 as a cp1251 font draws them: "A" and "Ж" (0xC6 in cp1251, which
+# Latin-1 reads as "Æ").
+CP1251_FONT = definition_text(65, 198, False, 3, 2, {65: ["#.#", "###"], 198: ["###", ".#."]})
+
+
+@unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
+class RenderThroughACodePage(unittest.TestCase):
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory(prefix="glyphpak-render-")
+        self.addCleanup(self._tmp.cleanup)
+        self.cwd = self._tmp.name
+        with open(os.path.join(self.cwd, "cp.txt"), "w", newline="\n") as out:
+            out.write(CP1251_FONT)
+        with open(os.path.join(self.cwd, "cp.lst"), "w", newline="\n") as out:
+            out.write("1 cp.txt\n")
+        self.assertEqual(run_glyphpak(["cp.lst", "cp.pak"], self.cwd).status, 0)
+
+    def test_utf8_text_is_drawn_through_the_firmwares_code_map(self):
+        box = "no glyph for U+%04X in cp1251, drawn as a box"
+        cases = (
+            (["--encoding", "cp1251", "--text", "AЖ"], "#.####\n###.#.\n", []),
+            (["--encoding", "CP1251", "--text", "ЖA"], "####.#\n.#.###\n", []),
+            # The code page has no "Æ": a box, where Latin-1 would draw code 198.
+            (["--encoding", "cp1251", "--text", "Æ"], "###\n###\n", [box % 0xC6]),
+            (["--utf8", "--text", "Æ"], "###\n.#.\n", []),
+            (["--encoding", "cp1251", "--text", "Я"], "###\n###\n", [box % 0x42F]),
+        )
+        for args, rows, missing in cases:
+            with self.subTest(args=args):
+                run = run_tool(["render", "cp.pak", "--font", "1"] + args, self.cwd)
+                self.assertEqual(run.status, 0, run.stderr)
+                self.assertEqual(text_output(run.stdout).decode(), rows)
+                self.assertEqual(run.error_lines(),
+                                 ["glyphpak-tool render: font 1 has " + m for m in missing])
+
+    def test_an_unknown_code_page_is_a_usage_error(self):
+        run = run_tool(["render", "cp.pak", "--font", "1", "--text", "A", "--encoding", "cp9"],
+                       self.cwd)
+        self.assertEqual(run.status, 2)
+        self.assertTrue(run.error_lines()[0].startswith(
+            "glyphpak-tool render: --encoding cp9: not a code page this tool knows (latin1, "),
+            run.stderr)
+
+
 class RenderFileTest(PackageTestCase):
     AB = [".#...##...", "#.#..#.##.", "###..###.."]
 

@@ -132,7 +132,7 @@ TEST(CodeSelection, RangesAndCharactersGoThroughTheCodePage) {
 }
 
 TEST(FontMetadata, LinesBothWays) {
-    const font_metadata metadata{"DejaVu Sans Book, 12 px", "cp1251", 11};
+    const font_metadata metadata{"DejaVu Sans Book, 12 px", "cp1251", 11, {}, false};
     EXPECT_EQ(metadata_comments(metadata),
               (std::vector<std::string>{"Source: DejaVu Sans Book, 12 px", "Encoding: cp1251",
                                         "Ascent: 11"}));
@@ -158,6 +158,47 @@ TEST(FontMetadata, UnitsGiveNoValueAndTheLastLineHolds) {
     EXPECT_EQ(read.source, "b");
     // The last Ascent line gives no value, so the one before it holds.
     EXPECT_EQ(read.ascent, 10u);
+}
+
+TEST(FontMetadata, CodePointsLine) {
+    // Runs of consecutive code points are one item; the line replaces "; Encoding:".
+    font_metadata dense{
+        "Terminus", "", std::nullopt, {0x20, 0x21, 0x22, 0xB0, 0xC4, 0x1F600}, false};
+    EXPECT_EQ(metadata_comments(dense),
+              (std::vector<std::string>{"Source: Terminus",
+                                        "Code points: U+0020-U+0022 U+00B0 U+00C4 U+1F600"}));
+    dense.encoding = "latin1";
+    EXPECT_EQ(metadata_comments(dense)[1], "Code points: U+0020-U+0022 U+00B0 U+00C4 U+1F600");
+    std::vector<std::uint32_t> latin1_points;
+    for (std::uint32_t point = 0; point < 256; ++point) {
+        latin1_points.push_back(point);
+    }
+    struct line_case {
+        const char* line;
+        std::vector<std::uint32_t> code_points; // empty: refused
+    };
+    const line_case cases[] = {
+        {"; Code points: U+0020-U+0022 U+00B0\n", {0x20, 0x21, 0x22, 0xB0}},
+        {";Code points:U+10FFFF\r\n", {0x10FFFF}},
+        {"; Code points:  U+0041 \t U+0391-U+0392  \n", {0x41, 0x391, 0x392}},
+        // 256 codes at most: U+0000-U+00FF fits, one more does not.
+        {"; Code points: U+0000-U+00FF\n", latin1_points},
+        {"; Code points: U+0000-U+00FE U+0100 U+0101\n", {}},
+        {"; Code points: U+0000-U+00FF U+0100\n", {}},
+        {"; Code points: U+110000\n", {}},
+        {"; Code points: U+41\n", {}},
+        {"; Code points: 0041\n", {}},
+        {"; Code points: U+0042-U+0041\n", {}},
+        {"; Code points: U+0041-\n", {}},
+        {"; Code points: U+00G1\n", {}},
+        {"; Code points:\n", {}},
+    };
+    for (const line_case& c : cases) {
+        const std::string lines[] = {c.line};
+        const font_metadata read = read_metadata(lines);
+        EXPECT_EQ(read.code_points, c.code_points) << c.line;
+        EXPECT_EQ(read.bad_code_points, c.code_points.empty()) << c.line;
+    }
 }
 
 } // namespace

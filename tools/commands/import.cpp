@@ -1,7 +1,8 @@
 // glyphpak-tool import FONTFILE [--first A --last B] [--range A-B]... [--symbols TEXT]
-// [--symbols-file FILE] [--encoding NAME] [--size PX] [--crop] [-o FILE]: the chosen codes of any
-// font FreeType reads, or of a console font, written as a font definition file that glyphpak
-// compiles. The codes chosen by each option add up; those the font lacks are left out.
+// [--symbols-file FILE] [--encoding NAME] [--codes page|dense] [--size PX] [--crop] [-o FILE]:
+// the chosen codes of any font FreeType reads, or of a console font, written as a font definition
+// file that glyphpak compiles. The codes chosen by each option add up; those the font lacks are
+// left out.
 #include "glyphpak/definition/writer.h"
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/import/code_selection.h"
@@ -34,6 +35,7 @@ struct import_options {
     std::string encoding;
     std::uint32_t size = 0;
     bool crop = false;
+    std::string codes = "page";
     std::string output;
 };
 
@@ -83,8 +85,8 @@ bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_p
     return true;
 }
 
-// Every option that chooses codes, added up. Returns false after saying what is wrong.
-bool select_codes(const import_options& options, const code_page& page, code_selection& selection) {
+// The ranges of --first/--last and --range, each read; false after saying what is wrong.
+bool chosen_ranges(const import_options& options, std::vector<range_text>& ranges) {
     if (options.first.has_value() != options.last.has_value()) {
         say(command_name, "--first and --last go together");
         return false;
@@ -94,7 +96,7 @@ bool select_codes(const import_options& options, const code_page& page, code_sel
             say(command_name, "--last must not be below --first");
             return false;
         }
-        select_range({false, *options.first, *options.last}, page, selection);
+        ranges.push_back({false, *options.first, *options.last});
     }
     for (const std::string& text : options.ranges) {
         std::string error;
@@ -103,20 +105,53 @@ bool select_codes(const import_options& options, const code_page& page, code_sel
             say(command_name, error);
             return false;
         }
-        select_range(*range, page, selection);
+        ranges.push_back(*range);
     }
+    return true;
+}
+
+// The characters of --symbols and --symbols-file; false after saying what is wrong.
+bool chosen_characters(const import_options& options, std::vector<std::uint32_t>& characters) {
+    return (!options.symbols || symbol_characters(*options.symbols, "--symbols", characters)) &&
+           (options.symbols_file.empty() || file_characters(options.symbols_file, characters));
+}
+
+constexpr char nothing_chosen[] =
+    "no codes chosen: give --first and --last, --range, --symbols or --symbols-file";
+
+// For dense codes: the characters every option chooses, added up.
+bool choose_code_points(const import_options& options, const code_page& page,
+                        code_point_choice& choice) {
+    std::vector<range_text> ranges;
     std::vector<std::uint32_t> characters;
-    if (options.symbols && !symbol_characters(*options.symbols, "--symbols", characters)) {
+    if (!chosen_ranges(options, ranges) || !chosen_characters(options, characters)) {
         return false;
     }
-    if (!options.symbols_file.empty() && !file_characters(options.symbols_file, characters)) {
+    for (const range_text& range : ranges) {
+        choose_range(range, page, choice);
+    }
+    choose_characters(characters, choice);
+    if (choice.empty()) {
+        say(command_name, nothing_chosen);
         return false;
+    }
+    return true;
+}
+
+// Every option that chooses codes, added up. Returns false after saying what is wrong.
+bool select_codes(const import_options& options, const code_page& page, code_selection& selection) {
+    std::vector<range_text> ranges;
+    std::vector<std::uint32_t> characters;
+    if (!chosen_ranges(options, ranges) || !chosen_characters(options, characters)) {
+        return false;
+    }
+    for (const range_text& range : ranges) {
+        select_range(range, page, selection);
     }
     stderr_reporter out(command_name);
     select_characters(characters, page, selection, out);
     if (selection.codes.none()) {
-        say(command_name,
-            "no codes chosen: give --first and --last, --range, --symbols or --symbols-file");
+        say(command_name, nothing_chosen);
         return false;
     }
     return true;
@@ -133,15 +168,22 @@ int run_import(import_options& options) {
             return exit_usage;
         }
     }
-    code_selection selection;
-    if (!select_codes(options, request.encoding != nullptr ? *request.encoding : latin1(),
-                      selection)) {
-        return exit_usage;
+    const code_page& page = request.encoding != nullptr ? *request.encoding : latin1();
+    request.dense = options.codes == "dense";
+    if (request.dense) {
+        if (!choose_code_points(options, page, request.dense_choice)) {
+            return exit_usage;
+        }
+    } else {
+        code_selection selection;
+        if (!select_codes(options, page, selection)) {
+            return exit_usage;
+        }
+        request.codes = selection.codes;
+        // Under a code page named on purpose every character the font lacks is said;
+        // otherwise, as ever, only the characters named one by one.
+        request.named = request.encoding != nullptr ? selection.codes : selection.named;
     }
-    request.codes = selection.codes;
-    // Under a code page named on purpose every character the font lacks is said; otherwise,
-    // as ever, only the characters named one by one.
-    request.named = request.encoding != nullptr ? selection.codes : selection.named;
     if (options.size != 0) {
         request.size = options.size;
     }
@@ -204,6 +246,12 @@ command_run setup_import(CLI::App& command) {
         .add_option("--size", options->size,
                     "pixel size: the strike of a bitmap font, or the size to render an outline at")
         ->check(CLI::Range(1, 1000));
+    command
+        .add_option("--codes", options->codes,
+                    "page: each character at its code in the code page (default); dense: the "
+                    "chosen characters at consecutive codes in code-point order, recorded in a "
+                    "; Code points: line")
+        ->check(CLI::IsMember({"page", "dense"}));
     command.add_flag("--crop", options->crop,
                      "trim the cell to the rows the chosen glyphs ink, top and bottom (the "
                      "recorded ascent is the cropped cell's)");

@@ -86,10 +86,11 @@ class Editor:
     after it is made; it is stopped with STOP. An editor that fails to start is stopped before
     the error is raised."""
 
-    def __init__(self, list_name, cwd, extra_args=(), preexec_fn=None, emulator=None):
+    def __init__(self, list_name, cwd, extra_args=(), preexec_fn=None, emulator=None,
+                 program=None):
         self.cwd = cwd
         self.process = start_glyphpak(
-            ["edit", list_name] + list(extra_args), cwd, program=TOOL, emulator=emulator,
+            ["edit", list_name] + list(extra_args), cwd, program=program or TOOL, emulator=emulator,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=dies_with_parent(preexec_fn))
         register_editor(self.process, cwd)
         try:
