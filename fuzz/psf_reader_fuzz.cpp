@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     psf_font font;
     std::string error;
-    if (!read_psf(bytes, wanted, font, error)) {
+    const code_point_filter filter = [](std::uint32_t point) {
+        return std::binary_search(wanted.begin(), wanted.end(), point);
+    };
+    if (!read_psf(bytes, filter, font, error)) {
         FUZZ_CHECK(error.rfind("byte ", 0) == 0);
         const std::size_t at = std::stoul(error.substr(5));
         FUZZ_CHECK(at <= size);

@@ -172,11 +172,9 @@ class importer {
     std::vector<std::uint32_t> chosen_code_points() const {
         std::vector<std::uint32_t> points;
         if (is_psf_) {
-            for (const std::vector<std::uint32_t>& drawn : psf_.code_points) {
-                for (const std::uint32_t point : drawn) {
-                    if (request_.dense_choice.holds(point)) {
-                        points.push_back(point);
-                    }
+            for (const auto& [point, glyph] : psf_.glyph_of) {
+                if (request_.dense_choice.holds(point)) {
+                    points.push_back(point);
                 }
             }
         } else {
@@ -298,7 +296,14 @@ class importer {
 
     bool open_psf() {
         std::string error;
-        if (!read_psf(font_bytes_, wanted_code_points(), psf_, error)) {
+        // Dense codes take the chosen characters the font has; other imports the code points
+        // of the chosen codes.
+        const std::vector<std::uint32_t> wanted = wanted_code_points();
+        const code_point_filter filter = [&](std::uint32_t point) {
+            return request_.dense ? request_.dense_choice.holds(point)
+                                  : std::binary_search(wanted.begin(), wanted.end(), point);
+        };
+        if (!read_psf(font_bytes_, filter, psf_, error)) {
             fail(import_status::unreadable,
                  format_message(import_msg::damaged_psf, path(), error.c_str()));
             return false;

@@ -3,8 +3,6 @@
 #include "glyphpak/encoding/utf8.h"
 #include "glyphpak/log/message_format.h"
 
-#include <algorithm>
-
 namespace glyphpak {
 namespace {
 
@@ -54,8 +52,8 @@ bool starts_with(std::span<const std::uint8_t> bytes, std::span<const std::uint8
 
 class psf_parser {
   public:
-    psf_parser(std::span<const std::uint8_t> bytes, std::span<const std::uint32_t> wanted,
-               psf_font& font, std::string& error)
+    psf_parser(std::span<const std::uint8_t> bytes, const code_point_filter& wanted, psf_font& font,
+               std::string& error)
         : bytes_(bytes), wanted_(wanted), font_(font), error_(error) {}
 
     bool run() {
@@ -217,7 +215,7 @@ class psf_parser {
 
     // The first glyph of a wanted code point wins; later ones are not kept.
     void keep(std::uint32_t code_point, std::uint32_t glyph) {
-        if (std::binary_search(wanted_.begin(), wanted_.end(), code_point)) {
+        if (wanted_(code_point)) {
             font_.glyph_of.emplace(code_point, glyph);
         }
     }
@@ -243,7 +241,7 @@ class psf_parser {
     }
 
     std::span<const std::uint8_t> bytes_;
-    std::span<const std::uint32_t> wanted_;
+    const code_point_filter& wanted_;
     psf_font& font_;
     std::string& error_;
     std::size_t cells_at_ = 0;
@@ -256,8 +254,8 @@ bool looks_like_psf(std::span<const std::uint8_t> bytes) {
     return starts_with(bytes, psf1_magic) || starts_with(bytes, psf2_magic);
 }
 
-bool read_psf(std::span<const std::uint8_t> bytes, std::span<const std::uint32_t> wanted,
-              psf_font& font, std::string& error) {
+bool read_psf(std::span<const std::uint8_t> bytes, const code_point_filter& wanted, psf_font& font,
+              std::string& error) {
     font = psf_font{};
     if (!looks_like_psf(bytes)) {
         error = "byte 0: not a PSF font (no PSF1 or PSF2 magic)";

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -35,10 +36,13 @@ struct psf_font {
 // Whether the bytes start like a PSF font of either version.
 bool looks_like_psf(std::span<const std::uint8_t> bytes);
 
-// Reads the font, keeping the table's glyphs for `wanted` (sorted code points). On failure
+// Whether the import asks for a code point: the table's entries are kept for those alone.
+using code_point_filter = std::function<bool(std::uint32_t)>;
+
+// Reads the font, keeping the table's glyphs of the code points `wanted` takes. On failure
 // returns false with `error` set to "byte N: what is wrong"; the whole table is checked either
 // way.
-bool read_psf(std::span<const std::uint8_t> bytes, std::span<const std::uint32_t> wanted,
-              psf_font& font, std::string& error);
+bool read_psf(std::span<const std::uint8_t> bytes, const code_point_filter& wanted, psf_font& font,
+              std::string& error);
 
 } // namespace glyphpak

@@ -2,6 +2,7 @@
 // a Unicode table, and each kind of damage with the byte it is named at.
 #include "glyphpak/import/psf_reader.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -24,7 +25,13 @@ const std::vector<std::uint32_t> ascii_and_more = [] {
 }();
 
 bool read(const bytes& file, psf_font& font, std::string& error) {
-    return read_psf(file, ascii_and_more, font, error);
+    return read_psf(
+        file,
+        [](std::uint32_t point) {
+            return std::find(ascii_and_more.begin(), ascii_and_more.end(), point) !=
+                   ascii_and_more.end();
+        },
+        font, error);
 }
 
 void append_u16(bytes& out, std::uint32_t value) {
