@@ -12,6 +12,8 @@ import unittest
 
 from definition_files import HAND_DRAWN_SKIP, HAND_DRAWN_WITH_GAP, IMPORTED_WITH_GAP
 from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase, program_env
+from test_glyphpak_font_list import ODD_BLOCK
+from tool_packages import TWO_FONTS, ToolTestCase
 from tool_run import TOOL, run_tool
 
 RUNTIME = os.path.join(SOURCE_DIR, "runtime")
@@ -650,6 +652,86 @@ class OutputsApart(GlyphpakTestCase):
         for name in ["integer", "uint8", "int_t", "mainly", "Class", "glyphpakfonts"]:
             with self.subTest(name=name):
                 self.assertEqual(self.tool("-o", name + ".h", name=name).status, 0)
+
+
+C_PROGRAM = """#include <stdio.h>
+#include "font.h"
+int main(void) {
+    if (sizeof NAME != NAME_LENGTH) {
+        return 3;
+    }
+    return fwrite(NAME, 1, sizeof NAME, stdout) == sizeof NAME ? 0 : 4;
+}
+"""
+
+
+class ExportC(ToolTestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.cc = shutil.which("cc") or shutil.which("gcc")
+        if cls.cc is None:
+            raise unittest.SkipTest("no C compiler (cc) to compile the exported header")
+
+    def compiled_array(self, name):
+        """Compiles a program that includes font.h and writes NAME; returns what it wrote."""
+        self.write("main.c", C_PROGRAM.replace("NAME", name))
+        exe = os.path.join(self.cwd, "dump")
+        subprocess.run([self.cc, "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
+                        "-o", exe, "main.c"], cwd=self.cwd, check=True, timeout=120)
+        return subprocess.run([exe], capture_output=True, check=True, timeout=60).stdout
+
+    def test_package_array_equals_the_package(self):
+        self.write("two.pak", TWO_FONTS)
+        run = self.tool("export-c", "two.pak", "--name", "two_fonts", "-o", "font.h")
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(self.compiled_array("two_fonts"), TWO_FONTS)
+        with open(os.path.join(self.cwd, "font.h")) as f:
+            comments = [line.strip() for line in f if line.strip().startswith("/*")]
+        self.assertEqual(
+            comments,
+            ["/* two.pak (560 bytes) as a C array, written by glyphpak-tool export-c. */",
+             "/* header: 1B 45, payload length 554 */",
+             "/* slot of index 1: offset 512 */",
+             "/* slot of index 2: empty */",
+             "/* slot of index 3: offset 536 */",
+             "/* slots of index 4 to 128: empty */",
+             "/* index 1, font header: height 3, codes 48..50, proportional, maximum width 9 */",
+             "/* index 1, offset table: codes 48..50 */",
+             "/* code 48, width 3 */",
+             "/* code 50, width 9 */",
+             "/* fill byte */",
+             "/* index 3, font header: height 3, codes 65..66, monospaced, maximum width 5 */",
+             "/* index 3, offset table: codes 65..66 */",
+             "/* code 65, width 3 */",
+             "/* code 66, width 4 */"],
+        )
+
+    def test_one_font_block(self):
+        self.write("two.pak", TWO_FONTS)
+        run = self.tool("export-c", "two.pak", "--font", "1", "--name", "odd", "-o", "font.h")
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(self.compiled_array("odd"), ODD_BLOCK)
+
+    def test_glyphpak_bundled_example(self):
+        shutil.copytree(os.path.join(SOURCE_DIR, "examples", "fonts"),
+                        os.path.join(self.cwd, "fonts"))
+        shutil.copy(os.path.join(SOURCE_DIR, "examples", "fonts.lst"), self.cwd)
+        self.assertEqual(self.run_program("fonts.lst", "example.pak").status, 0)
+        run = self.tool("export-c", "example.pak", "--name", "example_fonts", "-o", "font.h")
+        self.assertEqual(run.status, 0, run.stderr)
+        with open(os.path.join(self.cwd, "example.pak"), "rb") as f:
+            self.assertEqual(self.compiled_array("example_fonts"), f.read())
+
+    def test_refusals(self):
+        self.write("two.pak", TWO_FONTS)
+        for name in ("2fonts", "a-b", "x;y", ""):
+            with self.subTest(name=name):
+                self.assertEqual(self.tool("export-c", "two.pak", "--name", name).status, 2)
+        run = self.tool("export-c", "two.pak", "--font", "2", "--name", "f")
+        self.assertEqual(run.status, 1)
+        self.assertEqual(run.error_lines(), ["glyphpak-tool export-c: two.pak has no font at index 2"])
+        self.write("bad.pak", TWO_FONTS[:540])
+        self.assertEqual(self.tool("export-c", "bad.pak", "--name", "f").status, 1)
 
 
 if __name__ == "__main__":

@@ -142,8 +142,9 @@ class RenderTerminalTest(PackageTestCase):
 CP1251_FONT = definition_text(65, 198, False, 3, 2, {65: ["#.#", "###"], 198: ["###", ".#."]})
 
 
-@unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
-class RenderThroughACodePage(unittest.TestCase):
+class CodePageFontCase(unittest.TestCase):
+    """A package of CP1251_FONT in a fresh directory."""
+
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory(prefix="glyphpak-render-")
         self.addCleanup(self._tmp.cleanup)
@@ -154,6 +155,9 @@ class RenderThroughACodePage(unittest.TestCase):
             out.write("1 cp.txt\n")
         self.assertEqual(run_glyphpak(["cp.lst", "cp.pak"], self.cwd).status, 0)
 
+
+@unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
+class RenderThroughACodePage(CodePageFontCase):
     def test_utf8_text_is_drawn_through_the_firmwares_code_map(self):
         box = "no glyph for U+%04X in cp1251, drawn as a box"
         cases = (
@@ -428,6 +432,46 @@ class SpecimenTest(PackageTestCase):
         # Only font 2: its title (56 characters) is wider than its 4 cells of 15.
         self.assertEqual((width, height), (4 + label_width("x" * 56) + 4, 4 + 8 + 12 + 4))
         self.assertEqual([row[6:8] for row in rows[20:22]], ["#.", "#."])
+
+
+def label_glyphs():
+    """The label font's glyphs, {character: rows}, read from its definition file."""
+    with open(os.path.join(SOURCE_DIR, "glyphpak", "render", "label_font.txt")) as f:
+        lines = [line for line in f.read().splitlines() if line and not line.startswith(";")]
+    glyphs, at = {}, 0
+    while at < len(lines):
+        glyphs[chr(int(lines[at]))] = lines[at + 1:at + 6]
+        at += 6
+    return glyphs
+
+
+def label_rows(text):
+    """A label as the sheet sets it: 3-pixel glyphs, 1 pixel apart."""
+    glyphs = label_glyphs()
+    return [".".join(glyphs[c][row] for c in text) for row in range(5)]
+
+
+class SpecimenThroughACodePage(CodePageFontCase):
+    def test_cells_are_labelled_with_the_code_points_of_the_code_page(self):
+        run = run_tool(["specimen", "cp.pak", "--encoding", "cp1251", "--pbm", "cp.pbm"], self.cwd)
+        self.assertEqual(run.status, 0, run.stderr)
+        width, height, rows = read_pbm(open(os.path.join(self.cwd, "cp.pbm"), "rb").read())
+        # Codes 65 to 198 in cells as wide as "FFFF" (15) and padding: 16 columns of 19; 9 rows
+        # of 2 + 5 + 1 + 2 + 2 pixels below the title.
+        self.assertEqual((width, height), (4 + 16 * 19 + 4, 4 + 8 + 9 * 12 + 4))
+        cases = ((65, "0041"), (198, "0416"), (0x98, "-"), (0xB9, "2116"))
+        for code, label in cases:
+            with self.subTest(code=code):
+                x = 4 + (code - 65) % 16 * 19 + 2
+                y = 4 + 8 + (code - 65) // 16 * 12 + 2
+                expected = label_rows(label)
+                self.assertEqual([row[x:x + len(expected[0]) + 1] for row in rows[y:y + 5]],
+                                 [line + "." for line in expected])
+        # The glyph of code 198 under its label.
+        x, y = 4 + 5 * 19 + 2, 4 + 8 + 8 * 12 + 2 + 6
+        self.assertEqual([row[x:x + 3] for row in rows[y:y + 2]], ["###", ".#."])
+        run = run_tool(["specimen", "cp.pak", "--encoding", "cp9", "--pbm", "cp.pbm"], self.cwd)
+        self.assertEqual(run.status, 2)
 
 
 class CommittedPicturesTest(unittest.TestCase):

@@ -16,7 +16,7 @@ from edit_server import Editor, copy_examples, editor_available
 from glyphpak_run import PLATFORM, GlyphpakTestCase, program_path, run_glyphpak
 from test_glyphpak_package_safety import can_unshare_mounts, deep_folder
 from test_import import TINY_GLYPHS, bdf_font, import_built
-from test_info import TWO_FONTS
+from tool_packages import TWO_FONTS
 from tool_run import TOOL, run_tool
 
 WINDOWS = PLATFORM == "windows"
