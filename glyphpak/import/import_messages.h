@@ -27,6 +27,8 @@ inline constexpr char cell_grown[] =
 
 // Refusals: path, value, excess, limit.
 inline constexpr char too_tall[] = "%s: the cell would be %zu rows high, %zu over the limit of %zu";
+inline constexpr char cell_too_wide[] =
+    "%s: the cell would be %zu pixels wide, %zu over the limit of %zu";
 inline constexpr char too_wide[] =
     "%s: code %u would be %zu pixels wide, %zu over the limit of %zu";
 inline constexpr char too_large[] =
@@ -59,7 +61,8 @@ inline constexpr char code_points_too_long[] =
     "%s: the ; Code points: line would be %zu characters, over the %zu a definition line holds; "
     "choose fewer characters, or runs of consecutive ones";
 
-// Console fonts: path, then what is wrong and where.
+// Console fonts and gzip'd files: path, then what is wrong and where.
 inline constexpr char damaged_psf[] = "%s: %s";
+inline constexpr char damaged_file[] = "%s: %s";
 
 } // namespace glyphpak::import_msg
