@@ -16,5 +16,6 @@ command_run setup_extract(CLI::App& command);
 command_run setup_export_c(CLI::App& command);
 command_run setup_lint(CLI::App& command);
 command_run setup_edit(CLI::App& command);
+command_run setup_diff(CLI::App& command);
 
 } // namespace glyphpak::tool

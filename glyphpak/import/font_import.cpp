@@ -172,11 +172,9 @@ class importer {
     std::vector<std::uint32_t> chosen_code_points() const {
         std::vector<std::uint32_t> points;
         if (is_psf_) {
-            for (const std::vector<std::uint32_t>& drawn : psf_.code_points) {
-                for (const std::uint32_t point : drawn) {
-                    if (request_.dense_choice.holds(point)) {
-                        points.push_back(point);
-                    }
+            for (const auto& [point, glyph] : psf_.glyph_of) {
+                if (request_.dense_choice.holds(point)) {
+                    points.push_back(point);
                 }
             }
         } else {
@@ -260,13 +258,21 @@ class importer {
         return code;
     }
 
-    // A console font is read here; everything else by FreeType.
+    // A console font is read here; everything else by FreeType, from the bytes read here when
+    // they could be read (so that a gzip'd font is inflated once, in one way), else from the path.
     bool open_font() {
-        std::vector<std::uint8_t> bytes;
-        if (read_font_file(request_.path, bytes) && looks_like_psf(bytes)) {
-            return open_psf(bytes);
+        font_file file = read_font_file(request_.path);
+        if (file.status == font_file_status::damaged) {
+            fail(import_status::unreadable,
+                 format_message(msg::import_damaged_file, path(), file.error.c_str()));
+            return false;
         }
-        if (!open() || !choose_size() || !choose_charmap()) {
+        font_bytes_ = std::move(file.bytes);
+        const bool read = file.status == font_file_status::read;
+        if (read && looks_like_psf(font_bytes_)) {
+            return open_psf();
+        }
+        if (!open(read) || !choose_size() || !choose_charmap()) {
             return false;
         }
         source_ = source_comment(face_.handle, request_.path, pixel_size_);
@@ -274,9 +280,30 @@ class importer {
         return true;
     }
 
-    bool open_psf(const std::vector<std::uint8_t>& bytes) {
+    // The code points the chosen codes stand for, sorted: all a console font's table is read for.
+    std::vector<std::uint32_t> wanted_code_points() const {
+        std::vector<std::uint32_t> wanted;
+        for (std::uint32_t code = 0; code < request_.codes.size(); ++code) {
+            const std::uint32_t code_point = encoding().code_point(code);
+            if (request_.codes.test(code) && code_point != no_code_point) {
+                wanted.push_back(code_point);
+            }
+        }
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        return wanted;
+    }
+
+    bool open_psf() {
         std::string error;
-        if (!read_psf(bytes, psf_, error)) {
+        // Dense codes take the chosen characters the font has; other imports the code points
+        // of the chosen codes.
+        const std::vector<std::uint32_t> wanted = wanted_code_points();
+        const code_point_filter filter = [&](std::uint32_t point) {
+            return request_.dense ? request_.dense_choice.holds(point)
+                                  : std::binary_search(wanted.begin(), wanted.end(), point);
+        };
+        if (!read_psf(font_bytes_, filter, psf_, error)) {
             fail(import_status::unreadable,
                  format_message(msg::import_damaged_psf, path(), error.c_str()));
             return false;
@@ -290,7 +317,27 @@ class importer {
         size_ = {static_cast<int>(psf_.height), 0};
         source_ =
             format_message("%s, %u px", std::string(base_name(request_.path)).c_str(), psf_.height);
-        return size_fits();
+        return psf_cell_fits();
+    }
+
+    // Every glyph of a console font is its whole cell, so a cell the format cannot hold is
+    // refused from the header, before a glyph is rendered.
+    bool psf_cell_fits() {
+        if (psf_.width <= max_glyph_width) {
+            return size_fits();
+        }
+        if (psf_.height > max_glyph_height) {
+            fail(import_status::refused,
+                 format_message(msg::import_too_tall, path(), std::size_t{psf_.height},
+                                std::size_t{psf_.height - max_glyph_height},
+                                std::size_t{max_glyph_height}));
+        }
+        fail(import_status::refused,
+             format_message(msg::import_cell_too_wide, path(), std::size_t{psf_.width},
+                            std::size_t{psf_.width - max_glyph_width},
+                            std::size_t{max_glyph_width}));
+        fail(import_status::refused, format_message(msg::import_no_range_fits, path()));
+        return false;
     }
 
     bool render_codes(std::vector<imported_glyph>& glyphs) {
@@ -331,15 +378,9 @@ class importer {
         if (!psf_.has_table) {
             return code < psf_.glyph_count ? std::optional<std::uint32_t>(code) : std::nullopt;
         }
-        const std::uint32_t code_point = encoding().code_point(code);
-        for (std::uint32_t glyph = 0; glyph < psf_.glyph_count; ++glyph) {
-            for (const std::uint32_t drawn : psf_.code_points[glyph]) {
-                if (drawn == code_point) {
-                    return glyph;
-                }
-            }
-        }
-        return std::nullopt;
+        const auto found = psf_.glyph_of.find(encoding().code_point(code));
+        return found != psf_.glyph_of.end() ? std::optional<std::uint32_t>(found->second)
+                                            : std::nullopt;
     }
 
     bool render_psf_glyph(std::uint32_t code, imported_glyph& glyph, bool& drawn) const {
@@ -376,9 +417,17 @@ class importer {
         return render_glyph(code, index, glyph);
     }
 
-    bool open() {
+    bool open(bool from_bytes) {
         FT_Error error = FT_Init_FreeType(&library_.handle);
-        if (error == 0) {
+        if (error == 0 && from_bytes) {
+            error = FT_New_Memory_Face(library_.handle, font_bytes_.data(),
+                                       static_cast<FT_Long>(font_bytes_.size()), 0, &face_.handle);
+            // Bytes too short for any format make a driver read past their end, which FreeType
+            // says of a file it opens by path as what it is: an unknown format.
+            if (error == FT_Err_Invalid_Stream_Operation) {
+                error = FT_Err_Unknown_File_Format;
+            }
+        } else if (error == 0) {
             error = FT_New_Face(library_.handle, path(), 0, &face_.handle);
         }
         if (error != 0) {
@@ -565,8 +614,9 @@ class importer {
     const import_request& request_;
     reporter& out_;
     import_status status_ = import_status::ok;
+    byte_buffer font_bytes_; // what a memory face and a console font's cells read
     freetype_library library_;
-    freetype_face face_; // destroyed before the library that owns it
+    freetype_face face_; // destroyed before the library that owns it and the bytes it reads
     size_metrics size_;
     std::uint32_t pixel_size_ = 0;
     psf_font psf_;

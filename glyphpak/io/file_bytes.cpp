@@ -85,7 +85,7 @@ file_handle open_for_reading(const std::string& path, file_kind kind, bool& refu
         return file_handle{platform::open_regular_file(path, refused, error_number)};
     }
     errno = 0;
-    file_handle file{std::fopen(path.c_str(), "rb")};
+    file_handle file{platform::open_file(path.c_str(), "rb")};
     error_number = errno;
     return file;
 }
@@ -112,6 +112,18 @@ bool byte_buffer::reserve(std::size_t capacity, std::size_t keep) {
     }
     bytes_ = std::move(more);
     capacity_ = capacity;
+    return true;
+}
+
+bool byte_buffer::append(const std::uint8_t* first, std::size_t count) {
+    if (count == 0) {
+        return true;
+    }
+    if (count > capacity_ - size_ && !reserve(std::max(size_ + count, 2 * capacity_), size_)) {
+        return false;
+    }
+    std::memcpy(bytes_.get() + size_, first, count);
+    size_ += count;
     return true;
 }
 

@@ -35,6 +35,8 @@ class byte_buffer {
 
     // Room for `capacity` bytes, the first `keep` of the present ones kept; false without memory.
     bool reserve(std::size_t capacity, std::size_t keep);
+    // Adds `count` bytes at the end, the room doubling as it grows; false without memory.
+    bool append(const std::uint8_t* first, std::size_t count);
     std::uint8_t* room() { return bytes_.get(); }
     void set_size(std::size_t size) { size_ = size; }
     void clear();

@@ -532,6 +532,38 @@ class FirmwarePageExampleOnCortexM0(RuntimeTestCase):
                 self.assertNotIn("glyphpak_blit_text", names)
                 self.assertNotIn("glyphpak_blit_utf8", names)
 
+    def test_links_the_compact_decoder_only_where_it_is_used(self):
+        # glyphpak_compact.c is compiled into both images, as glyphpak::runtime compiles it: the
+        # one that defines GLYPHPAK_COMPACT and opens a compact block links its decoder, the
+        # other none of it.
+        package = self.compile_example()
+        self.write("entry.c", EXAMPLE_ENTRY)
+        self.write("title.c", in_layout(readme_example(), "pages"))
+        nm = os.path.join(os.path.dirname(ARM_GCC), "arm-none-eabi-nm") \
+            if os.path.dirname(ARM_GCC) else "arm-none-eabi-nm"
+        compact_symbols = {"glyphpak_compact_open", "glyphpak_compact_find",
+                           "glyphpak_decode_glyph"}
+        for compact in (False, True):
+            with self.subTest(compact=compact):
+                export = subprocess.run([TOOL, "export-c", package, "--font", "1", "--name",
+                                         "digits", "-o", os.path.join(self.cwd, "digits.h")] +
+                                        (["--compact"] if compact else []), capture_output=True)
+                self.assertEqual(export.returncode, 0, export.stderr)
+                image = os.path.join(self.cwd, "title-%s.elf" % compact)
+                build = subprocess.run(
+                    [ARM_GCC, "-mcpu=cortex-m0", "-mthumb", "-Os", "-ffreestanding",
+                     "-ffunction-sections", "-fdata-sections", "-std=c99", "-Wall", "-Wextra",
+                     "-Werror", "-I", RUNTIME, "-I", self.cwd, "-nostdlib", "-Wl,-e,entry",
+                     "-Wl,--gc-sections"] + (["-DGLYPHPAK_COMPACT"] if compact else []) +
+                    ["entry.c", "title.c", os.path.join(RUNTIME, "glyphpak_font.c"),
+                     os.path.join(RUNTIME, "glyphpak_compact.c"), "-lgcc", "-o", image],
+                    cwd=self.cwd, capture_output=True)
+                self.assertEqual(build.returncode, 0, build.stderr.decode(errors="replace"))
+                symbols = subprocess.run([nm, image], capture_output=True, text=True,
+                                         check=True).stdout.split()
+                names = {name.split(".")[0] for name in symbols}
+                self.assertEqual(compact_symbols & names, compact_symbols if compact else set())
+
 
 @unittest.skipUnless(PAKROWS_CROSS, "no cross build: GLYPHPAK_PAKROWS_CROSS is set by the "
                      "big-endian leg of scripts/test")

@@ -40,6 +40,11 @@ FIRMWARE_EXAMPLE_FILES = sorted(os.listdir(os.path.join(SOURCE_DIR, "examples", 
 RUNTIME_FILES.update({"share/doc/glyphpak/examples/firmware/" + name: "examples/firmware/" + name
                       for name in FIRMWARE_EXAMPLE_FILES})
 
+# The README's pages and the pictures they show, where the README's links find them.
+DOC_FILES = {"share/doc/glyphpak/" + folder + "/" + name: folder + "/" + name
+             for folder, suffix in (("docs", ".md"), ("doc", ".png"))
+             for name in os.listdir(os.path.join(SOURCE_DIR, folder)) if name.endswith(suffix)}
+
 # Every file an install holds, relative to the prefix. A new installed file belongs here.
 INSTALLED = {
     "bin/glyphpak" + EXE,
@@ -50,7 +55,7 @@ INSTALLED = {
     "lib/cmake/glyphpak/glyphpakConfig.cmake",
     "lib/cmake/glyphpak/glyphpakConfigVersion.cmake",
     "lib/cmake/glyphpak/glyphpak_functions.cmake",
-} | set(RUNTIME_FILES)
+} | set(RUNTIME_FILES) | set(DOC_FILES)
 PROGRAMS = {"bin/glyphpak" + EXE, "bin/glyphpak-tool" + EXE}
 # Windows has no man: there the pages are also plain text beside the README (where groff made them).
 TEXT_PAGES = WINDOWS and os.path.exists(os.path.join(BINARY_DIR, "man", "glyphpak.1.txt"))
@@ -70,7 +75,7 @@ def built_with_editor():
 HAS_EDITOR = built_with_editor()
 
 TOOL_SUBCOMMANDS = ["info", "check", "show", "extract", "export-c", "lint", "render", "specimen",
-                    "import", "export-bdf", "edit"]
+                    "import", "export-bdf", "edit", "diff"]
 # Per page: the sections it must have (NAME first) and its exit statuses, in order.
 MAN_PAGES = [
     ("glyphpak", ["SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "FILES", "SEE ALSO"], ["0", "4", "8"]),
@@ -169,7 +174,7 @@ class StagingInstall(InstallTestCase):
         self.assertEqual(files_under(self.prefix), INSTALLED)
         for program in PROGRAMS:
             self.assertTrue(os.access(os.path.join(self.prefix, program), os.X_OK), program)
-        copies = dict(RUNTIME_FILES, **{"share/doc/glyphpak/README.md": "README.md"})
+        copies = dict(RUNTIME_FILES, **DOC_FILES, **{"share/doc/glyphpak/README.md": "README.md"})
         for installed, source in copies.items():
             with open(os.path.join(SOURCE_DIR, source), "rb") as f:
                 original = f.read()

@@ -171,10 +171,27 @@ NOTE_CASES = [
     ("code-repeated", HEADER % (65, 66, 3, 2) + "65\n#\n#\n65\n", 9,
      "(11a) - File: PATH, line 9",
      "65 repeats the previous code, 65 'A' (line 6); codes go up, each drawn once"),
+    # The space is named by its number alone: quoted, it would not show.
+    ("space-repeated", HEADER % (32, 33, 3, 2) + "32\n#\n#\n32\n", 9,
+     "(11a) - File: PATH, line 9",
+     "32 repeats the previous code, 32 (line 6); codes go up, each drawn once"),
     ("code-below-first", HEADER % (65, 66, 3, 2) + "64\n", 6, "(11a) - File: PATH, line 6",
      "64 is below the first code, 65 (line 1)"),
     ("not-a-number", HEADER % (65, 66, 3, 2) + "x65\n", 6, "(11a) - File: PATH, line 6",
      '"x65" is not a number; a character code from 65 to 66 was due here'),
+    # A quote shows at most 40 characters: a line of 40 whole, one of 41 cut with "...".
+    ("quote-of-40", HEADER % (65, 66, 3, 2) + "y" * 40 + "\n", 6, "(11a) - File: PATH, line 6",
+     '"%s" is not a number; a character code from 65 to 66 was due here' % ("y" * 40)),
+    ("quote-of-41", HEADER % (65, 66, 3, 2) + "z" * 41 + "\n", 6, "(11a) - File: PATH, line 6",
+     '"%s..." is not a number; a character code from 65 to 66 was due here' % ("z" * 40)),
+    # Control characters and DEL show as "?".
+    ("quote-of-control-bytes", HEADER % (65, 66, 3, 2) + "\x01x\x7f\n", 6,
+     "(11a) - File: PATH, line 6",
+     '"?x?" is not a number; a character code from 65 to 66 was due here'),
+    # A row after an empty line is no extra row of the character before: a code was due.
+    ("row-after-an-empty-line", HEADER % (65, 66, 1, 1) + "65\n#\n\n#\n", 9,
+     "(11a) - File: PATH, line 9",
+     '"#" is not a number; a character code from 66 to 66 was due here'),
     ("after-the-last", HEADER % (65, 66, 3, 2) + "65\n#\n#\n66\n#\n#\nend\n", 12,
      "(11a) - File: PATH, line 12",
      '"end" follows the last code, 66, which is drawn; only empty lines may follow it'),

@@ -122,7 +122,6 @@ class RenderTerminalTest(PackageTestCase):
         self.assertEqual(text_output(run.stderr),
                          b"glyphpak-tool render: font 1 has no glyph for code 67, drawn as a box\n")
 
-    @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
     def test_utf8_decoding(self):
         run = self.render("--font", "2", "--text", "I\u00e9I\u20ac", "--utf8")
         self.assertEqual(text_output(run.stdout).decode(), "#.##.#.##\n#.##.#.##\n")
@@ -309,7 +308,8 @@ class FaultTest(PackageTestCase):
             "glyphpak-tool specimen: font 1 of broken.pak is not valid and is left out: "), lines)
         self.assertEqual(read_pbm(self.read("sheet.pbm"))[:2], (4 + 223 + 4, 4 + 8 + 12 + 4))
 
-    @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
+    @unittest.skipIf(PLATFORM == "windows", "a UTF-16 command line cannot carry bytes that are "
+                                            "not UTF-8")
     def test_malformed_utf8(self):
         run = self.tool("render", self.package, "--font", "1", "--text", b"AB\xc3", "--utf8")
         self.assertEqual(run.status, 2)

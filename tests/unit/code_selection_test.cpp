@@ -146,6 +146,20 @@ TEST(FontMetadata, LinesBothWays) {
     EXPECT_TRUE(read_metadata(odd).empty());
 }
 
+// A value that is not a whole number gives none; of two lines of one kind, the last holds.
+TEST(FontMetadata, UnitsGiveNoValueAndTheLastLineHolds) {
+    const std::string with_unit[] = {"; Ascent: 12px\n"};
+    EXPECT_FALSE(read_metadata(with_unit).ascent.has_value());
+    const std::string twice[] = {"; Encoding: cp437\n", "; Ascent: 9\n",  "; Encoding: koi8-u\n",
+                                 "; Source: a\n",       "; Ascent: 10\n", "; Source: b\n",
+                                 "; Ascent: 12px\n"};
+    const font_metadata read = read_metadata(twice);
+    EXPECT_EQ(read.encoding, "koi8-u");
+    EXPECT_EQ(read.source, "b");
+    // The last Ascent line gives no value, so the one before it holds.
+    EXPECT_EQ(read.ascent, 10u);
+}
+
 TEST(FontMetadata, CodePointsLine) {
     // Runs of consecutive code points are one item; the line replaces "; Encoding:".
     font_metadata dense{

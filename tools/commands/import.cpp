@@ -15,6 +15,7 @@
 #include "tools/commands/package_input.h"
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -199,7 +200,15 @@ int run_import(import_options& options) {
     // The block is 64 KiB; it does not belong on the stack.
     const auto font = std::make_unique<imported_font>();
     stderr_reporter out(command_name);
-    const import_status status = import_font(request, *font, out);
+    import_status status = import_status::ok;
+    // The importer bounds what a font can make it hold; should memory still run out, the run
+    // ends with a sentence and the usual status of an unreadable font, not with an abort.
+    try {
+        status = import_font(request, *font, out);
+    } catch (const std::bad_alloc&) {
+        say(command_name, options.path + ": not enough memory to import the font");
+        return exit_usage;
+    }
     if (status != import_status::ok) {
         return exit_status(status);
     }

@@ -13,7 +13,8 @@
 namespace glyphpak::tool {
 
 int compile_list_package(const std::string& list_path, std::string_view command,
-                         listed_package& out, const list_scope& scope) {
+                         listed_package& out, const list_scope& scope,
+                         const list_fault_words& words) {
     font_metadata metadata[max_font_index + 1];
     const compiled_list list = compile_list(
         list_path,
@@ -25,9 +26,11 @@ int compile_list_package(const std::string& list_path, std::string_view command,
         say(command, list.diagnostics);
         return exit_usage;
     }
-    std::fputs(list.diagnostics.c_str(), stderr);
+    if (words.warnings || !list.clean()) {
+        std::fputs(list.diagnostics.c_str(), stderr);
+    }
     if (!list.clean()) {
-        say(command, format_message(msg::nothing_exported, list_path.c_str()));
+        say(command, format_message(words.outcome, list_path.c_str()));
         return exit_findings;
     }
     out.bytes = list.package;

@@ -4,6 +4,7 @@
 
 #include "glyphpak/definition/metadata.h"
 #include "glyphpak/lint/list_compile.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/package/layout.h"
 
 #include <cstdint>
@@ -21,10 +22,18 @@ struct listed_package {
     font_metadata metadata[max_font_index + 1];
 };
 
+// How a caller shows a list's faults: the sentence that says what did not happen because of them
+// (a message of one %s, the list), and whether the warnings of a list without errors are shown.
+struct list_fault_words {
+    const char* outcome = msg::nothing_exported;
+    bool warnings = true;
+};
+
 // Compiles the list into `out` in memory. The diagnostics go to standard error, and a fault is
-// said as "glyphpak-tool COMMAND: LIST has errors; nothing was exported". Returns exit_ok, or
-// the exit status of the failure.
+// said as "glyphpak-tool COMMAND: " and the outcome's sentence. Returns exit_ok, or the exit
+// status of the failure.
 int compile_list_package(const std::string& list_path, std::string_view command,
-                         listed_package& out, const list_scope& scope = {});
+                         listed_package& out, const list_scope& scope = {},
+                         const list_fault_words& words = {});
 
 } // namespace glyphpak::tool

@@ -30,7 +30,7 @@ bool write_standard_output(std::string_view data, std::string& error) {
 // A device or a FIFO cannot be replaced; it takes the bytes as they come.
 bool write_in_place(const std::string& path, std::string_view data, std::string& error) {
     const char* name = path.c_str();
-    platform::file_handle file(std::fopen(name, "wb"));
+    platform::file_handle file(platform::open_file(name, "wb"));
     if (!file) {
         error = format_message(msg::cannot_create, name, platform::system_error_text(errno));
         return false;
