@@ -94,10 +94,8 @@ int run_export(const export_options& options) {
         return exit_usage;
     }
     const bdf_options bdf{family_name(shown, options.font), *descent};
-    std::string error;
-    if (!write_output(options.output, bdf_text(view, bdf), error,
-                      output_rules{{options.package}})) {
-        say(command_name, error);
+    stderr_reporter out(command_name);
+    if (!write_output(options.output, bdf_text(view, bdf), out, output_rules{{options.package}})) {
         return exit_usage;
     }
     return exit_ok;

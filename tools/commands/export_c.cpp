@@ -4,11 +4,12 @@
 // package without errors is exported. From a list, the fonts are compiled in memory with the
 // compiler itself, as lint does, and what their definitions record (the baseline, the code page) is
 // written beside the array.
+#include "glyphpak/definition/format.h"
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/export/c_array_writer.h"
-#include "glyphpak/definition/format.h"
 #include "glyphpak/export/compact_block.h"
 #include "glyphpak/export/dependency_rule.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "tools/commands.h"
@@ -38,7 +39,7 @@ struct export_options {
     std::string source;
     std::string depfile;
     std::string encoding;
-    bool blocks = false; // each font's block as its own array, without the package around them
+    bool blocks = false;  // each font's block as its own array, without the package around them
     bool compact = false; // those blocks as compact blocks
     bool verbose = false;
 };
@@ -59,9 +60,8 @@ void mark_compact_block(const package_font& font, std::vector<c_array_mark>& mar
                                        "maximum width %u; offset unit and fields",
                                        font.index, view.height(), view.first(), view.last(),
                                        kind_word(view.proportional()).data(), view.max_width())});
-    marks.push_back({compact_header_size,
-                     format_message("index %u, offset table: codes %u..%u", font.index,
-                                    view.first(), view.last())});
+    marks.push_back({compact_header_size, format_message("index %u, offset table: codes %u..%u",
+                                                         font.index, view.first(), view.last())});
     marks.push_back({compact_header_size + 2 * view.code_count(),
                      format_message("index %u, glyph bits", font.index)});
 }
@@ -81,9 +81,7 @@ bool block_array(const export_options& options, const package_font& font,
     }
     auto encoded = compact_block(font.view());
     if (!encoded) {
-        say(command_name, format_message("font index %u does not fit a compact block: its glyph "
-                                         "bits pass 65,535 x 8 bytes",
-                                         font.index));
+        say(command_name, message(msg::export_compact_too_large, font.index));
         return false;
     }
     compact.push_back(std::move(*encoded));
@@ -142,9 +140,8 @@ bool code_points_table(const font_metadata& metadata, const font_view& view,
                        code_page_table& table) {
     table.fill(no_code_point);
     if (metadata.code_points.size() > 256 - view.first()) {
-        say(command_name, format_message("; Code points: names %zu characters, more than the "
-                                         "codes %u to 255",
-                                         metadata.code_points.size(), view.first()));
+        say(command_name,
+            message(msg::export_code_points_too_many, metadata.code_points.size(), view.first()));
         return false;
     }
     std::copy(metadata.code_points.begin(), metadata.code_points.end(),
@@ -161,8 +158,7 @@ bool describe_fonts(const export_options& options, const listed_package& input,
         const font_metadata& metadata = input.metadata[font.index];
         c_array_font described{font.index, metadata.ascent, std::nullopt};
         if (options.encoding.empty() && metadata.bad_code_points) {
-            say(command_name, "; Code points: not a list of U+XXXX and U+XXXX-U+YYYY, at most "
-                              "256 characters");
+            say(command_name, message(msg::export_code_points_invalid));
             return false;
         }
         if (options.encoding.empty() && !metadata.code_points.empty()) {
@@ -212,19 +208,18 @@ bool depfile_rule(const export_options& options, const listed_package& input, st
         prerequisites.push_back(absolute_path(path));
     }
     std::string path;
-    std::string refused;
+    failure refused;
     if (dependency_rule(absolute_path(options.output), prerequisites, rule, path, refused)) {
         return true;
     }
     say(command_name,
-        "--depfile: a Make rule cannot name " + shown_path(path) + ": it holds " + refused);
+        message(msg::export_depfile_path, shown_path(path).c_str(), refused.text.c_str()));
     return false;
 }
 
 bool write_file(const std::string& path, const std::string& text, const output_rules& rules) {
-    std::string error;
-    if (!write_output(path, text, error, rules)) {
-        say(command_name, error);
+    stderr_reporter out(command_name);
+    if (!write_output(path, text, out, rules)) {
         return false;
     }
     return true;
@@ -235,9 +230,8 @@ bool header_name_fits_include(const std::string& output, const std::string& head
     for (const char c : header_name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\' || byte < 0x20 || byte == 0x7F) {
-            say(command_name, "-o " + shown_path(output) + ": an #include cannot name " +
-                                  shown_path(header_name) +
-                                  " (it holds \", \\ or a control character)");
+            say(command_name, message(msg::export_include_name, shown_path(output).c_str(),
+                                      shown_path(header_name).c_str()));
             return false;
         }
     }
@@ -269,10 +263,9 @@ bool outputs_are_distinct(const std::vector<named_output>& outputs) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         for (std::size_t j = i + 1; j < outputs.size(); ++j) {
             if (same_output(outputs[i].path, outputs[j].path)) {
-                say(command_name, format_message("%s %s is %s %s itself; one would overwrite the "
-                                                 "other",
-                                                 outputs[j].option, outputs[j].path.c_str(),
-                                                 outputs[i].option, outputs[i].path.c_str()));
+                say(command_name,
+                    message(msg::export_outputs_same, outputs[j].option, outputs[j].path.c_str(),
+                            outputs[i].option, outputs[i].path.c_str()));
                 return false;
             }
         }
@@ -282,8 +275,8 @@ bool outputs_are_distinct(const std::vector<named_output>& outputs) {
 
 bool no_output_is_input(const std::vector<named_output>& outputs, const output_rules& rules) {
     for (const named_output& output : outputs) {
-        if (const std::string refusal = output_is_input(output.path, rules); !refusal.empty()) {
-            say(command_name, refusal);
+        if (const std::optional<failure> refused = output_is_input(output.path, rules)) {
+            say(command_name, *refused);
             return false;
         }
     }
@@ -296,7 +289,7 @@ int run_export_c(const export_options& options) {
         return exit_usage;
     }
     if (options.compact && options.font == 0 && !options.blocks) {
-        say(command_name, "--compact needs --font N or --blocks: a package holds plain blocks");
+        say(command_name, message(msg::export_compact_needs_blocks));
         return exit_usage;
     }
     if ((!options.source.empty() || !options.depfile.empty()) && options.output.empty()) {

@@ -8,6 +8,7 @@
 #include "glyphpak/import/code_selection.h"
 #include "glyphpak/import/font_import.h"
 #include "glyphpak/io/file_bytes.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "tools/commands.h"
@@ -116,9 +117,6 @@ bool chosen_characters(const import_options& options, std::vector<std::uint32_t>
            (options.symbols_file.empty() || file_characters(options.symbols_file, characters));
 }
 
-constexpr char nothing_chosen[] =
-    "no codes chosen: give --first and --last, --range, --symbols or --symbols-file";
-
 // For dense codes: the characters every option chooses, added up.
 bool choose_code_points(const import_options& options, const code_page& page,
                         code_point_choice& choice) {
@@ -132,7 +130,7 @@ bool choose_code_points(const import_options& options, const code_page& page,
     }
     choose_characters(characters, choice);
     if (choice.empty()) {
-        say(command_name, nothing_chosen);
+        say(command_name, message(msg::import_nothing_chosen));
         return false;
     }
     return true;
@@ -151,7 +149,7 @@ bool select_codes(const import_options& options, const code_page& page, code_sel
     stderr_reporter out(command_name);
     select_characters(characters, page, selection, out);
     if (selection.codes.none()) {
-        say(command_name, nothing_chosen);
+        say(command_name, message(msg::import_nothing_chosen));
         return false;
     }
     return true;
@@ -191,9 +189,8 @@ int run_import(import_options& options) {
     const output_rules rules{{options.path, options.symbols_file}};
     // Refused before the font is read, so that nothing else is said first.
     if (!options.output.empty()) {
-        const std::string refusal = output_is_input(options.output, rules);
-        if (!refusal.empty()) {
-            say(command_name, refusal);
+        if (const std::optional<failure> refused = output_is_input(options.output, rules)) {
+            say(command_name, *refused);
             return exit_usage;
         }
     }
@@ -206,17 +203,14 @@ int run_import(import_options& options) {
     try {
         status = import_font(request, *font, out);
     } catch (const std::bad_alloc&) {
-        say(command_name, options.path + ": not enough memory to import the font");
+        say(command_name, message(msg::import_out_of_memory, options.path.c_str()));
         return exit_usage;
     }
     if (status != import_status::ok) {
         return exit_status(status);
     }
     const std::vector<std::string> comments = metadata_comments(font->metadata);
-    std::string error;
-    if (!write_output(options.output, definition_text(font->block.view(), comments), error,
-                      rules)) {
-        say(command_name, error);
+    if (!write_output(options.output, definition_text(font->block.view(), comments), out, rules)) {
         return exit_usage;
     }
     return exit_ok;

@@ -41,9 +41,8 @@ int run_lint(const lint_options& options) {
         return exit_usage;
     }
     list.diagnostics += format_message("%lu fonts, %lu failed\n", list.fonts, list.failed);
-    std::string error;
-    if (!write_output("", list.diagnostics, error)) {
-        say(command_name, error);
+    stderr_reporter out(command_name);
+    if (!write_output("", list.diagnostics, out)) {
         return exit_usage;
     }
     return list.clean() ? exit_ok : exit_findings;

@@ -1,5 +1,6 @@
 #include "tools/commands/package_input.h"
 
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 
@@ -7,12 +8,13 @@
 
 namespace glyphpak::tool {
 
-std::string unreadable_file(const std::string& path, const file_bytes& file) {
+failure unreadable_file(const std::string& path, const file_bytes& file) {
     if (file.limit_passed != 0) {
-        return format_message(msg::cannot_read_too_large, path.c_str(), file.limit_passed);
+        return message(msg::cannot_read_too_large, path.c_str(), file.limit_passed).at(path);
     }
-    return format_message(msg::cannot_read, path.c_str(), file.failed_call,
-                          std::strerror(file.error_number));
+    return message(msg::cannot_read, path.c_str(), file.failed_call,
+                   std::strerror(file.error_number))
+        .at(path);
 }
 
 std::unique_ptr<package_input> load_package(const std::string& path, std::string_view command) {

@@ -56,9 +56,8 @@ int write_to_terminal(const bitmap& picture, bool blocks) {
     if (blocks && platform::write_console_text(text)) {
         return exit_ok;
     }
-    std::string error;
-    if (!write_output("", text, error)) {
-        say(command_name, error);
+    stderr_reporter out(command_name);
+    if (!write_output("", text, out)) {
         return exit_usage;
     }
     return exit_ok;

@@ -72,9 +72,8 @@ int run_show(const show_options& options) {
             status = exit_findings;
         }
     }
-    std::string error;
-    if (!write_output("", out, error)) {
-        say(command_name, error);
+    stderr_reporter errors(command_name);
+    if (!write_output("", out, errors)) {
         return exit_usage;
     }
     return status;
