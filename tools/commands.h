@@ -18,6 +18,7 @@ command_run setup_extract(CLI::App& command);
 command_run setup_export_c(CLI::App& command);
 command_run setup_lint(CLI::App& command);
 command_run setup_edit(CLI::App& command);
+command_run setup_diff(CLI::App& command);
 
 // Runs the subcommand named by argv[1] in another program when this build keeps it there (the
 // editor), and returns the exit status when that cannot be done; nothing when it runs here.

@@ -30,6 +30,8 @@ const std::vector<tool_command> commands = {
     {"specimen", "Draw every code of a package's fonts on one sheet, as a PNG or PBM picture",
      setup_specimen},
     {"edit", "Draw the fonts of a list in the browser, in a local pixel editor", setup_edit},
+    {"diff", "Show what changed between two packages, lists or definitions, glyph by glyph",
+     setup_diff},
 };
 
 } // namespace

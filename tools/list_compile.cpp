@@ -145,7 +145,7 @@ font_metadata definition_metadata(const std::string& native_path) {
 }
 
 int compile_list_package(const std::string& list_path, std::string_view command,
-                         listed_package& out) {
+                         listed_package& out, const list_fault_words& words) {
     memory_package_stream stream;
     collecting_reporter writer_messages; // memory does not fail; the list's warnings are lint's
     package_writer writer;
@@ -160,9 +160,11 @@ int compile_list_package(const std::string& list_path, std::string_view command,
         say(command, list.diagnostics);
         return exit_usage;
     }
-    std::fputs(list.diagnostics.c_str(), stderr);
+    if (words.warnings || !list.clean()) {
+        std::fputs(list.diagnostics.c_str(), stderr);
+    }
     if (!list.clean()) {
-        say(command, list_path + " has errors; nothing was exported");
+        say(command, list_path + " has errors; " + std::string(words.outcome));
         return exit_findings;
     }
     finish_package(writer);

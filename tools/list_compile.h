@@ -42,11 +42,18 @@ struct listed_package {
     font_metadata metadata[max_font_index + 1];
 };
 
+// How a caller shows a list's faults: what did not happen because of them, and whether the
+// warnings of a list without errors are shown too.
+struct list_fault_words {
+    std::string_view outcome = "nothing was exported";
+    bool warnings = true;
+};
+
 // Compiles the list into `out` in memory. The diagnostics go to standard error, and a fault is
-// said as "glyphpak-tool COMMAND: LIST has errors; nothing was exported". Returns exit_ok, or
-// the exit status of the failure.
+// said as "glyphpak-tool COMMAND: LIST has errors; OUTCOME". Returns exit_ok, or the exit status
+// of the failure.
 int compile_list_package(const std::string& list_path, std::string_view command,
-                         listed_package& out);
+                         listed_package& out, const list_fault_words& words = {});
 
 // What the free header lines of a definition file record; nothing when it cannot be read.
 font_metadata definition_metadata(const std::string& native_path);

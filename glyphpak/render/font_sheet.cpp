@@ -1,7 +1,6 @@
 #include "glyphpak/render/font_sheet.h"
 
 #include "glyphpak/render/label_font.h"
-#include "glyphpak/render/text_layout.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,18 +9,6 @@ namespace glyphpak {
 namespace {
 
 const std::string widest_label = "255";
-
-std::uint32_t label_spacing() {
-    return default_spacing(label_font()) + 1;
-}
-
-std::uint32_t label_width(const std::string& text) {
-    return line_width(label_font(), label_codes(text), label_spacing());
-}
-
-void draw_label(bitmap& sheet, const std::string& text, std::uint32_t x, std::uint32_t y) {
-    draw_line(sheet, label_font(), label_codes(text), label_spacing(), x, y);
-}
 
 std::uint32_t glyph_area_top() {
     return specimen_cell_padding + label_font().height() + specimen_label_gap;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "glyphpak/format/font_view.h"
+#include "glyphpak/render/bitmap.h"
 
 #include <string>
 #include <vector>
@@ -17,5 +18,10 @@ font_view label_font();
 
 // The codes of `text` in the label font: lower-case letters as capitals.
 std::vector<std::uint32_t> label_codes(const std::string& text);
+
+// A label set in the label font, its glyphs one pixel further apart than text in it: its width,
+// and drawing it with its top left corner at (x, y).
+std::uint32_t label_width(const std::string& text);
+void draw_label(bitmap& picture, const std::string& text, std::uint32_t x, std::uint32_t y);
 
 } // namespace glyphpak
