@@ -7,7 +7,7 @@
 # rule: every build checks the folder's #include lines against it, and an include of a folder it
 # does not name, or a named folder it never includes, stops the build with the file and the
 # line. So an arrow the design does not have cannot creep in, and the libraries each folder links
-# stay exactly what it uses. README.md's source-layout table states the same rules.
+# stay exactly what it uses. The source-layout table of docs/HACKING.md states the same rules.
 function(glyphpak_folder folder)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;USES")
     set(target glyphpak_${folder})

@@ -25,7 +25,7 @@ UTF8POINTS = os.environ.get("GLYPHPAK_UTF8POINTS", "")
 TOOL = os.environ.get("GLYPHPAK_TOOL", "")
 C_COMPILER = os.environ.get("GLYPHPAK_C_COMPILER", "")
 RUNTIME = os.path.join(SOURCE_DIR, "runtime")
-README = os.path.join(SOURCE_DIR, "README.md")
+FIRMWARE_PAGE = os.path.join(SOURCE_DIR, "docs", "firmware.md")
 DRAW_TEXT = os.environ.get("GLYPHPAK_DRAW_TEXT", "")
 PAKROWS_CROSS = os.environ.get("GLYPHPAK_PAKROWS_CROSS", "")
 CROSS_EMULATOR = shlex.split(os.environ.get("GLYPHPAK_CROSS_EMULATOR", ""))
@@ -338,8 +338,8 @@ class Utf8AgainstPython(RuntimeTestCase):
                 self.assertEqual(self.points(bytes(data)), self.python_points(bytes(data)))
 
 
-# Prints the README example's 128 x 64 framebuffer as rows of '.' and '#'.
-README_MAIN = r"""
+# Prints the firmware page's example's 128 x 64 framebuffer as rows of '.' and '#'.
+EXAMPLE_MAIN = r"""
 #include <stdint.h>
 #include <stdio.h>
 
@@ -364,15 +364,14 @@ int main(void) {
 
 
 def readme_example():
-    """The first C block of the README's section on display software."""
-    with open(README, encoding="utf-8") as f:
-        text = f.read()
-    section = text[text.index("## Reading packages in display software") :]
+    """The first C block of the firmware decoder's page."""
+    with open(FIRMWARE_PAGE, encoding="utf-8") as f:
+        section = f.read()
     start = section.index("```c\n") + len("```c\n")
     return section[start : section.index("```\n", start)]
 
 
-class ReadmeExample(RuntimeTestCase):
+class FirmwarePageExample(RuntimeTestCase):
     def test_draws_the_title_centred_and_a_utf8_line(self):
         # "HELLO 42" in font 1 (5 x 7, one pixel apart, the space without a glyph): 47 pixels
         # wide, so it starts at (128 - 47) / 2 = 40, in the top 7 rows. "23\u00b0C" at (0, 16):
@@ -384,7 +383,7 @@ class ReadmeExample(RuntimeTestCase):
                                  "-o", os.path.join(self.cwd, "digits.h")], capture_output=True)
         self.assertEqual(export.returncode, 0, export.stderr)
         self.write("title.c", readme_example())
-        self.write("main.c", README_MAIN)
+        self.write("main.c", EXAMPLE_MAIN)
         program = os.path.join(self.cwd, "title")
         build = subprocess.run(
             [C_COMPILER, "-std=c99", "-Wall", "-Wextra", "-Wpedantic", "-Wconversion", "-Werror",

@@ -1,5 +1,5 @@
-"""The README's commands in the order it gives them: the quick start's `./scripts/demo` on a fresh
-copy of the sources, then the install paragraph's `cmake --install build/release` and
+"""The documented commands in the order they are given: the README's set-up `./scripts/demo` on a
+fresh copy of the sources, then docs/installing.md's `cmake --install build/release` and
 `(cd build/release && cpack)`, exactly as written there but for the prefix, which is a staging
 folder here. The demo's build must hold everything that the install takes."""
 
@@ -27,13 +27,14 @@ def not_copied(folder, names):
     return left_out
 
 
-def readme_blocks(title):
-    """The shell code blocks of the README section `## title`, as lists of command lines with
-    their comments and the prompt left out."""
-    with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as f:
-        text = f.read()
-    section = re.search(r"^## %s\n(.*?)(?=^## )" % re.escape(title), text, re.M | re.S)
-    blocks = re.findall(r"^```sh\n(.*?)^```", section.group(1), re.M | re.S)
+def doc_blocks(page, title=None):
+    """The shell code blocks of a page (relative to the top of the tree), or of its section
+    `## title`, as lists of command lines with their comments and the prompt left out."""
+    with open(os.path.join(SOURCE_DIR, page), encoding="utf-8") as f:
+        text = f.read() + "\n## "
+    if title is not None:
+        text = re.search(r"^## %s\n(.*?)(?=^## )" % re.escape(title), text, re.M | re.S).group(1)
+    blocks = re.findall(r"^```sh\n(.*?)^```", text, re.M | re.S)
     return [[line.split("  #")[0].strip() for line in block.splitlines() if line.strip()]
             for block in blocks]
 
@@ -60,9 +61,9 @@ class ReadmeCommandsInTheirOrder(unittest.TestCase):
         self.env.setdefault("GLYPHPAK_JOBS", "4")
 
     def test_install_and_package_right_after_the_demo(self):
-        quick_start = readme_blocks("Quick start")[0]
+        quick_start = doc_blocks("README.md", "Set up")[0]
         self.assertEqual(quick_start[0], "./scripts/demo")
-        install = readme_blocks("Installing")[0]
+        install = doc_blocks("docs/installing.md")[0]
         self.assertTrue(install[0].startswith("cmake --install build/release --prefix /usr/local"),
                         install[0])
         self.assertEqual(install[1], "(cd build/release && cpack)")

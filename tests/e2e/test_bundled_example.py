@@ -1,5 +1,5 @@
-"""The bundled example (examples/) exactly as the README shows it: every message with its line
-number, the 1,854-byte package with its four blocks where the sizes put them, and every glyph
+"""The bundled example (examples/) exactly as docs/writing-fonts.md shows it: every message with
+its line number, the 1,854-byte package with its four blocks where the sizes put them, and every glyph
 decoded back to the rows drawn in the definition files."""
 
 import os
@@ -12,7 +12,7 @@ from test_package_decode import decode_block, decode_package
 
 EXAMPLES = os.path.join(SOURCE_DIR, "examples")
 
-# The README's run: each font's processing message, then its skip warnings, each naming the line
+# The run of docs/writing-fonts.md: each font's processing message, then its skip warnings, each naming the line
 # of the first code drawn after the gap.
 MESSAGES = [
     processing("fonts\\digits5x7.txt", 1),

@@ -2,7 +2,7 @@
 python3-selenium. The page is opened with its token, pixels are painted and erased by clicking
 the editor, the font is saved, and the file on disk (only the drawn glyph's lines differ) and the
 package compiled from it are checked; the same on the CR LF file; a change made on disk meanwhile
-is refused and the page says so; and the screenshot in the README is what the page shows now.
+is refused and the page says so; and the screenshot in docs/editor.md is what the page shows now.
 
 Selenium is Debian's, for /usr/bin/python3; when the tests run under another interpreter they
 run themselves again under that one."""
@@ -522,7 +522,7 @@ class EditorInTheBrowser(GlyphpakTestCase):
                       "font 4")
         self.assertEqual(self.canvas_size(tile), (40, 56))
 
-    def test_readme_screenshot_is_what_the_page_shows(self):
+    def test_documented_screenshot_is_what_the_page_shows(self):
         self.open_font(2, 97)
         sample = self.browser.find_element(By.ID, "sample")
         sample.clear()

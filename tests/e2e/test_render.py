@@ -387,7 +387,7 @@ class SpecimenTest(PackageTestCase):
 
 
 class CommittedPicturesTest(unittest.TestCase):
-    """The README's pictures in doc/ are what the tool makes of the bundled example now."""
+    """The pictures in doc/ that the README and docs/tool.md show are what the tool makes of the bundled example now."""
 
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory(prefix="glyphpak-docs-")
@@ -406,7 +406,7 @@ class CommittedPicturesTest(unittest.TestCase):
 
     @unittest.skipUnless(HAVE_PNG, "this build has no PNG writer")
     def test_pictures_match(self):
-        # The commands of the README, run from the top of the tree.
+        # The commands of docs/tool.md, run from the top of the tree.
         for name, args in DOC_PICTURES:
             with self.subTest(picture=name):
                 committed = Png(open(os.path.join(SOURCE_DIR, "doc", name), "rb").read())
@@ -445,7 +445,7 @@ class SamePicturesAsLinux(PackageTestCase):
                 self.assertEqual(self.read("windows.png"), made_on_linux)
 
 
-# The commands of the README that made doc/*.png (without their --png argument).
+# The commands of docs/tool.md that made doc/*.png (without their --png argument).
 DOC_PICTURES = (
     ("sheet.png", ["specimen", "examples/example.pak", "--scale", "2"]),
     ("render.png", ["render", "examples/example.pak", "--font", "2", "--text",

@@ -421,7 +421,7 @@ class Lint(GlyphpakTestCase):
         shutil.copy(os.path.join(SOURCE_DIR, "examples", "fonts.lst"), self.cwd)
         run, text = self.lint("fonts.lst")
         lines = text.splitlines()
-        # The seven skip warnings of the README's demo run, then the summary.
+        # The seven skip warnings of the documented demo run, then the summary.
         self.assertEqual(len(lines), 8, text)
         self.assertEqual(
             lines[0],
