@@ -11,9 +11,9 @@
 #include "glyphpak/package/package_writer.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
+#include "tools/commands/tool_reporter.h"
 #include "tools/lint_notes.h"
 #include "tools/tool_command.h"
-#include "tools/commands/tool_reporter.h"
 
 #include <array>
 #include <cstdio>

@@ -66,7 +66,8 @@ picture_layout lay_out(std::span<const pictured_change> changes, std::uint32_t s
     const std::uint32_t label_height = label_font().height();
     std::uint64_t top = change_picture_margin + label_height + change_picture_gap;
     for (const pictured_change& entry : changes) {
-        layout.row_tops.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(top, UINT32_MAX)));
+        layout.row_tops.push_back(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(top, UINT32_MAX)));
         top += std::max<std::uint64_t>(label_height, box_height(area_of(entry), scale)) +
                change_picture_gap;
     }
@@ -130,8 +131,8 @@ change_picture_size change_picture_size_of(std::span<const pictured_change> chan
 
 bitmap render_changes(std::span<const pictured_change> changes, std::uint32_t scale) {
     const picture_layout layout = lay_out(changes, scale);
-    bitmap picture =
-        make_bitmap(static_cast<std::uint32_t>(layout.width), static_cast<std::uint32_t>(layout.height));
+    bitmap picture = make_bitmap(static_cast<std::uint32_t>(layout.width),
+                                 static_cast<std::uint32_t>(layout.height));
     for (std::size_t column = 0; column < 3; ++column) {
         draw_label(picture, column_titles[column], layout.box_x(column), change_picture_margin);
     }

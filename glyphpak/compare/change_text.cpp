@@ -94,8 +94,8 @@ void code_list_line(std::string_view prefix, const font_changes& changes, glyph_
         }
     }
     if (!codes.empty()) {
-        out += std::string(prefix) + "codes " + kind_text(kind) + ": " + code_list_text(codes) +
-               "\n";
+        out +=
+            std::string(prefix) + "codes " + kind_text(kind) + ": " + code_list_text(codes) + "\n";
     }
 }
 
@@ -123,8 +123,8 @@ std::string font_summary(const font_view& font) {
         glyphs += font.glyph_offset(code) != 0 ? 1u : 0u;
     }
     return "height " + number(font.height()) + ", codes " + range_text(font) + ", " +
-           std::string(kind_word(font.proportional())) + ", max width " +
-           number(font.max_width()) + ", " + number(glyphs) + " glyphs";
+           std::string(kind_word(font.proportional())) + ", max width " + number(font.max_width()) +
+           ", " + number(glyphs) + " glyphs";
 }
 
 std::string glyph_change_text(const glyph_change& change, std::uint32_t old_height,

@@ -25,8 +25,8 @@ std::vector<std::uint8_t> one_pixel_more() {
 
 // two_glyph_block one row taller, the new bottom row empty: codes 65 at 8, 66 at 14.
 const std::vector<std::uint8_t> taller_block = {
-    0x04, 0x41, 0x42, 0x05, 0x08, 0x00, 0x0E, 0x00, 0x03, 0x01, 0x02,
-    0x05, 0x07, 0x00, 0x04, 0x01, 0x03, 0x0D, 0x07, 0x00,
+    0x04, 0x41, 0x42, 0x05, 0x08, 0x00, 0x0E, 0x00, 0x03, 0x01,
+    0x02, 0x05, 0x07, 0x00, 0x04, 0x01, 0x03, 0x0D, 0x07, 0x00,
 };
 
 // The same, with ink in code 66's new row: "#..." (01).
@@ -171,12 +171,12 @@ TEST(change_picture, boxes_of_old_new_and_the_differing_pixels) {
     const bitmap picture = render_changes(entries, 1);
     ASSERT_EQ(picture.width, 92u);
     ASSERT_EQ(picture.height, 24u);
-    EXPECT_EQ(rows_at(picture, 35, 13, 7, 7), (rows{"#######", "#.....#", "#..#..#", "#.#.#.#",
-                                                    "#.###.#", "#.....#", "#######"}));
-    EXPECT_EQ(rows_at(picture, 54, 13, 7, 7), (rows{"#######", "#.....#", "#..#..#", "#.###.#",
-                                                    "#.###.#", "#.....#", "#######"}));
-    EXPECT_EQ(rows_at(picture, 73, 13, 7, 7), (rows{"#######", "#.....#", "#.....#", "#..#..#",
-                                                    "#.....#", "#.....#", "#######"}));
+    EXPECT_EQ(rows_at(picture, 35, 13, 7, 7),
+              (rows{"#######", "#.....#", "#..#..#", "#.#.#.#", "#.###.#", "#.....#", "#######"}));
+    EXPECT_EQ(rows_at(picture, 54, 13, 7, 7),
+              (rows{"#######", "#.....#", "#..#..#", "#.###.#", "#.###.#", "#.....#", "#######"}));
+    EXPECT_EQ(rows_at(picture, 73, 13, 7, 7),
+              (rows{"#######", "#.....#", "#.....#", "#..#..#", "#.....#", "#.....#", "#######"}));
 }
 
 TEST(change_picture, removed_ink_is_outlined_and_a_missing_glyph_dotted) {

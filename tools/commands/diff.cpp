@@ -19,10 +19,10 @@
 #include "glyphpak/list/list_format.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
-#include "tools/list_compile.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
 #include "tools/commands/picture_output.h"
+#include "tools/list_compile.h"
 
 #include <memory>
 #include <string>
@@ -110,7 +110,8 @@ bool package_fonts(diff_input& input, const font_metadata* metadata) {
         return false;
     }
     for (const package_font& font : contents.fonts) {
-        input.fonts.push_back({font.index, {font.block.begin(), font.block.end()},
+        input.fonts.push_back({font.index,
+                               {font.block.begin(), font.block.end()},
                                metadata != nullptr ? metadata[font.index] : font_metadata{}});
     }
     return true;
@@ -158,7 +159,8 @@ bool load_input(const std::string& path, diff_input& input) {
     if (looks_like_list(file.bytes)) {
         input.kind = input_kind::list;
         const auto listed = std::make_unique<listed_package>();
-        if (compile_list_package(path, command_name, *listed, {"nothing was compared", false}) != exit_ok) {
+        if (compile_list_package(path, command_name, *listed, {"nothing was compared", false}) !=
+            exit_ok) {
             return false;
         }
         input.bytes = std::move(listed->bytes);
@@ -196,8 +198,8 @@ void compare_font(const diff_input& old_input, const diff_input& new_input,
         out.text += metadata_changes_text(prefix, before.metadata, after.metadata);
     }
     for (const glyph_change& change : changes.glyphs) {
-        out.pictured.push_back({picture_label(before, change.code), change,
-                                before.view().height(), after.view().height()});
+        out.pictured.push_back({picture_label(before, change.code), change, before.view().height(),
+                                after.view().height()});
     }
 }
 
@@ -293,15 +295,17 @@ command_run setup_diff(CLI::App& command) {
     options->picture.scale = 4;
     CLI::Option* old_path =
         command.add_option("OLD", options->old_path, "package, font list or definition file");
-    CLI::Option* new_path = command.add_option("NEW", options->new_path, "what OLD is compared with");
+    CLI::Option* new_path =
+        command.add_option("NEW", options->new_path, "what OLD is compared with");
     CLI::Option* textconv = command.add_option(
         "--textconv", options->textconv,
         "print FILE (a package, list or definition) as text, one glyph after another, for "
         "git's textconv");
     textconv->excludes(old_path)->excludes(new_path);
     old_path->needs(new_path);
-    command.add_option("--png", options->picture.png_path,
-                       "also draw the changed glyphs, old, new and the differing pixels, as a PNG")
+    command
+        .add_option("--png", options->picture.png_path,
+                    "also draw the changed glyphs, old, new and the differing pixels, as a PNG")
         ->excludes(textconv);
     command.add_option("--pbm", options->picture.pbm_path, "the same picture as a binary PBM file")
         ->excludes(textconv);
