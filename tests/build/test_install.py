@@ -59,7 +59,7 @@ if HAS_EDITOR:
     PROGRAMS.add(EDITOR)
 
 TOOL_SUBCOMMANDS = ["info", "check", "show", "extract", "export-c", "lint", "render", "specimen",
-                    "import", "export-bdf", "edit"]
+                    "import", "export-bdf", "edit", "diff"]
 # Per page: the sections it must have (NAME first) and its exit statuses, in order.
 MAN_PAGES = [
     ("glyphpak", ["SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "FILES", "SEE ALSO"], ["0", "4", "8"]),
