@@ -15,6 +15,8 @@ from glyphpak_run import PLATFORM, SOURCE_DIR
 from test_install import INSTALLED, files_under
 
 VERSION = os.environ.get("GLYPHPAK_VERSION", "")
+# The TrueType font of the README's quick starts (Debian's fonts-dejavu-core).
+QUICK_START_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 LEFT_OUT = shutil.ignore_patterns("*.pak", "glyphpak.LOG", "__pycache__")
 
 
@@ -27,16 +29,30 @@ def not_copied(folder, names):
     return left_out
 
 
-def doc_blocks(page, title=None):
-    """The shell code blocks of a page (relative to the top of the tree), or of its section
-    `## title`, as lists of command lines with their comments and the prompt left out."""
+def doc_section(page, title=None):
+    """A page's text (relative to the top of the tree), or that of its section `## title`."""
     with open(os.path.join(SOURCE_DIR, page), encoding="utf-8") as f:
         text = f.read() + "\n## "
-    if title is not None:
-        text = re.search(r"^## %s\n(.*?)(?=^## )" % re.escape(title), text, re.M | re.S).group(1)
-    blocks = re.findall(r"^```sh\n(.*?)^```", text, re.M | re.S)
+    if title is None:
+        return text
+    return re.search(r"^## %s\n(.*?)(?=^## )" % re.escape(title), text, re.M | re.S).group(1)
+
+
+def fenced(page, title, language):
+    """The fenced blocks of one language in a page or one of its sections, as they stand."""
+    return re.findall(r"^```%s\n(.*?)^```" % language, doc_section(page, title), re.M | re.S)
+
+
+def doc_blocks(page, title=None):
+    """The shell code blocks of a page or of one of its sections, as lists of command lines with
+    their comments and the prompt left out."""
     return [[line.split("  #")[0].strip() for line in block.splitlines() if line.strip()]
-            for block in blocks]
+            for block in fenced(page, title, "sh")]
+
+
+def script(block):
+    """One shell block as a script that stops at its first failing command."""
+    return "set -e\n" + "\n".join(block)
 
 
 def run(command, cwd, env):
@@ -71,6 +87,9 @@ class ReadmeCommandsInTheirOrder(unittest.TestCase):
         status, output = run(quick_start[0], self.source, self.env)
         self.assertEqual(status, 0, output[-3000:])
         self.assertIn("exit status: 0; examples/example.pak is 1854 bytes", output)
+        if os.path.exists(QUICK_START_FONT):
+            self.host_quick_start()
+            self.firmware_quick_start()
 
         status, output = run(install[0].replace("/usr/local", self.stage), self.source, self.env)
         self.assertEqual(status, 0, output[-3000:])
@@ -83,6 +102,54 @@ class ReadmeCommandsInTheirOrder(unittest.TestCase):
         packages = glob.glob(os.path.join(self.source, "build", "release",
                                           "glyphpak_%s_*.deb" % VERSION))
         self.assertEqual(len(packages), 1, output[-3000:])
+
+    def host_quick_start(self):
+        status, output = run(script(doc_blocks("README.md", "Host quick start")[0]), self.source,
+                             self.env)
+        self.assertEqual(status, 0, output[-3000:])
+        self.assertIn("Fonts processed: 1,", output)
+        # The render's rows are the last lines: as many as the font is high, all of one length.
+        rows = ink_rows(output)
+        self.assertGreaterEqual(len(rows), 12, output)
+        self.assertEqual(len({len(row) for row in rows}), 1, output)
+        self.assertIn("#", "".join(rows))
+
+    def firmware_quick_start(self):
+        project = os.path.join(self.source, "hello-firmware")
+        os.mkdir(project)
+        with open(os.path.join(project, "CMakeLists.txt"), "w", encoding="utf-8") as f:
+            f.write(fenced("README.md", "Firmware quick start", "cmake")[0])
+        with open(os.path.join(project, "main.c"), "w", encoding="utf-8") as f:
+            f.write(fenced("README.md", "Firmware quick start", "c")[0])
+        status, output = run(script(doc_blocks("README.md", "Firmware quick start")[0]),
+                             self.source, self.env)
+        self.assertEqual(status, 0, output[-3000:])
+        screen = ink_rows(output)
+        # The same text, drawn by the tool from the font the firmware build imported.
+        build = os.path.join(self.source, "build", "hello-firmware")
+        with open(os.path.join(build, "one.lst"), "w", encoding="utf-8") as f:
+            f.write("1 sans12.txt\n")
+        tools = os.path.join(self.source, "build", "release")
+        status, output = run("%s/glyphpak/glyphpak one.lst one.pak && %s/tools/glyphpak-tool render "
+                             "one.pak --font 1 --text 'Hello, world'" % (tools, tools), build,
+                             self.env)
+        self.assertEqual(status, 0, output[-3000:])
+        rendered = ink_rows(output)
+        self.assertEqual(len(screen), len(rendered), output)
+        width = len(rendered[0])
+        self.assertLess(width, 128)
+        self.assertEqual([row[:width] for row in screen], rendered)
+        self.assertEqual({row[width:] for row in screen}, {"." * (128 - width)})
+
+
+def ink_rows(output):
+    """The last lines of an output that are all '.' and '#'."""
+    rows = []
+    for line in reversed(output.splitlines()):
+        if not line or set(line) - set(".#"):
+            break
+        rows.insert(0, line)
+    return rows
 
 
 if __name__ == "__main__":
