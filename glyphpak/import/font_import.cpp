@@ -14,6 +14,7 @@
 #include FT_BITMAP_H
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace glyphpak {
@@ -101,63 +102,70 @@ void read_levels(const FT_Bitmap& bitmap, imported_glyph& glyph) {
     }
 }
 
+// What one source gives the merge.
+struct source_glyphs {
+    std::string path;
+    std::vector<imported_glyph> glyphs; // ascending code
+    size_metrics size;
+    bool has_baseline = false;
+    bool unicode_codes = false;
+    std::string comment;
+    std::vector<code_point_override> mapped;
+};
+
+// Reads one source: its size, its character map and the glyphs of its codes.
 class importer {
   public:
-    importer(const import_request& request, reporter& out) : request_(request), out_(out) {}
+    importer(const import_source& source, const code_page* encoding, reporter& out)
+        : source_(source), encoding_(encoding), out_(out) {}
 
     import_status status() const { return status_; }
 
-    void run(imported_font& font) {
-        if (!open_font()) {
-            return;
+    bool run(source_glyphs& result) {
+        if (!open_font() || !render_codes(result.glyphs)) {
+            return false;
         }
-        std::vector<imported_glyph> glyphs;
-        if (!render_codes(glyphs)) {
-            return;
-        }
-        const std::uint32_t lowest = lowest_code(request_.codes);
-        const std::uint32_t highest = highest_code(request_.codes);
-        if (glyphs.empty()) {
+        const std::uint32_t lowest = lowest_code(source_.codes);
+        const std::uint32_t highest = highest_code(source_.codes);
+        if (result.glyphs.empty()) {
             fail(import_status::refused,
                  format_message(import_msg::no_codes, path(), lowest, highest));
-            return;
+            return false;
         }
-        const std::uint32_t first = glyphs.front().code;
-        const std::uint32_t last = glyphs.back().code;
-        if (last != highest && !request_.named.test(highest)) {
+        const std::uint32_t last = result.glyphs.back().code;
+        if (last != highest && !source_.named.test(highest)) {
             note(format_message(import_msg::range_trimmed, path(), last, lowest, highest, last));
         }
-        const cell_layout layout = lay_out_cell(size_, first, last, glyphs);
-        if (!fits(layout)) {
-            return;
-        }
-        if (layout.ascent != size_.ascent || layout.descent != size_.descent) {
-            note(format_message(import_msg::cell_grown, path(), size_.ascent, size_.descent,
-                                layout.ascent, layout.descent, layout.height));
-        }
-        fill_block(layout, glyphs, font.block);
-        font.metadata.source = source_;
-        if (unicode_codes_) {
-            font.metadata.encoding = encoding().name;
-        }
-        if (has_baseline_) {
-            font.metadata.ascent = static_cast<std::uint32_t>(layout.ascent);
-        }
+        result.path = source_.path;
+        result.size = size_;
+        result.has_baseline = has_baseline_;
+        result.unicode_codes = unicode_codes_;
+        result.comment = comment_;
+        result.mapped = source_.mapped;
+        return true;
     }
 
   private:
-    const char* path() const { return request_.path.c_str(); }
+    const char* path() const { return source_.path.c_str(); }
 
     void fail(import_status status, const std::string& message) {
         status_ = status;
-        report(out_, message_severity::error, message, {request_.path, 0});
+        report(out_, message_severity::error, message, {source_.path, 0});
     }
     void note(const std::string& message) {
-        report(out_, message_severity::warning, message, {request_.path, 0});
+        report(out_, message_severity::warning, message, {source_.path, 0});
     }
 
-    const code_page& encoding() const {
-        return request_.encoding != nullptr ? *request_.encoding : latin1();
+    const code_page& encoding() const { return encoding_ != nullptr ? *encoding_ : latin1(); }
+
+    // The character --map draws `code` with, if it maps the code.
+    std::optional<std::uint32_t> mapped_character(std::uint32_t code) const {
+        for (const code_point_override& mapped : source_.mapped) {
+            if (mapped.code == code) {
+                return mapped.code_point;
+            }
+        }
+        return std::nullopt;
     }
 
     static std::uint32_t lowest_code(const code_set& codes) {
@@ -178,13 +186,13 @@ class importer {
     // A console font is read here; everything else by FreeType.
     bool open_font() {
         std::vector<std::uint8_t> bytes;
-        if (read_font_file(request_.path, bytes) && looks_like_psf(bytes)) {
+        if (read_font_file(source_.path, bytes) && looks_like_psf(bytes)) {
             return open_psf(bytes);
         }
         if (!open() || !choose_size() || !choose_charmap()) {
             return false;
         }
-        source_ = source_comment(face_.handle, request_.path, pixel_size_);
+        comment_ = source_comment(face_.handle, source_.path, pixel_size_);
         has_baseline_ = true;
         return true;
     }
@@ -198,19 +206,19 @@ class importer {
         }
         is_psf_ = true;
         unicode_codes_ = psf_.has_table;
-        if (!unicode_codes_ && request_.encoding != nullptr) {
-            note(format_message(import_msg::no_unicode_map, path(), request_.encoding->name));
+        if (!unicode_codes_ && encoding_ != nullptr) {
+            note(format_message(import_msg::no_unicode_map, path(), encoding_->name));
         }
         // A console font has no baseline: the cell is the glyph, all of it above the line.
         size_ = {static_cast<int>(psf_.height), 0};
-        source_ =
-            format_message("%s, %u px", std::string(base_name(request_.path)).c_str(), psf_.height);
+        comment_ =
+            format_message("%s, %u px", std::string(base_name(source_.path)).c_str(), psf_.height);
         return size_fits();
     }
 
     bool render_codes(std::vector<imported_glyph>& glyphs) {
-        for (std::uint32_t code = 0; code < request_.codes.size(); ++code) {
-            if (!request_.codes.test(code)) {
+        for (std::uint32_t code = 0; code < source_.codes.size(); ++code) {
+            if (!source_.codes.test(code)) {
                 continue;
             }
             imported_glyph glyph;
@@ -221,7 +229,7 @@ class importer {
             }
             if (drawn) {
                 glyphs.push_back(std::move(glyph));
-            } else if (request_.named.test(code)) {
+            } else if (source_.named.test(code)) {
                 say_missing(code);
             }
         }
@@ -230,6 +238,12 @@ class importer {
 
     // A code the code page leaves undefined is no character, and is not said.
     void say_missing(std::uint32_t code) {
+        if (const auto mapped = mapped_character(code)) {
+            note(unicode_codes_
+                     ? format_message(import_msg::missing_character, path(), *mapped, code)
+                     : format_message(import_msg::missing_own_code, path(), *mapped, code));
+            return;
+        }
         if (!unicode_codes_) {
             note(format_message(import_msg::missing_code, path(), code));
             return;
@@ -243,10 +257,12 @@ class importer {
     // The glyph that draws `code`: through the Unicode table when the font has one, else glyph
     // k is code k.
     std::optional<std::uint32_t> psf_glyph_of(std::uint32_t code) const {
+        const std::optional<std::uint32_t> mapped = mapped_character(code);
         if (!psf_.has_table) {
-            return code < psf_.glyph_count ? std::optional<std::uint32_t>(code) : std::nullopt;
+            const std::uint32_t glyph = mapped.value_or(code);
+            return glyph < psf_.glyph_count ? std::optional<std::uint32_t>(glyph) : std::nullopt;
         }
-        const std::uint32_t code_point = encoding().code_point(code);
+        const std::uint32_t code_point = mapped ? *mapped : encoding().code_point(code);
         for (std::uint32_t glyph = 0; glyph < psf_.glyph_count; ++glyph) {
             for (const std::uint32_t drawn : psf_.code_points[glyph]) {
                 if (drawn == code_point) {
@@ -278,7 +294,10 @@ class importer {
     }
 
     bool render_freetype_code(std::uint32_t code, imported_glyph& glyph, bool& drawn) {
-        const std::uint32_t char_code = unicode_codes_ ? encoding().code_point(code) : code;
+        const std::optional<std::uint32_t> mapped = mapped_character(code);
+        const std::uint32_t char_code = mapped           ? *mapped
+                                        : unicode_codes_ ? encoding().code_point(code)
+                                                         : code;
         if (char_code == no_code_point) {
             return true;
         }
@@ -333,19 +352,19 @@ class importer {
         const FT_Face face = face_.handle;
         FT_Error error = 0;
         if (FT_IS_SCALABLE(face)) {
-            if (!request_.size) {
+            if (!source_.size) {
                 fail(import_status::usage, format_message(import_msg::needs_size, path()));
                 return false;
             }
-            pixel_size_ = *request_.size;
+            pixel_size_ = *source_.size;
             error = FT_Set_Pixel_Sizes(face, 0, pixel_size_);
         } else {
             std::optional<FT_Int> strike;
-            if (request_.size) {
-                strike = find_strike(*request_.size);
+            if (source_.size) {
+                strike = find_strike(*source_.size);
                 if (!strike) {
                     fail(import_status::usage,
-                         format_message(import_msg::no_such_strike, path(), *request_.size,
+                         format_message(import_msg::no_such_strike, path(), *source_.size,
                                         strike_list().c_str()));
                     return false;
                 }
@@ -363,7 +382,7 @@ class importer {
         if (error != 0) {
             fail(import_status::unreadable,
                  format_message(import_msg::cannot_set_size, path(),
-                                request_.size.value_or(pixel_size_), freetype_error_text(error)));
+                                source_.size.value_or(pixel_size_), freetype_error_text(error)));
             return false;
         }
         // A size that states a negative ascent or descent has none.
@@ -394,8 +413,8 @@ class importer {
             return true;
         }
         if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) {
-            if (request_.encoding != nullptr) {
-                note(format_message(import_msg::no_unicode_map, path(), request_.encoding->name));
+            if (encoding_ != nullptr) {
+                note(format_message(import_msg::no_unicode_map, path(), encoding_->name));
             }
             return true;
         }
@@ -440,24 +459,199 @@ class importer {
         return true;
     }
 
-    bool fits(const cell_layout& layout) {
+    const import_source& source_;
+    const code_page* encoding_;
+    reporter& out_;
+    import_status status_ = import_status::ok;
+    freetype_library library_;
+    freetype_face face_; // destroyed before the library that owns it
+    size_metrics size_;
+    std::uint32_t pixel_size_ = 0;
+    psf_font psf_;
+    bool is_psf_ = false;
+    bool unicode_codes_ = false; // codes are taken through the code page to code points
+    bool has_baseline_ = false;
+    std::string comment_;
+};
+
+// A run of codes that two sources both draw.
+struct clash {
+    std::size_t first_source = 0;
+    std::size_t second_source = 0;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+};
+
+// Makes one font of the sources' glyphs.
+class font_merge {
+  public:
+    font_merge(const import_request& request, reporter& out) : request_(request), out_(out) {}
+
+    import_status run(imported_font& font) {
+        std::vector<source_glyphs> sources(request_.sources.size());
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            importer source(request_.sources[i], request_.encoding, out_);
+            if (!source.run(sources[i])) {
+                return source.status();
+            }
+            name_ += (i == 0 ? "" : " + ") + sources[i].path;
+        }
+        std::vector<imported_glyph> glyphs;
+        if (!take_glyphs(sources, glyphs)) {
+            return import_status::usage;
+        }
+        const size_metrics size = union_size(sources);
+        const cell_layout layout =
+            lay_out_cell(size, glyphs.front().code, glyphs.back().code, glyphs);
+        if (!fits(layout, size)) {
+            return import_status::refused;
+        }
+        if (layout.ascent != size.ascent || layout.descent != size.descent) {
+            note(format_message(import_msg::cell_grown, path(), size.ascent, size.descent,
+                                layout.ascent, layout.descent, layout.height));
+        }
+        if (!record(sources, layout, font.metadata)) {
+            return import_status::usage;
+        }
+        fill_block(layout, glyphs, font.block);
+        return import_status::ok;
+    }
+
+  private:
+    const char* path() const { return name_.c_str(); }
+
+    void fail(const std::string& message) {
+        report(out_, message_severity::error, message, {name_, 0});
+    }
+    void note(const std::string& message) {
+        report(out_, message_severity::warning, message, {name_, 0});
+    }
+
+    const code_page& encoding() const {
+        return request_.encoding != nullptr ? *request_.encoding : latin1();
+    }
+
+    // Each code from the first source that draws it; a code a later source draws too is a
+    // clash, said once per run of codes and pair of sources. False when clashes refuse the font.
+    bool take_glyphs(std::vector<source_glyphs>& sources, std::vector<imported_glyph>& glyphs) {
+        std::array<std::optional<std::size_t>, 256> owner{};
+        std::vector<clash> clashes;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            for (imported_glyph& glyph : sources[i].glyphs) {
+                const std::optional<std::size_t> first = owner[glyph.code];
+                if (!first) {
+                    owner[glyph.code] = i;
+                    glyphs.push_back(std::move(glyph));
+                } else if (!clashes.empty() && clashes.back().first_source == *first &&
+                           clashes.back().second_source == i &&
+                           clashes.back().last + 1 == glyph.code) {
+                    clashes.back().last = glyph.code;
+                } else {
+                    clashes.push_back({*first, i, glyph.code, glyph.code});
+                }
+            }
+        }
+        for (const clash& found : clashes) {
+            say_clash(found, sources);
+        }
+        std::sort(glyphs.begin(), glyphs.end(),
+                  [](const imported_glyph& a, const imported_glyph& b) { return a.code < b.code; });
+        return clashes.empty() || request_.first_wins;
+    }
+
+    void say_clash(const clash& found, const std::vector<source_glyphs>& sources) {
+        const char* first = sources[found.first_source].path.c_str();
+        const char* second = sources[found.second_source].path.c_str();
+        const bool one = found.first == found.last;
+        if (request_.first_wins) {
+            note(
+                one ? format_message(import_msg::clash_taken_one, found.first, first, second, first)
+                    : format_message(import_msg::clash_taken_run, found.first, found.last, first,
+                                     second, first));
+        } else {
+            fail(one ? format_message(import_msg::clash_one, found.first, first, second, first)
+                     : format_message(import_msg::clash_run, found.first, found.last, first, second,
+                                      first));
+        }
+    }
+
+    // Every source's baseline on one line: as much room above and below it as the most any
+    // source needs.
+    static size_metrics union_size(const std::vector<source_glyphs>& sources) {
+        size_metrics size;
+        for (const source_glyphs& source : sources) {
+            size.ascent = std::max(size.ascent, source.size.ascent);
+            size.descent = std::max(size.descent, source.size.descent);
+        }
+        return size;
+    }
+
+    // The metadata of the merged font; false when the mapped codes do not fit the header.
+    bool record(const std::vector<source_glyphs>& sources, const cell_layout& layout,
+                font_metadata& metadata) {
+        bool unicode = false;
+        bool baseline = false;
+        for (const source_glyphs& source : sources) {
+            metadata.source += (metadata.source.empty() ? "" : " + ") + source.comment;
+            unicode = unicode || source.unicode_codes;
+            baseline = baseline || source.has_baseline;
+        }
+        if (unicode) {
+            metadata.encoding = encoding().name;
+            metadata.code_points = mapped_code_points(sources, layout);
+        }
+        if (baseline) {
+            metadata.ascent = static_cast<std::uint32_t>(layout.ascent);
+        }
+        const std::string text = code_points_text(metadata.code_points);
+        if (text.size() > max_code_points_length) {
+            fail(format_message(import_msg::code_points_too_long, text.size(),
+                                max_code_points_length));
+            return false;
+        }
+        return true;
+    }
+
+    // The codes drawn from a mapped character of a Unicode font that is not their code page's.
+    std::vector<code_point_override> mapped_code_points(const std::vector<source_glyphs>& sources,
+                                                        const cell_layout& layout) const {
+        std::array<std::optional<std::uint32_t>, 256> code_point{};
+        for (std::size_t i = sources.size(); i-- > 0;) {
+            if (!sources[i].unicode_codes) {
+                continue;
+            }
+            for (const code_point_override& mapped : sources[i].mapped) {
+                code_point[mapped.code] = mapped.code_point;
+            }
+        }
+        std::vector<code_point_override> overrides;
+        for (const glyph_measure& glyph : layout.glyphs) {
+            const auto mapped = code_point[glyph.code];
+            if (mapped && *mapped != encoding().code_point(glyph.code)) {
+                overrides.push_back({glyph.code, *mapped});
+            }
+        }
+        return overrides;
+    }
+
+    bool fits(const cell_layout& layout, const size_metrics& size) {
         const std::vector<limit_excess> excesses = exceeded_limits(layout);
         if (excesses.empty()) {
             return true;
         }
         for (const limit_excess& excess : excesses) {
-            fail(import_status::refused, excess_message(layout, excess));
+            fail(excess_message(layout, excess));
         }
-        const std::optional<code_range> range = largest_fitting_range(size_, layout.glyphs);
+        const std::optional<code_range> range = largest_fitting_range(size, layout.glyphs);
         if (range) {
             std::size_t count = 0;
             for (const glyph_measure& glyph : layout.glyphs) {
                 count += glyph.code >= range->first && glyph.code <= range->last ? 1u : 0u;
             }
-            fail(import_status::refused, format_message(import_msg::narrower_range, path(),
-                                                        range->first, range->last, count));
+            fail(format_message(import_msg::narrower_range, path(), range->first, range->last,
+                                count));
         } else {
-            fail(import_status::refused, format_message(import_msg::no_range_fits, path()));
+            fail(format_message(import_msg::no_range_fits, path()));
         }
         return false;
     }
@@ -478,24 +672,14 @@ class importer {
 
     const import_request& request_;
     reporter& out_;
-    import_status status_ = import_status::ok;
-    freetype_library library_;
-    freetype_face face_; // destroyed before the library that owns it
-    size_metrics size_;
-    std::uint32_t pixel_size_ = 0;
-    psf_font psf_;
-    bool is_psf_ = false;
-    bool unicode_codes_ = false; // codes are taken through the code page to code points
-    bool has_baseline_ = false;
-    std::string source_;
+    std::string name_; // the sources' paths, joined by " + "
 };
 
 } // namespace
 
 import_status import_font(const import_request& request, imported_font& font, reporter& out) {
-    importer run(request, out);
-    run.run(font);
-    return run.status();
+    font_merge merge(request, out);
+    return merge.run(font);
 }
 
 } // namespace glyphpak

@@ -40,6 +40,11 @@ inline constexpr char bad_range[] =
     "--range %s: give codes 0 to 255 or code points U+0000 to U+10FFFF, as A-B or A";
 inline constexpr char mixed_range[] = "--range %s: both ends must be codes or both code points";
 inline constexpr char reversed_range[] = "--range %s: the range ends below its start";
+inline constexpr char bad_mapping[] =
+    "--map %s: give SOURCE:CODE, SOURCE a code point U+XXXX or a run U+XXXX-U+YYYY (or the "
+    "font's own codes in decimal), CODE the first code it goes to, 0 to 255";
+inline constexpr char mapping_past_255[] = "--map %s: %u codes from code %u run past code 255";
+inline constexpr char mapped_twice[] = "--map %s: code %u is mapped already";
 inline constexpr char not_in_code_page[] = "U+%04X is not in %s; it is left out";
 inline constexpr char bad_utf8[] = "%s: byte %llu: not UTF-8"; // the text's name, offset
 // path, code point, code
@@ -48,6 +53,22 @@ inline constexpr char missing_code[] = "%s: the font has no code %u; it is left 
 // path, code page
 inline constexpr char no_unicode_map[] =
     "%s: the font has no Unicode map; its own codes are taken, not those of %s";
+
+// A code two sources draw: the code or the first and last of a run, the two paths, the first's.
+inline constexpr char clash_one[] =
+    "code %u is drawn by both %s and %s; give --first-wins to take it from %s";
+inline constexpr char clash_run[] =
+    "codes %u to %u are drawn by both %s and %s; give --first-wins to take them from %s";
+inline constexpr char clash_taken_one[] = "code %u is drawn by both %s and %s; it is taken from %s";
+inline constexpr char clash_taken_run[] =
+    "codes %u to %u are drawn by both %s and %s; they are taken from %s";
+// A mapped code the font lacks: path, the font's own code, the code it was to be.
+inline constexpr char missing_own_code[] =
+    "%s: the font has no code %u (for code %u); it is left out";
+// The code points beside the code page's name: their text's length, the most a line holds.
+inline constexpr char code_points_too_long[] =
+    "the mapped codes take %zu characters in the definition's header, more than the %zu it holds; "
+    "map fewer runs";
 
 // Console fonts: path, then what is wrong and where.
 inline constexpr char damaged_psf[] = "%s: %s";

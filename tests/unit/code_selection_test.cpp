@@ -132,7 +132,7 @@ TEST(CodeSelection, RangesAndCharactersGoThroughTheCodePage) {
 }
 
 TEST(FontMetadata, LinesBothWays) {
-    const font_metadata metadata{"DejaVu Sans Book, 12 px", "cp1251", 11};
+    const font_metadata metadata{"DejaVu Sans Book, 12 px", "cp1251", 11, {}};
     EXPECT_EQ(metadata_comments(metadata),
               (std::vector<std::string>{"Source: DejaVu Sans Book, 12 px", "Encoding: cp1251",
                                         "Ascent: 11"}));
@@ -144,6 +144,92 @@ TEST(FontMetadata, LinesBothWays) {
     EXPECT_EQ(read.ascent, 7u);
     const std::string odd[] = {"; Ascent: seven\n", "; a comment\n", "Ascent: 3\n"};
     EXPECT_TRUE(read_metadata(odd).empty());
+}
+
+TEST(FontMetadata, CodePointsShareTheEncodingLine) {
+    using points = std::vector<code_point_override>;
+    // Codes 128 to 130 are U+E000 to U+E002, 200 is U+F001: one run and one code.
+    const points mapped = {{128, 0xE000}, {129, 0xE001}, {130, 0xE002}, {200, 0xF001}};
+    const font_metadata metadata{"", "latin1", std::nullopt, mapped};
+    EXPECT_EQ(metadata_comments(metadata),
+              std::vector<std::string>{"Encoding: latin1, 128-130=U+E000-U+E002, 200=U+F001"});
+    // A run is both codes and code points following each other: 5=U+0041, 6=U+0043 are two.
+    EXPECT_EQ(code_points_text({{5, 0x41}, {6, 0x43}, {7, 0x44}}), "5=U+0041, 6-7=U+0043-U+0044");
+    EXPECT_EQ(code_points_text({{9, 0x1F600}}), "9=U+1F600");
+
+    struct case_ {
+        const char* line;
+        const char* encoding; // "" when the line is ignored whole
+        points code_points;
+    };
+    const case_ cases[] = {
+        {"; Encoding: latin1, 128-130=U+E000-U+E002, 200=U+F001\n", "latin1", mapped},
+        {"; Encoding: cp1251,7=U+1F600\r\n", "cp1251", {{7, 0x1F600}}},
+        {"; Encoding: cp437\n", "cp437", {}},
+        // Ends of different lengths, codes not ascending, past 255, past U+10FFFF, no "U+".
+        {"; Encoding: latin1, 128-130=U+E000-U+E003\n", "", {}},
+        {"; Encoding: latin1, 9=U+0041, 8=U+0042\n", "", {}},
+        {"; Encoding: latin1, 255-256=U+E000-U+E001\n", "", {}},
+        {"; Encoding: latin1, 1=U+110000\n", "", {}},
+        {"; Encoding: latin1, 1=65\n", "", {}},
+        {"; Encoding: latin1, 1=U+0041,\n", "", {}},
+    };
+    for (const case_& c : cases) {
+        const std::string lines[] = {c.line};
+        const font_metadata read = read_metadata(lines);
+        EXPECT_EQ(read.encoding, c.encoding) << c.line;
+        EXPECT_EQ(read.code_points, c.code_points) << c.line;
+    }
+}
+
+TEST(CodeMapping, SourceAndFirstCode) {
+    struct case_ {
+        const char* text;
+        std::optional<code_mapping> mapping;
+        const char* error;
+    };
+    const case_ cases[] = {
+        {"U+E000-U+E00F:128", code_mapping{0xE000, 0xE00F, 128}, ""},
+        {"u+f001:7", code_mapping{0xF001, 0xF001, 7}, ""},
+        {"1-8:248", code_mapping{1, 8, 248}, ""},
+        {"U+E000-U+E00F:241", std::nullopt,
+         "--map U+E000-U+E00F:241: 16 codes from code 241 "
+         "run past code 255"},
+        {"U+E00F-U+E000:1", std::nullopt, nullptr},
+        {"U+E000", std::nullopt, nullptr},
+        {"U+E000:256", std::nullopt, nullptr},
+        {"U+110000:1", std::nullopt, nullptr},
+        {":1", std::nullopt, nullptr},
+    };
+    for (const case_& c : cases) {
+        std::string error;
+        const auto mapping = parse_mapping(c.text, error);
+        ASSERT_EQ(mapping.has_value(), c.mapping.has_value()) << c.text;
+        if (mapping) {
+            EXPECT_EQ(mapping->first, c.mapping->first);
+            EXPECT_EQ(mapping->last, c.mapping->last);
+            EXPECT_EQ(mapping->code, c.mapping->code);
+            continue;
+        }
+        const std::string bad = std::string("--map ") + c.text +
+                                ": give SOURCE:CODE, SOURCE a code point U+XXXX or a run "
+                                "U+XXXX-U+YYYY (or the font's own codes in decimal), CODE the "
+                                "first code it goes to, 0 to 255";
+        EXPECT_EQ(error, c.error != nullptr ? std::string(c.error) : bad);
+    }
+}
+
+TEST(CodeMapping, MappedCodesAreChosenAndNamedOnce) {
+    code_selection selection;
+    std::string error;
+    ASSERT_TRUE(select_mapping({0xF001, 0xF002, 200}, "b", selection, error));
+    ASSERT_TRUE(select_mapping({0xE000, 0xE001, 128}, "a", selection, error));
+    EXPECT_EQ(selection.mapped, (std::vector<code_point_override>{
+                                    {128, 0xE000}, {129, 0xE001}, {200, 0xF001}, {201, 0xF002}}));
+    EXPECT_EQ(codes_of(selection.codes), (std::vector<std::uint32_t>{128, 129, 200, 201}));
+    EXPECT_EQ(codes_of(selection.named), (std::vector<std::uint32_t>{128, 129, 200, 201}));
+    EXPECT_FALSE(select_mapping({0x41, 0x42, 201}, "U+0041-U+0042:201", selection, error));
+    EXPECT_EQ(error, "--map U+0041-U+0042:201: code 201 is mapped already");
 }
 
 } // namespace
