@@ -1,10 +1,14 @@
 # The build steps a firmware project takes from glyphpak, the same whether it found an install
 # (find_package(glyphpak CONFIG)) or built this tree beside it (add_subdirectory, FetchContent):
 #
-#   glyphpak_import_font(OUTPUT <definition> SOURCE <font file> [SIZE <px>] [SYMBOLS <text>]
-#                        [ENCODING <name>] [RANGE <a-b>...])
+#   glyphpak_import_font(OUTPUT <definition> [ENCODING <name>] [FIRST_WINS]
+#                        SOURCE <font file> [SIZE <px>] [SYMBOLS <text>] [SYMBOLS_FILE <file>]
+#                        [RANGE <a-b>...] [MAP <source:code>...]
+#                        [SOURCE <font file> [SIZE ...] ...]...)
 #       imports a font into a definition file that a font list can name; a relative OUTPUT is in
-#       the current binary folder.
+#       the current binary folder. Each SOURCE block is one --font of import, its options those
+#       after it (options before the first SOURCE are the first one's); a code two sources draw
+#       is an error unless FIRST_WINS takes the first source's.
 #   glyphpak_add_fonts(<target> LIST <list> NAME <c-name> [ENCODING <name>])
 #       compiles the list's fonts into <c-name>.h and <c-name>.c at build time (export-c
 #       --list --source --depfile), adds the source to <target> and the header's folder to its
@@ -15,30 +19,74 @@
 include_guard(GLOBAL)
 
 function(glyphpak_import_font)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT;SOURCE;SIZE;SYMBOLS;ENCODING" "RANGE")
-    if(NOT arg_OUTPUT OR NOT arg_SOURCE)
+    set(output "")
+    set(common "")
+    set(sources 0)
+    set(inputs "")
+    set(keyword "")
+    # Read word by word, so that each option lands in the SOURCE block it follows.
+    set(keywords "^(OUTPUT|ENCODING|SOURCE|SIZE|SYMBOLS|SYMBOLS_FILE|RANGE|MAP|FIRST_WINS)$")
+    foreach(word IN LISTS ARGN)
+        # RANGE and MAP take values up to the next keyword; the others one.
+        if(keyword MATCHES "^(RANGE|MAP)$" AND word MATCHES "${keywords}")
+            set(keyword "")
+        endif()
+        if(keyword STREQUAL "")
+            if(word STREQUAL "FIRST_WINS")
+                list(APPEND common --first-wins)
+            elseif(word MATCHES "${keywords}")
+                set(keyword "${word}")
+            else()
+                message(FATAL_ERROR "glyphpak_import_font: unexpected argument \"${word}\"")
+            endif()
+            continue()
+        endif()
+        if(keyword STREQUAL "OUTPUT")
+            get_filename_component(output "${word}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+        elseif(keyword STREQUAL "ENCODING")
+            list(APPEND common --encoding "${word}")
+        elseif(keyword STREQUAL "SOURCE")
+            get_filename_component(path "${word}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+            # Options before the first SOURCE are its own.
+            if(sources EQUAL 0 OR DEFINED source_${sources}_path)
+                math(EXPR sources "${sources} + 1")
+            endif()
+            set(source_${sources}_path "${path}")
+            list(APPEND inputs "${path}")
+        else()
+            if(sources EQUAL 0)
+                set(sources 1)
+            endif()
+            string(TOLOWER "${keyword}" option)
+            string(REPLACE "_" "-" option "${option}")
+            if(keyword STREQUAL "SYMBOLS_FILE")
+                get_filename_component(word "${word}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+                list(APPEND inputs "${word}")
+            endif()
+            list(APPEND source_${sources}_options --${option} "${word}")
+            if(keyword MATCHES "^(RANGE|MAP)$")
+                continue()
+            endif()
+        endif()
+        set(keyword "")
+    endforeach()
+    if(output STREQUAL "" OR NOT DEFINED source_1_path)
         message(FATAL_ERROR "glyphpak_import_font: OUTPUT and SOURCE are required")
     endif()
-    get_filename_component(output "${arg_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
-    get_filename_component(source "${arg_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    set(options "")
-    if(arg_SIZE)
-        list(APPEND options --size "${arg_SIZE}")
+    if(sources EQUAL 1)
+        set(command "${source_1_path}" ${source_1_options})
+    else()
+        set(command "")
+        foreach(i RANGE 1 ${sources})
+            list(APPEND command --font "${source_${i}_path}" ${source_${i}_options})
+        endforeach()
     endif()
-    if(DEFINED arg_SYMBOLS)
-        list(APPEND options --symbols "${arg_SYMBOLS}")
-    endif()
-    if(arg_ENCODING)
-        list(APPEND options --encoding "${arg_ENCODING}")
-    endif()
-    foreach(range ${arg_RANGE})
-        list(APPEND options --range "${range}")
-    endforeach()
     get_filename_component(name "${output}" NAME)
+    list(GET inputs 0 first_source)
     add_custom_command(OUTPUT "${output}"
-        COMMAND glyphpak::glyphpak-tool import "${source}" ${options} -o "${output}"
-        DEPENDS "${source}"
-        COMMENT "Importing ${arg_SOURCE} into ${name}"
+        COMMAND glyphpak::glyphpak-tool import ${command} ${common} -o "${output}"
+        DEPENDS ${inputs}
+        COMMENT "Importing ${first_source} into ${name}"
         VERBATIM)
     # The font lists of this folder are compiled after their imports.
     set_property(DIRECTORY APPEND PROPERTY GLYPHPAK_IMPORTED_FONTS "${output}")
