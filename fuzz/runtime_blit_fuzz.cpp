@@ -20,8 +20,10 @@ namespace {
 constexpr std::size_t parameter_size = 12;
 
 // A few code points mapped to low codes, sorted by code point.
-const glyphpak_code_pair map_pairs[] = {{0x41, 0x41}, {0xB0, 0x30}, {0x401, 0x21}, {0x2190, 0x01}};
-const glyphpak_code_map code_map = {map_pairs, sizeof map_pairs / sizeof map_pairs[0]};
+// ASCII below 0x30 is its own code.
+const std::uint16_t map_points[] = {0x41, 0xB0, 0x401, 0x2190};
+const std::uint8_t map_codes[] = {0x41, 0x30, 0x21, 0x01};
+const glyphpak_code_map code_map = {map_points, nullptr, map_codes, 4, 0, 0x30};
 
 struct reference {
     glyphpak_framebuffer fb;

@@ -282,18 +282,25 @@ uint32_t glyphpak_next_utf8(const char* text, size_t length, size_t* at) {
     return code;
 }
 
+/* Code point i of a map, whichever width its code points have. */
+static uint32_t map_code_point_at(const glyphpak_code_map* map, size_t i) {
+    return map->code_points != NULL ? map->code_points[i] : map->wide_code_points[i];
+}
+
 int glyphpak_map_code_point(const glyphpak_code_map* map, uint32_t code_point) {
     size_t low = 0, high;
 
     if (map == NULL) {
         return code_point <= 0xFFu ? (int)code_point : -1;
     }
-    high = map->count;
+    high = map->code_points != NULL || map->wide_code_points != NULL ? map->count : 0u;
     while (low < high) {
         size_t middle = low + (high - low) / 2;
-        uint32_t found = map->pairs[middle].code_point;
+        uint32_t found = map_code_point_at(map, middle);
         if (found == code_point) {
-            return map->pairs[middle].code;
+            uint32_t code = map->codes != NULL ? map->codes[middle]
+                                               : (uint32_t)map->first_code + (uint32_t)middle;
+            return code <= 0xFFu ? (int)code : -1;
         }
         if (found < code_point) {
             low = middle + 1;
@@ -301,7 +308,7 @@ int glyphpak_map_code_point(const glyphpak_code_map* map, uint32_t code_point) {
             high = middle;
         }
     }
-    return -1;
+    return code_point < map->identity_below && code_point < 128u ? (int)code_point : -1;
 }
 
 static unsigned next_utf8_code(text_reader* reader) {

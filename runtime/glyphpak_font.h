@@ -125,16 +125,21 @@ void glyphpak_draw_text(const glyphpak_font* font, const char* text, size_t leng
 
 /* ---- Text in UTF-8, and the code pages of fonts imported in one ---------------------------- */
 
-/* The font code of one Unicode code point. */
-typedef struct glyphpak_code_pair {
-    uint32_t code_point;
-    uint8_t code;
-} glyphpak_code_pair;
-
-/* A code page: `count` pairs sorted by code point, each code point once. */
+/* Which font code each Unicode code point is. export-c writes one per font, holding only the
+ * characters the font draws:
+ *   - `count` code points, sorted ascending, each once: in `code_points` when all of them lie in
+ *     the Basic Multilingual Plane, else in `wide_code_points` (the other pointer is NULL);
+ *   - the code of code point i: codes[i], or first_code + i when `codes` is NULL (a font whose
+ *     mapped characters have consecutive codes in code-point order);
+ *   - a code point below `identity_below` (at most 128) that the map does not hold is its own
+ *     code, so that ASCII costs no entries. */
 typedef struct glyphpak_code_map {
-    const glyphpak_code_pair* pairs;
-    size_t count;
+    const uint16_t* code_points;
+    const uint32_t* wide_code_points;
+    const uint8_t* codes;
+    uint16_t count;
+    uint8_t first_code;
+    uint8_t identity_below;
 } glyphpak_code_map;
 
 /* What glyphpak_next_utf8 returns for a malformed sequence: no code point has this value. */
@@ -148,7 +153,8 @@ typedef struct glyphpak_code_map {
 uint32_t glyphpak_next_utf8(const char* text, size_t length, size_t* at);
 
 /* The font code (0 to 255) of a code point, or -1 when the map has none. A NULL map is Latin-1:
- * U+0000 to U+00FF are the codes 0 to 255. */
+ * U+0000 to U+00FF are the codes 0 to 255. A code past 255 (first_code + i of a map that does
+ * not hold) is none. */
 int glyphpak_map_code_point(const glyphpak_code_map* map, uint32_t code_point);
 
 /* glyphpak_text_width and glyphpak_draw_text on UTF-8 text: each character is its code point's

@@ -71,68 +71,71 @@ std::string array_body(std::span<const std::uint8_t> bytes, std::vector<c_array_
     return out;
 }
 
-// NAME_MAP_CP1251, NAME_MAP_ISO_8859_2: the code page's name in capitals, "-" as "_".
-std::string map_name(const std::string& id, const code_page& page) {
-    std::string name = id + "_MAP_";
-    for (const char* c = page.name; *c != '\0'; ++c) {
-        name += *c == '-' ? '_' : *c >= 'a' && *c <= 'z' ? static_cast<char>(*c - 'a' + 'A') : *c;
-    }
-    return name;
+// NAME_font_2_map: the map of one font, beside its own arrays.
+std::string map_name(const std::string& id, std::uint32_t index) {
+    return format_message("%s_font_%u_map", id.c_str(), index);
 }
 
-// Each code page that some font's codes stand for, once, latin1 left out (no map is needed).
-std::vector<const code_page*> code_pages_of(const std::vector<c_array_font>& fonts) {
-    std::vector<const code_page*> pages;
-    for (const c_array_font& font : fonts) {
-        if (font.encoding != nullptr && font.encoding != &latin1() &&
-            std::find(pages.begin(), pages.end(), font.encoding) == pages.end()) {
-            pages.push_back(font.encoding);
-        }
+// A C array of `type` holding `values`, eight to a line.
+template <typename Value>
+std::string c_array(const std::string& type, const std::string& name,
+                    const std::vector<Value>& values, const char* format) {
+    std::string out =
+        "static const " + type + " " + name + "[" + std::to_string(values.size()) + "] = {\n";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out += i % 8 == 0 ? "    " : " ";
+        out += format_message(format, static_cast<unsigned long>(values[i]));
+        out += i % 8 == 7 || i + 1 == values.size() ? "\n" : "";
     }
-    return pages;
+    return out + "};\n";
 }
 
-// The pairs sorted by code point, as the decoder's binary search needs them, four to a line.
-std::string code_map_text(const std::string& id, const code_page& page, bool split) {
-    struct pair {
-        std::uint32_t code_point;
-        std::uint32_t code;
-    };
-    std::vector<pair> pairs;
-    for (std::uint32_t code = 0; code < 256; ++code) {
-        const std::uint32_t code_point = page.code_point(code);
-        if (code_point != no_code_point) {
-            pairs.push_back({code_point, code});
+// The map's arrays and the map, sorted by code point as the decoder's binary search needs them.
+std::string code_map_text(const std::string& id, const c_array_font& font, bool split) {
+    const code_map_entries& map = *font.map;
+    const std::string name = map_name(id, font.index);
+    const std::string count = std::to_string(map.code_points.size());
+    std::string out = format_message(
+        "\n/* Font %u: the code of each character it draws, by code point, for the UTF-8 calls;\n"
+        " * a code point below %u that is not here is its own code. */\n",
+        font.index, map.identity_below);
+    std::string points = "NULL";
+    std::string wide_points = "NULL";
+    std::string codes = "NULL";
+    unsigned first_code = 0;
+    if (!map.code_points.empty()) {
+        if (map.wide()) {
+            wide_points = name + "_code_points";
+            out += c_array("uint32_t", wide_points, map.code_points, "0x%05lXu,");
+        } else {
+            points = name + "_code_points";
+            out += c_array("uint16_t", points, map.code_points, "0x%04lXu,");
+        }
+        if (map.consecutive()) {
+            first_code = map.codes.front();
+        } else {
+            codes = name + "_codes";
+            out += c_array("uint8_t", codes, map.codes, "0x%02lXu,");
         }
     }
-    std::sort(pairs.begin(), pairs.end(),
-              [](const pair& a, const pair& b) { return a.code_point < b.code_point; });
-    const std::string name = map_name(id, page);
-    const std::string count = std::to_string(pairs.size());
-    std::string out = format_message("\n/* %s: each character of the code page and its code, "
-                                     "sorted by code point, for glyphpak_draw_utf8. */\n",
-                                     page.name);
-    out += "static const glyphpak_code_pair " + name + "_PAIRS[" + count + "] = {\n";
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        out += i % 4 == 0 ? "    " : " ";
-        out += format_message("{0x%04Xu, 0x%02Xu},", pairs[i].code_point, pairs[i].code);
-        out += i % 4 == 3 || i + 1 == pairs.size() ? "\n" : "";
-    }
-    out += "};\n";
-    out += std::string(split ? "" : "static ") + "const glyphpak_code_map " + name + " = {" + name +
-           "_PAIRS, " + count + "u};\n";
+    out += std::string(split ? "" : "static ") + "const glyphpak_code_map " + name + " = {" +
+           points + ", " + wide_points + ", " + codes + ", " + count + "u, " +
+           std::to_string(first_code) + "u, " + std::to_string(map.identity_below) + "u};\n";
     return out;
+}
+
+bool has_map_object(const c_array_font& font) {
+    return font.map && !font.map->latin1;
 }
 
 std::string font_maps(const std::string& id, const std::vector<c_array_font>& fonts) {
     std::string out;
     for (const c_array_font& font : fonts) {
-        if (font.encoding == nullptr) {
+        if (!font.map) {
             continue;
         }
-        const std::string map = font.encoding == &latin1()
-                                    ? std::string("((const glyphpak_code_map *)0)")
-                                    : "(&" + map_name(id, *font.encoding) + ")";
+        const std::string map = has_map_object(font) ? "(&" + map_name(id, font.index) + ")"
+                                                     : "((const glyphpak_code_map *)0)";
         out += format_message("#define %s_FONT_%u_MAP %s\n", id.c_str(), font.index, map.c_str());
     }
     return out.empty() ? out : "\n" + out;
@@ -196,10 +199,8 @@ c_array_files c_array_output(const c_array_request& request, std::span<const std
     const std::string length = std::to_string(bytes.size());
     const std::string& id = request.name;
     const bool split = !request.header_name.empty();
-    const std::vector<const code_page*> pages = code_pages_of(request.fonts);
-    const bool maps =
-        std::any_of(request.fonts.begin(), request.fonts.end(),
-                    [](const c_array_font& font) { return font.encoding != nullptr; });
+    const bool maps = std::any_of(request.fonts.begin(), request.fonts.end(),
+                                  [](const c_array_font& font) { return font.map.has_value(); });
     const std::string title = "/* " + request.what + " (" + length + " bytes) as a C array";
     c_array_files files;
     std::string& out = files.header;
@@ -221,13 +222,17 @@ c_array_files c_array_output(const c_array_request& request, std::span<const std
     std::string array = "const uint8_t " + id + "[" + (split ? id + "_LENGTH" : length) +
                         "] = {\n" + array_body(bytes, std::move(marks)) + "};\n";
     std::string map_text;
-    for (const code_page* page : pages) {
-        map_text += code_map_text(id, *page, split);
+    for (const c_array_font& font : request.fonts) {
+        if (has_map_object(font)) {
+            map_text += code_map_text(id, font, split);
+        }
     }
     if (split) {
         out += "extern const uint8_t " + id + "[" + id + "_LENGTH];\n";
-        for (const code_page* page : pages) {
-            out += "extern const glyphpak_code_map " + map_name(id, *page) + ";\n";
+        for (const c_array_font& font : request.fonts) {
+            if (has_map_object(font)) {
+                out += "extern const glyphpak_code_map " + map_name(id, font.index) + ";\n";
+            }
         }
         files.source = title + ", written by glyphpak-tool export-c. */\n#include \"" +
                        request.header_name + "\"\n\n" + array + map_text;

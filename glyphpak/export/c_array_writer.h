@@ -7,7 +7,7 @@
 // files, the array written once into a source file of its own.
 #pragma once
 
-#include "glyphpak/encoding/code_pages.h"
+#include "glyphpak/export/code_map.h"
 #include "glyphpak/reader/package_reader.h"
 
 #include <cstddef>
@@ -36,12 +36,12 @@ std::string c_array_header(std::string_view what, std::string_view name,
                            std::span<const std::uint8_t> bytes, std::vector<c_array_mark> marks);
 
 // What is written beside the array for one font it holds: NAME_FONT_<index>_ASCENT, the rows from
-// the cell's top to the baseline, and NAME_FONT_<index>_MAP, the code map of its code page (a
-// null pointer for latin1, whose codes are their code points).
+// the cell's top to the baseline, and NAME_FONT_<index>_MAP, the font's code map (a null pointer
+// when every code it draws is its own code point, as in Latin-1).
 struct c_array_font {
     std::uint32_t index = 0;
     std::optional<std::uint32_t> ascent;
-    const code_page* encoding = nullptr; // none: no map
+    std::optional<code_map_entries> map; // none: no map
 };
 
 struct c_array_request {

@@ -97,10 +97,9 @@ enum { DIGITS, LOWER, ICONS, BIG, LARGE, FONT_COUNT };
 static glyphpak_font fonts[FONT_COUNT];
 
 /* Arrows to the icon font's codes 1 to 8, sorted by code point. */
-static const glyphpak_code_pair arrow_pairs[] = {
-    {0x2190, 1}, {0x2191, 2}, {0x2192, 4}, {0x2193, 7}, {0x2194, 8},
-};
-static const glyphpak_code_map arrows = {arrow_pairs, sizeof arrow_pairs / sizeof arrow_pairs[0]};
+static const uint16_t arrow_points[] = {0x2190, 0x2191, 0x2192, 0x2193, 0x2194};
+static const uint8_t arrow_codes[] = {1, 2, 4, 7, 8};
+static const glyphpak_code_map arrows = {arrow_points, NULL, arrow_codes, 5, 0, 0};
 
 static int open_fonts(void) {
     glyphpak_package package;

@@ -636,28 +636,74 @@ static void test_utf8(void) {
     }
 }
 
-/* Part of a code page: 0xA8 is U+0401, 0xB8 U+0451, 0xB9 U+2116 (the numero sign). */
-static const glyphpak_code_pair cyrillic_pairs[] = {
-    {0x41, 0x41}, {0xB0, 0xB0}, {0x401, 0xA8}, {0x451, 0xB8}, {0x2116, 0xB9},
-};
-static const glyphpak_code_map cyrillic = {cyrillic_pairs, 5};
+/* Part of a code page with its codes: 0xA8 is U+0401, 0xB8 U+0451, 0xB9 U+2116 (the numero
+ * sign); ASCII is its own code. */
+static const uint16_t cyrillic_points[] = {0xB0, 0x401, 0x451, 0x2116};
+static const uint8_t cyrillic_codes[] = {0xB0, 0xA8, 0xB8, 0xB9};
+static const glyphpak_code_map cyrillic = {cyrillic_points, NULL, cyrillic_codes, 4, 0, 128};
+/* Dense codes: the degree sign and two letters at 127 to 129, ASCII below 127 its own code. */
+static const uint16_t dense_points[] = {0xB0, 0xC4, 0xD6};
+static const glyphpak_code_map dense = {dense_points, NULL, NULL, 3, 127, 127};
+/* Code points past the Basic Multilingual Plane; nothing is its own code. */
+static const uint32_t wide_points[] = {0x41, 0x2190, 0x1F600};
+static const glyphpak_code_map wide = {NULL, wide_points, NULL, 3, 200, 0};
+/* Codes past 255 are none. */
+static const uint16_t past_points[] = {0x100, 0x101};
+static const glyphpak_code_map past = {past_points, NULL, NULL, 2, 255, 0};
+static const glyphpak_code_map no_pairs = {NULL, NULL, NULL, 0, 0, 0};
+static const glyphpak_code_map ascii_only = {NULL, NULL, NULL, 0, 0, 128};
+/* identity_below is at most 128: a larger value still maps no code point from 128 up. */
+static const glyphpak_code_map too_high = {NULL, NULL, NULL, 0, 0, 200};
 
 static void test_code_maps(void) {
-    static const glyphpak_code_map empty = {NULL, 0};
-    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0x41), 0x41);   /* the first */
-    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0x401), 0xA8);  /* the middle */
-    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0x2116), 0xB9); /* the last */
-    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0x40), -1);     /* before the first */
-    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0x402), -1);    /* between two */
-    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0x2117), -1);   /* past the last */
-    CHECK_EQ(glyphpak_map_code_point(&cyrillic, 0xA8), -1);     /* a code is not a code point */
-    CHECK_EQ(glyphpak_map_code_point(&cyrillic, GLYPHPAK_NOT_UTF8), -1);
-    CHECK_EQ(glyphpak_map_code_point(&empty, 0x41), -1);
-    /* No map: Latin-1. */
-    CHECK_EQ(glyphpak_map_code_point(NULL, 0), 0);
-    CHECK_EQ(glyphpak_map_code_point(NULL, 0xFF), 0xFF);
-    CHECK_EQ(glyphpak_map_code_point(NULL, 0x100), -1);
-    CHECK_EQ(glyphpak_map_code_point(NULL, GLYPHPAK_NOT_UTF8), -1);
+    static const struct {
+        const char* what;
+        const glyphpak_code_map* map;
+        uint32_t code_point;
+        int code;
+    } cases[] = {
+        {"the first", &cyrillic, 0xB0, 0xB0},
+        {"the middle", &cyrillic, 0x401, 0xA8},
+        {"the last", &cyrillic, 0x2116, 0xB9},
+        {"ASCII, its own code", &cyrillic, 0x41, 0x41},
+        {"the last ASCII", &cyrillic, 0x7F, 0x7F},
+        {"the first past ASCII, not held", &cyrillic, 0x80, -1},
+        {"between two", &cyrillic, 0x402, -1},
+        {"past the last", &cyrillic, 0x2117, -1},
+        {"a code is not a code point", &cyrillic, 0xA8, -1},
+        {"malformed UTF-8", &cyrillic, GLYPHPAK_NOT_UTF8, -1},
+        {"dense: the first", &dense, 0xB0, 127},
+        {"dense: the second", &dense, 0xC4, 128},
+        {"dense: the last", &dense, 0xD6, 129},
+        {"dense: below identity_below", &dense, 0x7E, 0x7E},
+        {"dense: code 127 is another character", &dense, 0x7F, -1},
+        {"dense: not held", &dense, 0xC5, -1},
+        {"wide: the first", &wide, 0x41, 200},
+        {"wide: past the plane", &wide, 0x1F600, 202},
+        {"wide: nothing is its own code", &wide, 0x42, -1},
+        {"wide: the plane's last", &wide, 0xFFFF, -1},
+        {"a code of 255", &past, 0x100, 255},
+        {"a code of 256", &past, 0x101, -1},
+        {"no pairs", &no_pairs, 0x41, -1},
+        {"no pairs: code point 0", &no_pairs, 0, -1},
+        {"ASCII only", &ascii_only, 0, 0},
+        {"ASCII only: 127", &ascii_only, 0x7F, 0x7F},
+        {"ASCII only: 128", &ascii_only, 0x80, -1},
+        {"identity_below past 128", &too_high, 0x80, -1},
+        {"no map: 0", NULL, 0, 0},
+        {"no map: Latin-1's last", NULL, 0xFF, 0xFF},
+        {"no map: past Latin-1", NULL, 0x100, -1},
+        {"no map: malformed UTF-8", NULL, GLYPHPAK_NOT_UTF8, -1},
+    };
+    size_t i;
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        int code = glyphpak_map_code_point(cases[i].map, cases[i].code_point);
+        if (code != cases[i].code) {
+            printf("%s:%d: code map, %s: U+%04lX gives %d, expected %d\n", __FILE__, __LINE__,
+                   cases[i].what, (unsigned long)cases[i].code_point, code, cases[i].code);
+            ++failures;
+        }
+    }
 }
 
 /* A block drawing the codes 0xB0 and 0xB8, each a full 2 x 2 square, monospaced 3 wide. */

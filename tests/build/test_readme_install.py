@@ -15,6 +15,7 @@ from glyphpak_run import PLATFORM, SOURCE_DIR
 from test_install import INSTALLED, files_under
 
 VERSION = os.environ.get("GLYPHPAK_VERSION", "")
+TOOL = os.environ.get("GLYPHPAK_TOOL", "")
 # The TrueType font of the README's quick starts (Debian's fonts-dejavu-core).
 QUICK_START_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 LEFT_OUT = shutil.ignore_patterns("*.pak", "glyphpak.LOG", "__pycache__")
@@ -55,6 +56,12 @@ def script(block):
     return "set -e\n" + "\n".join(block)
 
 
+def help_text(tool):
+    done = subprocess.run([tool, "--help"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          timeout=60)
+    return done.returncode, done.stdout.decode(errors="replace")
+
+
 def run(command, cwd, env):
     done = subprocess.run(command, cwd=cwd, shell=True, env=env, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, timeout=1500)
@@ -87,6 +94,10 @@ class ReadmeCommandsInTheirOrder(unittest.TestCase):
         status, output = run(quick_start[0], self.source, self.env)
         self.assertEqual(status, 0, output[-3000:])
         self.assertIn("exit status: 0; examples/example.pak is 1854 bytes", output)
+        # The demo's glyphpak-tool has every subcommand that the tool under test has, built from
+        # the same libraries of this machine.
+        demo_tool = os.path.join(self.source, "build", "release", "tools", "glyphpak-tool")
+        self.assertEqual(help_text(demo_tool), help_text(TOOL))
         if os.path.exists(QUICK_START_FONT):
             self.host_quick_start()
             self.firmware_quick_start()
@@ -94,6 +105,11 @@ class ReadmeCommandsInTheirOrder(unittest.TestCase):
         status, output = run(install[0].replace("/usr/local", self.stage), self.source, self.env)
         self.assertEqual(status, 0, output[-3000:])
         self.assertEqual(files_under(self.stage), INSTALLED)
+        # ... and the install is that program.
+        with open(demo_tool, "rb") as built, open(os.path.join(self.stage, "bin", "glyphpak-tool"),
+                                                  "rb") as installed:
+            self.assertTrue(built.read() == installed.read(),
+                            "the installed glyphpak-tool differs from the one the demo built")
 
         if shutil.which("dpkg-shlibdeps") is None:
             self.skipTest("dpkg-dev is missing, which CPack's .deb needs")

@@ -47,6 +47,13 @@ DIGIT = """; Source: hand-drawn, 4 px
 """
 
 
+def dot_font(codes, encoding):
+    """A definition drawing each code as one ink pixel, recorded in `encoding`."""
+    text = "; Encoding: %s\n; First char: %d\n; Last char: %d\n; Type: monospaced\n" \
+           "; Max width: 1\n; Height: 1\n" % (encoding, codes[0], codes[-1])
+    return text + "".join("%d\n#\n" % code for code in codes)
+
+
 def array_bytes(text, name):
     """The bytes of `name`'s array in C source, read from its 0x.. items."""
     body = re.search(r"uint8_t %s\[[^\]]*\] = \{(.*?)\};" % name, text, re.S).group(1)
@@ -212,39 +219,65 @@ int main(void) {
         self.assertIn("#define f_FONT_2_ASCENT 3u\n", header)
         self.assertNotIn("f_FONT_1_ASCENT", header)
         self.assertIn('#include "glyphpak_font.h"\n', header)
-        self.assertIn("#define f_FONT_2_MAP (&f_MAP_CP1251)\n", header)
+        # The digit's code is its own code point in cp1251 too: no map is needed.
+        self.assertIn("#define f_FONT_2_MAP ((const glyphpak_code_map *)0)\n", header)
         self.assertNotIn("f_FONT_1_MAP", header)
-        # Every character of cp1251 and its code, sorted by code point, as Python's codec has it.
-        expected = []
-        for code in range(256):
-            try:
-                expected.append((ord(bytes([code]).decode("cp1251")), code))
-            except UnicodeDecodeError:
-                pass
-        expected.sort()
-        pairs = re.search(r"glyphpak_code_pair f_MAP_CP1251_PAIRS\[(\d+)\] = \{(.*?)\};", header,
-                          re.S)
-        self.assertEqual(int(pairs.group(1)), len(expected))
-        self.assertEqual([(int(a, 16), int(b, 16)) for a, b in
-                          re.findall(r"\{0x([0-9A-F]+)u, 0x([0-9A-F]+)u\}", pairs.group(2))],
-                         expected)
-        self.assertIn("static const glyphpak_code_map f_MAP_CP1251 = {f_MAP_CP1251_PAIRS, %du};"
-                      % len(expected), header)
+        self.assertNotIn("f_font_2_map", header)
         # --encoding names the code page of every font; latin1 needs no map.
         run = self.tool("export-c", "--list", "fonts.lst", "--name", "f", "--encoding", "latin1")
         self.assertEqual(run.status, 0, run.stderr)
         header = run.stdout.decode("latin-1")
         self.assertIn("#define f_FONT_1_MAP ((const glyphpak_code_map *)0)", header)
         self.assertIn("#define f_FONT_2_MAP ((const glyphpak_code_map *)0)", header)
-        self.assertNotIn("glyphpak_code_pair", header)
+        self.assertNotIn("glyphpak_code_map f_", header)
         # A package has no definitions: --encoding alone gives the maps.
         self.assertEqual(self.run_program("fonts.lst", "f.pak").status, 0)
         run = self.tool("export-c", "f.pak", "--font", 2, "--name", "g", "--encoding", "koi8-r")
         self.assertEqual(run.status, 0, run.stderr)
         header = run.stdout.decode("latin-1")
-        self.assertIn("#define g_FONT_2_MAP (&g_MAP_KOI8_R)", header)
+        self.assertIn("#define g_FONT_2_MAP ((const glyphpak_code_map *)0)", header)
         self.assertNotIn("g_FONT_1_MAP", header)
         self.assertNotIn("ASCENT", header)
+
+    def test_a_code_map_holds_the_drawn_characters_only(self):
+        # (encoding, codes drawn, the map's lines as worked out from the code page's table)
+        cases = [
+            # ASCII is its own code; the degree sign (B0 is U+00B0) needs its entry above 127;
+            # A8 is U+0401, C0 U+0410, C1 U+0411: codes out of code-point order, so an array.
+            ("cp1251", [0x41, 0xA8, 0xB0, 0xC0, 0xC1], [
+                "static const uint16_t f_font_1_map_code_points[4] = {",
+                "    0x00B0u, 0x0401u, 0x0410u, 0x0411u,",
+                "};",
+                "static const uint8_t f_font_1_map_codes[4] = {",
+                "    0xB0u, 0xA8u, 0xC0u, 0xC1u,",
+                "};",
+                "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
+                "f_font_1_map_codes, 4u, 0u, 128u};"]),
+            # Consecutive codes in code-point order: the codes are first_code + i.
+            ("cp1251", [0x30, 0xC0, 0xC1, 0xC2], [
+                "static const uint16_t f_font_1_map_code_points[3] = {",
+                "    0x0410u, 0x0411u, 0x0412u,",
+                "};",
+                "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
+                "NULL, 3u, 192u, 128u};"]),
+        ]
+        for encoding, codes, lines in cases:
+            with self.subTest(encoding=encoding, codes=codes):
+                self.write("font.txt", dot_font(codes, encoding))
+                self.write("fonts.lst", "1 font.txt\n")
+                run = self.tool("export-c", "--list", "fonts.lst", "--name", "f")
+                self.assertEqual(run.status, 0, run.stderr)
+                header = run.stdout.decode("latin-1").splitlines()
+                start = header.index(lines[0])
+                self.assertEqual(header[start:start + len(lines)], lines)
+                self.assertIn("#define f_FONT_1_MAP (&f_font_1_map)", header)
+        # Split into a source file, the header declares the map.
+        self.write("font.txt", dot_font(cases[0][1], "cp1251"))
+        run = self.tool("export-c", "--list", "fonts.lst", "--name", "f", "-o", "f.h",
+                        "--source", "f.c")
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertIn("extern const glyphpak_code_map f_font_1_map;\n", self.read_text("f.h"))
+        self.assertIn("\nconst glyphpak_code_map f_font_1_map = {", self.read_text("f.c"))
 
     def test_the_code_map_draws_utf8_through_the_decoder(self):
         if self.cc is None:

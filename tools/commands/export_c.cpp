@@ -7,10 +7,11 @@
 #include "glyphpak/export/c_array_writer.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
-#include "tools/list_compile.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
+#include "tools/list_compile.h"
 
+#include <bitset>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -73,6 +74,15 @@ bool font_code_page(const export_options& options, const font_metadata& metadata
     return true;
 }
 
+// The codes a font draws.
+std::bitset<256> drawn_codes(const font_view& view) {
+    std::bitset<256> drawn;
+    for (std::uint32_t code = view.first(); code <= view.last(); ++code) {
+        drawn.set(code, view.glyph_offset(code) != 0);
+    }
+    return drawn;
+}
+
 bool describe_fonts(const export_options& options, const listed_package& input,
                     const package_contents& package, std::vector<c_array_font>& fonts) {
     for (const package_font& font : package.fonts) {
@@ -80,11 +90,15 @@ bool describe_fonts(const export_options& options, const listed_package& input,
             continue;
         }
         const font_metadata& metadata = input.metadata[font.index];
-        c_array_font described{font.index, metadata.ascent, nullptr};
-        if (!font_code_page(options, metadata, described.encoding)) {
+        c_array_font described{font.index, metadata.ascent, std::nullopt};
+        const code_page* page = nullptr;
+        if (!font_code_page(options, metadata, page)) {
             return false;
         }
-        if (described.ascent || described.encoding != nullptr) {
+        if (page != nullptr) {
+            described.map = drawn_code_map(*page->table, drawn_codes(font.view()));
+        }
+        if (described.ascent || described.map) {
             fonts.push_back(described);
         }
     }
