@@ -260,6 +260,14 @@ int main(void) {
                 "};",
                 "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
                 "NULL, 3u, 192u, 128u};"]),
+            # Codes import --map put icons at (U+E000 and U+E001 at 128 and 129, not latin1's
+            # U+0080 and U+0081); "A" stays its own code.
+            ("latin1, 128-129=U+E000-U+E001", [0x41, 0x80, 0x81], [
+                "static const uint16_t f_font_1_map_code_points[2] = {",
+                "    0xE000u, 0xE001u,",
+                "};",
+                "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
+                "NULL, 2u, 128u, 128u};"]),
         ]
         for encoding, codes, lines in cases:
             with self.subTest(encoding=encoding, codes=codes):

@@ -5,9 +5,13 @@ baseline; a code that two sources draw, with and without --first-wins; what the 
 records of the mapped codes; and the command lines that are refused."""
 
 import os
+import shutil
+import subprocess
+import unittest
 
+from glyphpak_run import PLATFORM, SOURCE_DIR
 from test_import_fonts import DEJAVU, ImportCase, bdf_font, expected_font
-from tool_run import freetype_available, freetype_reference
+from tool_run import freetype_available, freetype_reference, run_tool
 
 SANS = DEJAVU + "/DejaVuSans.ttf"
 
@@ -86,6 +90,45 @@ class Sources(ImportCase):
             "; Ascent: %d" % ascent,
         ])
         self.assertEqual(run.error_lines(), [])
+
+    @unittest.skipIf(PLATFORM == "windows", "the firmware is built with the host's compiler")
+    def test_the_firmware_draws_a_mapped_icon_from_its_code_point(self):
+        cc = shutil.which("cc") or shutil.which("gcc")
+        if cc is None:
+            self.skipTest("no C compiler (cc)")
+        _, text = self.imported("--font", SANS, "--size", 12, "--range", "65-66",
+                                "--font", "icons.bdf", "--map", "U+E000-U+E002:128")
+        self.write("fonts.lst", "1 merged.txt\n")
+        run = run_tool(["export-c", "--list", "fonts.lst", "--name", "ui", "-o", "ui.h",
+                        "--source", "ui.c"], self.cwd)
+        self.assertEqual(run.status, 0, run.stderr)
+        # U+E001 in UTF-8 is EE 80 81; the decoder calls plot for each ink pixel.
+        self.write("main.c", """#include <stdio.h>
+#include "ui.h"
+static void plot(void *context, int x, int y) { (void)context; printf("%d,%d ", x, y); }
+int main(void) {
+    glyphpak_package package;
+    glyphpak_font font;
+    if (glyphpak_open(&package, ui, ui_LENGTH) != 0) return 3;
+    if (glyphpak_find_font(&package, 1, &font) != 0) return 4;
+    glyphpak_draw_utf8(&font, "\\xEE\\x80\\x81", 3, 0, 0, 0, ui_FONT_1_MAP, plot, NULL);
+    return 0;
+}
+""")
+        runtime = os.path.join(SOURCE_DIR, "runtime")
+        exe = os.path.join(self.cwd, "draw")
+        subprocess.run([cc, "-std=c99", "-Wall", "-Werror", "-I", runtime, "-o", exe, "main.c",
+                        "ui.c", os.path.join(runtime, "glyphpak_font.c")],
+                       cwd=self.cwd, check=True, timeout=120)
+        drawn = subprocess.run([exe], capture_output=True, timeout=60, check=True).stdout.split()
+        _, glyphs, _ = expected_font(merged_reference(
+            freetype_reference(SANS, 65, 66, 12),
+            freetype_reference(os.path.join(self.cwd, "icons.bdf"), 128, 130, 0,
+                               {128: 0xE000, 129: 0xE001, 130: 0xE002})), 65)
+        expected = ["%d,%d" % (x, y) for y, row in enumerate(glyphs[129])
+                    for x, ink in enumerate(row) if ink]
+        self.assertTrue(expected)
+        self.assertEqual([p.decode() for p in drawn], expected)
 
     def test_a_code_two_sources_draw(self):
         # The text font's 65 to 70 and the icon font's 65: refused, or the first one's taken.
@@ -184,6 +227,4 @@ class Sources(ImportCase):
 
 
 if __name__ == "__main__":
-    import unittest
-
     unittest.main()

@@ -96,7 +96,12 @@ bool describe_fonts(const export_options& options, const listed_package& input,
             return false;
         }
         if (page != nullptr) {
-            described.map = drawn_code_map(*page->table, drawn_codes(font.view()));
+            // Codes import --map gave other characters stand for those, whatever the page.
+            code_page_table code_points = *page->table;
+            for (const code_point_override& mapped : metadata.code_points) {
+                code_points[mapped.code] = mapped.code_point;
+            }
+            described.map = drawn_code_map(code_points, drawn_codes(font.view()));
         }
         if (described.ascent || described.map) {
             fonts.push_back(described);
