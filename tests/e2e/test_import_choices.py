@@ -306,7 +306,8 @@ class Options(ImportCase):
             (["--first", "65"], "--first and --last go together"),
             # Not UTF-8: the bytes C3 28 reach the program as they are.
             (["--symbols", os.fsdecode(b"\xc3(")], "--symbols: byte 0: not UTF-8"),
-            ([], "no codes chosen: give --first and --last, --range, --symbols or --symbols-file"),
+            ([], "no codes chosen: give --first and --last, --range, --symbols, --symbols-file "
+                 "or --map"),
             (["--symbols-file", "missing.txt"], None),
         )
         for args, message in cases:
