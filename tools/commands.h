@@ -3,8 +3,6 @@
 
 #include "tools/tool_command.h"
 
-#include <optional>
-
 namespace glyphpak::tool {
 
 command_run setup_import(CLI::App& command);
@@ -19,9 +17,5 @@ command_run setup_export_c(CLI::App& command);
 command_run setup_lint(CLI::App& command);
 command_run setup_edit(CLI::App& command);
 command_run setup_diff(CLI::App& command);
-
-// Runs the subcommand named by argv[1] in another program when this build keeps it there (the
-// editor), and returns the exit status when that cannot be done; nothing when it runs here.
-std::optional<int> run_elsewhere(int argc, char** argv);
 
 } // namespace glyphpak::tool

@@ -42,9 +42,6 @@ int main(int argc, char** argv) {
     using namespace glyphpak::tool;
     // An output past a file-size limit fails with its message, as any failed write does.
     glyphpak::platform::ignore_file_size_limit_signal();
-    if (const std::optional<int> status = run_elsewhere(argc, argv)) {
-        return *status;
-    }
     CLI::App app{"Reads, checks, draws and converts glyphpak font packages.", "glyphpak-tool"};
     app.set_version_flag("--version", "glyphpak-tool " GLYPHPAK_VERSION);
     app.require_subcommand(1, 1);

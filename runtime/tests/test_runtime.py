@@ -17,7 +17,7 @@ import unittest
 from glyphpak_run import SOURCE_DIR, GlyphpakTestCase
 
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e"))
-import test_console_fonts as console  # noqa: E402
+import test_glyphpak_console_fonts as console  # noqa: E402
 
 PAKROWS = os.environ.get("GLYPHPAK_PAKROWS", "")
 TEXTROWS = os.environ.get("GLYPHPAK_TEXTROWS", "")

@@ -17,7 +17,7 @@ import zipfile
 
 from glyphpak_run import PLATFORM, SOURCE_DIR, program_path, run_glyphpak
 from messages import summary
-from test_import_fonts import TINY_DEFINITION, TINY_GLYPHS, bdf_font
+from test_import import TINY_DEFINITION, TINY_GLYPHS, bdf_font
 
 BINARY_DIR = os.environ.get("GLYPHPAK_BINARY_DIR", "")
 VERSION = os.environ.get("GLYPHPAK_VERSION", "")
@@ -51,12 +51,18 @@ PROGRAMS = {"bin/glyphpak" + EXE, "bin/glyphpak-tool" + EXE}
 TEXT_PAGES = WINDOWS and os.path.exists(os.path.join(BINARY_DIR, "man", "glyphpak.1.txt"))
 if TEXT_PAGES:
     INSTALLED |= {"share/doc/glyphpak/glyphpak.1.txt", "share/doc/glyphpak/glyphpak-tool.1.txt"}
-# Where the editor is built, it is a program of its own that glyphpak-tool runs for `edit`.
-EDITOR = "bin/glyphpak-tool-edit"
-HAS_EDITOR = os.path.exists(os.path.join(BINARY_DIR, "tools", "glyphpak-tool-edit"))
-if HAS_EDITOR:
-    INSTALLED.add(EDITOR)
-    PROGRAMS.add(EDITOR)
+
+
+def built_with_editor():
+    """Whether the built glyphpak-tool runs `edit` itself (the editor is part of the program)."""
+    tool = os.path.join(BINARY_DIR, "tools", "glyphpak-tool" + EXE)
+    if not BINARY_DIR or not os.path.exists(tool):
+        return False
+    done = run_glyphpak(["edit", "--help"], os.getcwd(), program=tool)
+    return done.status == 0 and b"not available in this build" not in done.stdout + done.stderr
+
+
+HAS_EDITOR = built_with_editor()
 
 TOOL_SUBCOMMANDS = ["info", "check", "show", "extract", "export-c", "lint", "render", "specimen",
                     "import", "export-bdf", "edit", "diff"]
@@ -191,24 +197,18 @@ class StagingInstall(InstallTestCase):
         self.assertEqual(run.stdout.replace(b"\r", b""), b"glyphpak-tool %s\n" % VERSION.encode())
 
     @unittest.skipUnless(HAS_EDITOR, "this build has no editor")
-    def test_the_installed_tool_runs_the_installed_editor(self):
+    def test_the_installed_tool_alone_holds_the_editor(self):
+        # One program: a copy of the installed tool in a folder of its own still edits.
+        alone = os.path.join(self.tmp, "alone")
+        os.mkdir(alone)
+        shutil.copy(os.path.join(self.prefix, "bin", "glyphpak-tool" + EXE), alone)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.prefix, "bin"))),
+                         sorted(os.path.basename(p) for p in PROGRAMS))
         run = run_glyphpak(["edit", "--help"], self.tmp,
-                           program=os.path.join(self.prefix, "bin", "glyphpak-tool"))
+                           program=os.path.join(alone, "glyphpak-tool" + EXE))
         self.assertEqual(run.status, 0, run.stderr)
         self.assertIn(b"Usage: glyphpak-tool edit", run.stdout)
         self.assertIn(b"--port", run.stdout)
-
-    @unittest.skipUnless(HAS_EDITOR, "this build has no editor")
-    def test_the_tool_without_the_editor_beside_it_says_so(self):
-        alone = os.path.join(self.tmp, "alone")
-        os.mkdir(alone)
-        shutil.copy(os.path.join(self.prefix, "bin", "glyphpak-tool"), alone)
-        run = run_glyphpak(["edit", "list.txt"], self.tmp,
-                           program=os.path.join(alone, "glyphpak-tool"))
-        self.assertEqual(run.status, 2)
-        self.assertEqual(run.stdout, b"")
-        self.assertEqual(run.stderr.decode(), "glyphpak-tool edit: cannot run %s: No such file or "
-                         "directory\n" % os.path.join(os.path.realpath(alone), "glyphpak-tool-edit"))
 
     @unittest.skipIf(WINDOWS, "man-db reads the Debian pages")
     @unittest.skipUnless(shutil.which("man") and shutil.which("lexgrog"), "man-db is not installed")

@@ -7,8 +7,8 @@ import os
 import unittest
 
 from glyphpak_run import SOURCE_DIR, GlyphpakTestCase, program_path
-from test_import_fonts import DEJAVU, DPI75, MISC, TINY_DEFINITION, expected_font, import_built
-from test_package_decode import decode_block, decode_package
+from test_import import DEJAVU, DPI75, MISC, TINY_DEFINITION, expected_font, import_built
+from test_glyphpak_generated_fonts import decode_block, decode_package
 from tool_run import freetype_available, freetype_reference, run_tool
 
 # The worked example's definition (height 6; codes 65, 66 and 67 drawn 3, 3 and 2 wide) with

@@ -11,8 +11,8 @@ import sys
 import unittest
 
 from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase
-from test_import_fonts import DEJAVU, MISC, ImportCase, expected_font
-from test_package_decode import decode_block, decode_package
+from test_import import DEJAVU, MISC, ImportCase, expected_font
+from test_glyphpak_generated_fonts import decode_block, decode_package
 from tool_run import freetype_available, freetype_reference
 
 CONSOLE_FONTS = "/usr/share/consolefonts"

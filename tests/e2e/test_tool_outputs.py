@@ -8,8 +8,8 @@ import stat
 import unittest
 
 from glyphpak_run import PLATFORM, GlyphpakTestCase
-from test_import_fonts import TINY_GLYPHS, bdf_font, import_built
-from test_tool_package import TWO_FONTS
+from test_import import TINY_GLYPHS, bdf_font, import_built
+from test_info import TWO_FONTS
 from tool_run import run_tool
 
 WINDOWS = PLATFORM == "windows"

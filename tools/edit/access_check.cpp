@@ -1,6 +1,6 @@
 #include "tools/edit/access_check.h"
 
-#include "glyphpak/platform/editor_platform.h"
+#include "tools/edit/editor_platform.h"
 
 #include <cctype>
 
@@ -37,7 +37,7 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 
 std::string make_token() {
     unsigned char random[token_bytes];
-    if (!platform::secure_random_bytes(random, sizeof random)) {
+    if (!secure_random_bytes(random, sizeof random)) {
         return {};
     }
     static const char digits[] = "0123456789abcdef";

@@ -1,9 +1,10 @@
 #include "tools/edit/editor_server.h"
 
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/platform/editor_platform.h"
 #include "tools/edit/access_check.h"
+#include "tools/edit/editor_platform.h"
 #include "tools/edit/editor_session.h"
+#include "tools/edit/guarded_server.h"
 #include "tools/edit/page_assets.h"
 #include "tools/tool_command.h"
 
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <httplib.h>
 #include <thread>
 
 namespace glyphpak::edit {
@@ -26,6 +26,9 @@ constexpr auto stop_poll = std::chrono::milliseconds(50);
 constexpr auto stop_grace = std::chrono::seconds(3);
 // A stop waits for the connections a browser keeps open; one idle second ends them.
 constexpr time_t keep_alive_seconds = 1;
+// Each request head must arrive within this time, and this many connections may wait at once
+// without having shown the token; the oldest of them is dropped for a new one.
+constexpr guard_limits connection_limits{std::chrono::seconds(5), 16};
 
 struct server_identity {
     std::string token;
@@ -91,7 +94,8 @@ bool from_own_page(const httplib::Request& req, token_carrier carrier, int port)
 
 // Runs before any route: the Host check for every request, the token for all but the icon.
 httplib::Server::HandlerResponse check_access(const httplib::Request& req, httplib::Response& res,
-                                              const server_identity& identity) {
+                                              const server_identity& identity,
+                                              guarded_server& server) {
     set_common_headers(res);
     if (!is_own_host(req.get_header_value("Host"), identity.port)) {
         refuse(res, 403,
@@ -104,6 +108,7 @@ httplib::Server::HandlerResponse check_access(const httplib::Request& req, httpl
     }
     const token_carrier carrier = carries_token(req, identity);
     if (carrier != token_carrier::none) {
+        server.trust_current_connection();
         if (is_api(req) && !from_own_page(req, carrier, identity.port)) {
             refuse(res, 403, "This editor answers API requests only from its own page.");
             return httplib::Server::HandlerResponse::Handled;
@@ -220,12 +225,12 @@ void add_routes(httplib::Server& server, editor_session& session) {
                });
 }
 
-void configure(httplib::Server& server, editor_session& session, const server_identity& identity) {
+void configure(guarded_server& server, editor_session& session, const server_identity& identity) {
     server.set_payload_max_length(max_body);
     server.set_keep_alive_timeout(keep_alive_seconds);
     server.set_pre_routing_handler(
-        [&identity](const httplib::Request& req, httplib::Response& res) {
-            return check_access(req, res, identity);
+        [&identity, &server](const httplib::Request& req, httplib::Response& res) {
+            return check_access(req, res, identity, server);
         });
     // Every refusal has a sentence, also those the library answers itself (413, 404, 400).
     server.set_error_handler(
@@ -270,9 +275,9 @@ int run_editor(const server_options& options) {
         tool::say(command_name, "no random bytes for the access token");
         return tool::exit_usage;
     }
-    httplib::Server server;
+    guarded_server server(connection_limits);
     configure(server, session, identity);
-    platform::install_stop_handlers();
+    install_stop_handlers();
     identity.port = bind(server, options.port);
     if (identity.port <= 0) {
         tool::say(command_name,
@@ -284,13 +289,13 @@ int run_editor(const server_options& options) {
                             std::to_string(identity.port) + "/?token=" + identity.token;
     std::printf("Editing %s at %s\n", options.list_path.c_str(), url.c_str());
     std::fflush(stdout);
-    if (options.open_browser && !platform::open_browser(url)) {
+    if (options.open_browser && !open_browser(url)) {
         tool::say(command_name, "the browser could not be started; open the address above");
     }
 
     std::atomic<bool> listening_ended{false};
     std::thread watcher([&server, &listening_ended] {
-        while (!platform::stop_requested() && !listening_ended) {
+        while (!stop_requested() && !listening_ended) {
             std::this_thread::sleep_for(stop_poll);
         }
         // A stop asked for before the server's loop has begun would go unseen by that loop.
@@ -313,7 +318,7 @@ int run_editor(const server_options& options) {
     const bool listened = server.listen_after_bind();
     listening_ended = true;
     watcher.join();
-    if (!listened && !platform::stop_requested()) {
+    if (!listened && !stop_requested()) {
         tool::say(command_name, "the server stopped unexpectedly");
         return tool::exit_usage;
     }

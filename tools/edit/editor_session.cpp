@@ -4,10 +4,10 @@
 #include "glyphpak/definition/format.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/log/collecting_reporter.h"
-#include "glyphpak/platform/editor_platform.h"
 #include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
+#include "tools/edit/editor_platform.h"
 #include "tools/edit/font_lint.h"
 
 #include <charconv>
@@ -45,7 +45,7 @@ enum class read_outcome { read, not_regular, too_large, failed };
 read_outcome read_definition_file(const std::string& native_path, std::string& bytes,
                                   int& error_number) {
     bool not_regular = false;
-    const file_handle file{platform::open_regular_file(native_path, not_regular, error_number)};
+    const file_handle file{open_regular_file(native_path, not_regular, error_number)};
     if (!file) {
         return not_regular ? read_outcome::not_regular : read_outcome::failed;
     }

@@ -1,5 +1,5 @@
-// glyphpak-tool edit in a build without an HTTP server library (the Windows program): the
-// subcommand is listed, and says that this build cannot run it.
+// glyphpak-tool edit in a build without cpp-httplib's header: the subcommand is listed, and says
+// that this build cannot run it.
 #include "tools/commands.h"
 
 #include <cstdio>
@@ -10,14 +10,9 @@ command_run setup_edit(CLI::App& command) {
     command.description("not available in this build (built without cpp-httplib)");
     command.allow_extras();
     return [] {
-        say("edit", "not available in this build: glyphpak-tool was built without cpp-httplib, "
-                    "which Debian provides for Linux only");
+        say("edit", "not available in this build: glyphpak-tool was built without cpp-httplib");
         return exit_usage;
     };
-}
-
-std::optional<int> run_elsewhere(int, char**) {
-    return std::nullopt;
 }
 
 } // namespace glyphpak::tool

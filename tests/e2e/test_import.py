@@ -8,7 +8,7 @@ import os
 import unittest
 
 from glyphpak_run import PLATFORM, GlyphpakTestCase, program_path, run_glyphpak
-from test_package_decode import decode_block, decode_package
+from test_glyphpak_generated_fonts import decode_block, decode_package
 from tool_run import freetype_available, freetype_reference, run_tool
 
 LINUX_TOOL = os.environ.get("GLYPHPAK_LINUX_TOOL", "")

@@ -18,7 +18,7 @@ from messages import ENTRY_BANNER, EXIT_BANNER  # noqa: F401 (also offered from 
 PROGRAM = os.environ.get("GLYPHPAK", "")
 EMULATOR = shlex.split(os.environ.get("GLYPHPAK_EMULATOR", ""))
 PLATFORM = os.environ.get("GLYPHPAK_PLATFORM", "posix")
-SOURCE_DIR = os.environ.get("GLYPHPAK_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+SOURCE_DIR = os.environ.get("GLYPHPAK_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 
 # One log record. The message is matched lazily: it ends at the first place-of-call ending, so
 # that one match never runs over into the next record.

@@ -16,7 +16,7 @@ import edit_server
 from edit_server import Editor, copy_examples, editor_available
 from glyphpak_run import PLATFORM, GlyphpakTestCase, program_path
 from tool_run import run_tool
-import test_console_fonts
+import test_glyphpak_console_fonts
 
 NO_TOKEN = ("The request carries no valid access token; open the address that glyphpak-tool "
             "edit printed.")
@@ -258,6 +258,123 @@ class EditorSpecialFiles(GlyphpakTestCase):
                 stop.set()
                 sender.join()
                 trickle.close()
+
+
+# The editor's own limits on a connection: each request head within this time, and so many
+# connections at once that have not shown the token.
+HEAD_DEADLINE = 5
+UNTRUSTED_CONNECTIONS = 16
+
+
+def threads_and_sockets(pid):
+    """The threads of a Linux process and the sockets it holds."""
+    sockets = 0
+    for fd in os.listdir("/proc/%d/fd" % pid):
+        try:
+            sockets += os.readlink("/proc/%d/fd/%s" % (pid, fd)).startswith("socket:")
+        except OSError:
+            pass  # closed meanwhile
+    return len(os.listdir("/proc/%d/task" % pid)), sockets
+
+
+def closed_by_peer(sock):
+    """True once the other end has closed the connection (nothing to read but its end)."""
+    sock.setblocking(False)
+    try:
+        return sock.recv(4096) == b""
+    except BlockingIOError:
+        return False
+    except OSError:
+        return True  # reset
+
+
+class EditorHoldsItsGround(GlyphpakTestCase):
+    def test_a_port_held_by_another_editor_is_refused(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as first:
+            second = run_tool(["edit", "fonts.lst", "--port", str(first.port)], self.cwd,
+                              timeout=30)
+            self.assertEqual(second.status, 2)
+            self.assertEqual(second.stdout, b"")
+            self.assertEqual(second.stderr.replace(b"\r", b"").decode(),
+                             "glyphpak-tool edit: cannot listen on 127.0.0.1 port %d\n" % first.port)
+            # Every connection still reaches the first editor, whose token it takes.
+            for _ in range(20):
+                self.assertEqual(first.json("GET", "/api/list")[0], 200)
+
+    def test_slow_clients_neither_hold_up_the_page_nor_stay(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as editor:
+            self.assertEqual(editor.json("GET", "/api/list")[0], 200)
+            linux = PLATFORM != "windows"
+            if linux:
+                time.sleep(1.5)  # the first request's connection ends (one idle second)
+                before = threads_and_sockets(editor.process.pid)
+            head = b"GET /api/list HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n" % editor.port
+            # Half of them send half a head and stop; the others add a header line every second.
+            slow = []
+            for number in range(64):
+                client = socket.create_connection(("127.0.0.1", editor.port))
+                client.sendall(head)
+                slow.append((client, number % 2 == 1))
+            started = time.monotonic()
+            answers = []
+            closed_at = {}
+            line = 0
+            next_line = started + 1
+            while time.monotonic() < started + 20:
+                asked = time.monotonic()
+                status, _ = editor.json("GET", "/api/list")
+                answers.append((status, time.monotonic() - asked))
+                now = time.monotonic()
+                if now >= next_line:
+                    line += 1
+                    next_line += 1
+                    for client, trickles in slow:
+                        if trickles and client not in closed_at:
+                            try:
+                                client.sendall(b"X-Line-%d: 1\r\n" % line)
+                            except OSError:
+                                closed_at[client] = now
+                for client, _ in slow:
+                    if client not in closed_at and closed_by_peer(client):
+                        closed_at[client] = time.monotonic()
+                time.sleep(max(0.0, asked + 0.5 - time.monotonic()))
+            self.assertGreaterEqual(len(answers), 30)
+            self.assertEqual([status for status, _ in answers], [200] * len(answers))
+            self.assertLess(max(took for _, took in answers), 1.0, answers)
+            # The editor closed every slow connection: the whole head has a deadline, however
+            # often its lines come.
+            for client, trickles in slow:
+                self.assertIn(client, closed_at, "a %s client was never closed"
+                              % ("trickling" if trickles else "silent"))
+                self.assertLess(closed_at[client] - started, HEAD_DEADLINE + 2)
+            for client, _ in slow:
+                client.close()
+            if linux:
+                # Nothing of theirs is left: the threads and sockets are those from before.
+                deadline = time.monotonic() + 10
+                while (threads_and_sockets(editor.process.pid) != before
+                       and time.monotonic() < deadline):
+                    time.sleep(0.2)
+                self.assertEqual(threads_and_sockets(editor.process.pid), before)
+
+    def test_connections_without_the_token_are_capped_oldest_first(self):
+        copy_examples(self.cwd)
+        with Editor("fonts.lst", self.cwd) as editor:
+            head = b"GET /api/list HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n" % editor.port
+            waiting = []
+            for _ in range(UNTRUSTED_CONNECTIONS + 4):
+                client = socket.create_connection(("127.0.0.1", editor.port))
+                client.sendall(head)
+                waiting.append(client)
+                time.sleep(0.05)  # admitted in this order
+            time.sleep(0.5)
+            closed = [closed_by_peer(client) for client in waiting]
+            for client in waiting:
+                client.close()
+            # The four oldest made room for the newest; the cap's worth are still held.
+            self.assertEqual(closed, [True] * 4 + [False] * UNTRUSTED_CONNECTIONS)
 
 
 def chunked_request(editor, method, path, body, chunk=65536):
@@ -590,7 +707,7 @@ class EditorRoundTrip(GlyphpakTestCase):
                 self.assertEqual(read(digits), b"\n".join(
                     before[: 8 + row] + [b"#####"] + before[9 + row :]))
 
-    def test_bundled_example(self):
+    def test_glyphpak_bundled_example(self):
         copy_examples(self.cwd)
         self.round_trip_every_font("fonts.lst", {1: "fonts/digits5x7.txt", 2: "fonts/lower.txt",
                                                  3: "fonts/icons.txt", 4: "fonts/bigdigits.txt"})
@@ -611,22 +728,22 @@ class EditorRoundTrip(GlyphpakTestCase):
             self.assertEqual(sorted(icons["glyphs"], key=int), ["1", "2", "4", "7", "8"])
 
     def test_console_font_corpus_in_three_styles(self):
-        _, fonts, _ = test_console_fonts.load_corpus()
+        _, fonts, _ = test_glyphpak_console_fonts.load_corpus()
         if not fonts:
             self.skipTest("no console fonts in %s (install console-setup-linux)" %
-                          test_console_fonts.CONSOLE_FONTS)
+                          test_glyphpak_console_fonts.CONSOLE_FONTS)
 
         def spaced(font):
             # An empty line before every character, and a Ctrl-Z with text after it that the
             # compiler never reads.
-            header = test_console_fonts.definition_text(font).split("\n")[:5]
+            header = test_glyphpak_console_fonts.definition_text(font).split("\n")[:5]
             glyphs = "".join("\n%d\n%s\n" % (code, "\n".join(font.glyphs[code]))
-                             for code in range(test_console_fonts.CODES))
+                             for code in range(test_glyphpak_console_fonts.CODES))
             return "\n".join(header) + "\n" + glyphs + "\n\x1a; not read\n"
 
         styles = {
-            "lf": test_console_fonts.definition_text,
-            "crlf": lambda font: test_console_fonts.definition_text(font).replace("\n", "\r\n"),
+            "lf": test_glyphpak_console_fonts.definition_text,
+            "crlf": lambda font: test_glyphpak_console_fonts.definition_text(font).replace("\n", "\r\n"),
             "spaced": spaced,
         }
         # Every font of the corpus as the corpus test writes it, and a part of it in the two
@@ -640,7 +757,7 @@ class EditorRoundTrip(GlyphpakTestCase):
                 lines = ["FONTS: fonts"]
                 paths = {}
                 for index, (style, number, font) in enumerate(batch, start=1):
-                    name = "%s-%s" % (style, test_console_fonts.definition_name(number, font.name))
+                    name = "%s-%s" % (style, test_glyphpak_console_fonts.definition_name(number, font.name))
                     self.write("fonts/" + name, styles[style](font))
                     lines.append("%d %s" % (index, name))
                     paths[index] = "fonts/" + name

@@ -1,4 +1,4 @@
-#include "glyphpak/platform/editor_platform.h"
+#include "tools/edit/editor_platform.h"
 
 #include <atomic>
 #include <cerrno>
@@ -12,7 +12,7 @@
 #include <shellapi.h>
 // clang-format on
 
-namespace glyphpak::platform {
+namespace glyphpak::edit {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, 
     return file;
 }
 
-} // namespace glyphpak::platform
+} // namespace glyphpak::edit

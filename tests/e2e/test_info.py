@@ -15,7 +15,7 @@ import unittest
 
 from definition_files import definition_text
 from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase, run_glyphpak
-from test_font_list import EVEN_BLOCK, ODD_BLOCK
+from test_glyphpak_font_list import EVEN_BLOCK, ODD_BLOCK
 from tool_run import TOOL, run_tool
 
 
@@ -436,7 +436,7 @@ class RoundTrip(ToolTestCase):
         with open(os.path.join(out, "fonts.lst")) as f:
             self.assertEqual(f.read().splitlines()[1:], ["1 font_1.txt", "3 font_3.txt"])
 
-    def test_bundled_example(self):
+    def test_glyphpak_bundled_example(self):
         shutil.copytree(os.path.join(SOURCE_DIR, "examples", "fonts"),
                         os.path.join(self.cwd, "fonts"))
         shutil.copy(os.path.join(SOURCE_DIR, "examples", "fonts.lst"), self.cwd)
@@ -476,8 +476,8 @@ class RoundTrip(ToolTestCase):
         self.assertEqual([f["size"] for f in info["fonts"]], [65536, 65534, 65533, 65000])
         self.round_trip(os.path.join(work, "exact.pak"), work)
 
-    def test_console_fonts(self):
-        from test_console_fonts import BATCH, definition_name, definition_text, load_corpus
+    def test_glyphpak_console_fonts(self):
+        from test_glyphpak_console_fonts import BATCH, definition_name, definition_text, load_corpus
 
         names, fonts, _ = load_corpus()
         if not fonts:
@@ -595,7 +595,7 @@ class ExportC(ToolTestCase):
         self.assertEqual(run.status, 0, run.stderr)
         self.assertEqual(self.compiled_array("odd"), ODD_BLOCK)
 
-    def test_bundled_example(self):
+    def test_glyphpak_bundled_example(self):
         shutil.copytree(os.path.join(SOURCE_DIR, "examples", "fonts"),
                         os.path.join(self.cwd, "fonts"))
         shutil.copy(os.path.join(SOURCE_DIR, "examples", "fonts.lst"), self.cwd)

@@ -1,7 +1,7 @@
-// What the browser editor needs from the system, beside the compiler's platform functions: random
+// What the browser editor needs from the system, beside glyphpak/platform/: random
 // bytes for its access token, a stop request from the terminal, the desktop's browser, and its
-// definition files opened without waiting on what is not a file. A POSIX body (editor_posix.cpp)
-// and a Windows one (editor_windows.cpp).
+// definition files opened without waiting on what is not a file. A POSIX body
+// (editor_platform_posix.cpp) and a Windows one (editor_platform_windows.cpp).
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace glyphpak::platform {
+namespace glyphpak::edit {
 
 // Fills `out` from the system's cryptographic random source. Returns false when it cannot.
 bool secure_random_bytes(unsigned char* out, std::size_t size);
@@ -27,4 +27,4 @@ bool open_browser(const std::string& url);
 // `not_regular` set. Otherwise null with the error number when the file cannot be opened.
 std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, int& error_number);
 
-} // namespace glyphpak::platform
+} // namespace glyphpak::edit

@@ -19,7 +19,7 @@ from glyphpak_run import (
     run_glyphpak,
 )
 from messages import EXIT_BANNER, invalid_line, processing, skipping, summary, system_error
-from test_font_list import (
+from test_glyphpak_font_list import (
     EVEN,
     EVEN_BLOCK,
     ODD,
@@ -27,7 +27,7 @@ from test_font_list import (
     ODD_SKIP_LINE,
     package,
 )
-from test_package_decode import Font
+from test_glyphpak_generated_fonts import Font
 
 LINUX_PROGRAM = os.environ.get("GLYPHPAK_LINUX", "")
 WINDOWS = PLATFORM == "windows"

@@ -8,7 +8,7 @@ import unittest
 
 from glyphpak_run import SOURCE_DIR, GlyphpakTestCase, program_path
 from messages import processing, skipping, summary
-from test_package_decode import decode_block, decode_package
+from test_glyphpak_generated_fonts import decode_block, decode_package
 
 EXAMPLES = os.path.join(SOURCE_DIR, "examples")
 

@@ -1,4 +1,4 @@
-#include "glyphpak/platform/editor_platform.h"
+#include "tools/edit/editor_platform.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace glyphpak::platform {
+namespace glyphpak::edit {
 
 namespace {
 
@@ -109,4 +109,4 @@ bool open_browser(const std::string& url) {
     return true;
 }
 
-} // namespace glyphpak::platform
+} // namespace glyphpak::edit

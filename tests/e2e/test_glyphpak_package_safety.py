@@ -21,7 +21,7 @@ from glyphpak_run import (
     start_glyphpak,
 )
 from messages import EXIT_BANNER, invalid_line, processing, skipping, summary, system_error
-from test_font_list import (
+from test_glyphpak_font_list import (
     EVEN,
     EVEN_BLOCK,
     ODD,
