@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 from glyphpak_run import PLATFORM, SOURCE_DIR
-from test_import_fonts import DEJAVU, bdf_font
+from test_import import DEJAVU, bdf_font
 from tool_run import TOOL
 
 CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")

@@ -10,7 +10,7 @@ import subprocess
 import unittest
 
 from glyphpak_run import PLATFORM, SOURCE_DIR
-from test_import_fonts import DEJAVU, ImportCase, bdf_font, expected_font
+from test_import import DEJAVU, ImportCase, bdf_font, expected_font
 from tool_run import freetype_available, freetype_reference, run_tool
 
 SANS = DEJAVU + "/DejaVuSans.ttf"
