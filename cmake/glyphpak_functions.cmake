@@ -9,10 +9,11 @@
 #       the current binary folder. Each SOURCE block is one --font of import, its options those
 #       after it (options before the first SOURCE are the first one's); a code two sources draw
 #       is an error unless FIRST_WINS takes the first source's.
-#   glyphpak_add_fonts(<target> LIST <list> NAME <c-name> [ENCODING <name>])
+#   glyphpak_add_fonts(<target> LIST <list> NAME <c-name> [ENCODING <name>] [BLOCKS])
 #       compiles the list's fonts into <c-name>.h and <c-name>.c at build time (export-c
 #       --list --source --depfile), adds the source to <target> and the header's folder to its
-#       include path, and rebuilds them when the list or a definition it names changes.
+#       include path, and rebuilds them when the list or a definition it names changes. BLOCKS:
+#       each font's bare block as <c-name>_font_<index>, without the package around them.
 #
 # Both run glyphpak::glyphpak-tool, a program for the machine that builds, also when the firmware
 # is cross-compiled.
@@ -93,7 +94,7 @@ function(glyphpak_import_font)
 endfunction()
 
 function(glyphpak_add_fonts target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIST;NAME;ENCODING" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "BLOCKS" "LIST;NAME;ENCODING" "")
     if(NOT TARGET "${target}" OR NOT arg_LIST OR NOT arg_NAME)
         message(FATAL_ERROR "glyphpak_add_fonts: give a target, LIST <list> and NAME <c-name>")
     endif()
@@ -109,6 +110,9 @@ function(glyphpak_add_fonts target)
     set(options "")
     if(arg_ENCODING)
         list(APPEND options --encoding "${arg_ENCODING}")
+    endif()
+    if(arg_BLOCKS)
+        list(APPEND options --blocks)
     endif()
     get_property(imported DIRECTORY PROPERTY GLYPHPAK_IMPORTED_FONTS)
     # A list names its definitions relative to the folder it is read in: its own.

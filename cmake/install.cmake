@@ -11,6 +11,10 @@ install(FILES ${glyphpak_SOURCE_DIR}/runtime/glyphpak_font.h
         DESTINATION ${CMAKE_INSTALL_DATADIR}/glyphpak/runtime)
 install(FILES ${glyphpak_SOURCE_DIR}/runtime/examples/draw_text.c
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The firmware project that builds against the CMake package, with its Cortex-M0 toolchain file
+# and linker script, for a project to start from.
+install(DIRECTORY ${glyphpak_SOURCE_DIR}/examples/firmware/
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/firmware)
 
 # The CMake package that firmware projects find (find_package(glyphpak CONFIG)): the programs,
 # the decoder's sources and the build steps. It describes programs for the machine that builds

@@ -1,6 +1,14 @@
 /* glyphpak_font: reads glyphpak font packages in display software. See glyphpak_font.h. */
 #include "glyphpak_font.h"
 
+#if defined(__GNUC__)
+#define GLYPHPAK_ALWAYS_INLINE __attribute__((always_inline))
+#define GLYPHPAK_NOINLINE __attribute__((noinline))
+#else
+#define GLYPHPAK_ALWAYS_INLINE
+#define GLYPHPAK_NOINLINE
+#endif
+
 /* Package: 6-byte header (1B 45, payload length), 128 slots of 4 bytes counted from the slot
  * table, then the font blocks. Every multi-byte field is little-endian. */
 #define HEADER_SIZE 6u
@@ -202,7 +210,9 @@ int glyphpak_open_font(glyphpak_font* font, const uint8_t* block, size_t size) {
     return check_block(block, size, font, &end);
 }
 
-int glyphpak_find_glyph(const glyphpak_font* font, unsigned code, glyphpak_glyph* glyph) {
+/* glyphpak_find_glyph, inlined into the blits' text loops. */
+static GLYPHPAK_ALWAYS_INLINE inline int find_glyph(const glyphpak_font* font, unsigned code,
+                                                    glyphpak_glyph* glyph) {
     uint32_t offset;
     const uint8_t* record;
 
@@ -222,6 +232,10 @@ int glyphpak_find_glyph(const glyphpak_font* font, unsigned code, glyphpak_glyph
     return 0;
 }
 
+int glyphpak_find_glyph(const glyphpak_font* font, unsigned code, glyphpak_glyph* glyph) {
+    return find_glyph(font, code, glyph);
+}
+
 /* ---- Reading text: one font code per character ---------------------------------------------- */
 
 /* A code no font has: a character without a glyph. */
@@ -236,7 +250,7 @@ typedef struct text_reader {
 /* Reads the next character of a text whose reader->at is below its length. */
 typedef unsigned next_code_fn(text_reader* reader);
 
-static unsigned next_byte(text_reader* reader) {
+static GLYPHPAK_ALWAYS_INLINE inline unsigned next_byte(text_reader* reader) {
     return (unsigned char)reader->text[reader->at++];
 }
 
@@ -320,7 +334,8 @@ static unsigned next_utf8_code(text_reader* reader) {
 /* ---- The layout rule ------------------------------------------------------------------------ */
 
 /* The pen's advance for one character; `glyph` is NULL for a character without a glyph. */
-static unsigned advance(const glyphpak_font* font, const glyphpak_glyph* glyph) {
+static GLYPHPAK_ALWAYS_INLINE inline unsigned advance(const glyphpak_font* font,
+                                                      const glyphpak_glyph* glyph) {
     return glyph != NULL && font->proportional ? glyph->width : font->max_width;
 }
 
@@ -344,16 +359,23 @@ static unsigned measure(const glyphpak_font* font, text_reader* reader, next_cod
 /* Draws one glyph at (x, y) on whatever `target` is. */
 typedef void draw_glyph_fn(const glyphpak_glyph* glyph, int x, int y, const void* target);
 
+/* glyphpak_find_glyph, or find_glyph where it is inlined. */
+typedef int find_glyph_fn(const glyphpak_font* font, unsigned code, glyphpak_glyph* glyph);
+
 /* Sets out a text from (x, y), drawing each glyph. The pen is kept as its distance from x, and
  * a glyph is drawn only while its last pixel's x fits an int: on a 16-bit int target a long
- * line stops there instead of wrapping over its start. */
-static void lay_out(const glyphpak_font* font, text_reader* reader, next_code_fn* next, int x,
-                    int y, unsigned spacing, draw_glyph_fn* draw, const void* target) {
+ * line stops there instead of wrapping over its start. Inlined where `find`, `next` and
+ * `draw` are constants, so that a blit finds, reads and draws each character without a call
+ * through a pointer. */
+static GLYPHPAK_ALWAYS_INLINE inline void set_out(const glyphpak_font* font, find_glyph_fn* find,
+                                                  text_reader* reader, next_code_fn* next, int x,
+                                                  int y, unsigned spacing, draw_glyph_fn* draw,
+                                                  const void* target) {
     unsigned offset = 0, room = (unsigned)INT_MAX - (unsigned)x; /* x + room = INT_MAX */
 
     while (reader->at < reader->length) {
         glyphpak_glyph glyph;
-        int found = glyphpak_find_glyph(font, next(reader), &glyph) == 0;
+        int found = find(font, next(reader), &glyph) == 0;
         unsigned step = advance(font, found ? &glyph : NULL);
         if (found) {
             if (glyph.width - 1u > room - offset) {
@@ -366,6 +388,12 @@ static void lay_out(const glyphpak_font* font, text_reader* reader, next_code_fn
         }
         offset += step + spacing;
     }
+}
+
+/* The callback path's one copy of it, for both of its text calls. */
+static void lay_out(const glyphpak_font* font, text_reader* reader, next_code_fn* next, int x,
+                    int y, unsigned spacing, draw_glyph_fn* draw, const void* target) {
+    set_out(font, glyphpak_find_glyph, reader, next, x, y, spacing, draw, target);
 }
 
 unsigned glyphpak_text_width(const glyphpak_font* font, const char* text, size_t length,
@@ -450,8 +478,8 @@ typedef struct ink_masks {
 
 static ink_masks masks_of(glyphpak_ink ink) {
     ink_masks m;
-    m.clear = ink == GLYPHPAK_INK_INVERT ? 0u : 0xFFu;
-    m.flip = ink == GLYPHPAK_INK_CLEAR ? 0u : 0xFFu;
+    m.clear = ink == GLYPHPAK_INK_INVERT ? 0u : ~0u;
+    m.flip = ink == GLYPHPAK_INK_CLEAR ? 0u : ~0u;
     return m;
 }
 
@@ -492,66 +520,144 @@ static byte_span visible_bytes(span across) {
     return b;
 }
 
+/* What every glyph of one text shares in a framebuffer, worked out once for the text: a font's
+ * glyphs all have its height, so they cover the same framebuffer rows. */
+typedef struct blit_setup {
+    uint8_t* out;    /* rows: the first row the glyphs touch; pages: the first page */
+    unsigned stride; /* the framebuffer's */
+    unsigned width;  /* the framebuffer's width in pixels, narrowed to what the stride holds */
+    span down;       /* the glyph rows down.skip on land on framebuffer rows down.at on */
+    ink_masks m;
+} blit_setup;
+
+/* Fills `s` for glyphs of `height` rows drawn at y; false when nothing of them can show. */
+static bool set_up(blit_setup* s, const glyphpak_framebuffer* fb, int y, unsigned height,
+                   glyphpak_ink ink, bool pages) {
+    if (pages) {
+        s->width = fb->width < fb->stride ? fb->width : fb->stride;
+    } else {
+        s->width =
+            fb->width == 0 || fb->stride > (fb->width - 1u) >> 3 ? fb->width : fb->stride << 3;
+    }
+    s->down = clip(y, height, fb->height);
+    if (s->down.count == 0 || s->width == 0 || (unsigned)ink > GLYPHPAK_INK_INVERT) {
+        return false;
+    }
+    s->stride = fb->stride;
+    s->m = masks_of(ink);
+    s->out = fb->pixels + (size_t)(pages ? s->down.at >> 3 : s->down.at) * fb->stride;
+    return true;
+}
+
+/* Ink set on rows whose visible pixels lie in one glyph byte: each row a 16-bit window of two
+ * framebuffer bytes, the first in the low byte (bit 0 leftmost) or the high one (bit 7
+ * leftmost), ORed in. `at` is the second byte of the first row. Inlined with constants for the
+ * usual case (one byte a row, nothing cut), where it fits the M0's eight low registers. */
+static GLYPHPAK_ALWAYS_INLINE inline void set_narrow_rows(const uint8_t* in, uint8_t* at,
+                                                          unsigned rows, unsigned bytes_per_row,
+                                                          unsigned stride, unsigned shift,
+                                                          unsigned mask, bool msb_first) {
+    for (; rows > 0; --rows) {
+        unsigned bits = *in & mask;
+        bits = msb_first ? (reverse_bits(bits) << 8) >> shift : bits << shift;
+        if (((msb_first ? bits >> 8 : bits) & 0xFFu) != 0) {
+            at[-1] = (uint8_t)(at[-1] | (msb_first ? bits >> 8 : bits));
+        }
+        if (((msb_first ? bits : bits >> 8) & 0xFFu) != 0) {
+            at[0] = (uint8_t)(at[0] | (msb_first ? bits : bits >> 8));
+        }
+        in += bytes_per_row;
+        at += stride;
+    }
+}
+
 /* Both row layouts: each glyph row, its invisible pixels masked off, is shifted to the
  * framebuffer's bit position; each framebuffer byte gets the top pixels of one glyph byte and
  * the bottom pixels of the next, combined once. Only the first byte (left of the framebuffer
  * when x is negative) and the last (right of it when the glyph is cut there) can be outside,
  * and then they have no visible pixels. */
-static GLYPHPAK_ALWAYS_INLINE inline void blit_rows(const glyphpak_glyph* glyph, int x, int y,
-                                                    const glyphpak_framebuffer* fb,
-                                                    glyphpak_ink ink, bool msb_first) {
-    /* A stride too small for the width narrows the framebuffer to what the stride holds. */
-    unsigned width =
-        fb->width == 0 || fb->stride > (fb->width - 1u) >> 3 ? fb->width : fb->stride << 3;
-    span across = clip(x, glyph->width, width), down = clip(y, glyph->height, fb->height);
-    unsigned shift = (unsigned)x & 7u, row, middle;
-    /* The framebuffer byte of the first visible glyph byte's pixel 0 (wrapped past 0 when it
-     * is left of the framebuffer). */
-    unsigned column = (unsigned)((x - (int)shift) / 8);
-    ink_masks m = masks_of(ink);
-    byte_span bytes;
-    const uint8_t* in;
-    uint8_t* out;
+static GLYPHPAK_ALWAYS_INLINE inline void
+rows_glyph(const blit_setup* s, const glyphpak_glyph* glyph, int x, bool msb_first) {
+    /* Held here: a framebuffer store might alias the setup or the glyph. */
+    unsigned shift = (unsigned)x & 7u, row, middle, bytes_per_row = glyph->bytes_per_row;
+    unsigned rows = s->down.count, stride = s->stride, first_mask, last_mask, column;
+    const uint8_t* in = glyph->rows + s->down.skip * bytes_per_row;
+    uint8_t* out = s->out;
+    ink_masks m = s->m;
 
-    if (across.count == 0 || down.count == 0 || ink > GLYPHPAK_INK_INVERT) {
+    if (x >= 0 && glyph->width <= s->width && (unsigned)x <= s->width - glyph->width) {
+        /* The whole width shows, as for most characters: every glyph byte is visible whole,
+         * there being no ink beyond a glyph's width. */
+        column = (unsigned)x >> 3;
+        middle = bytes_per_row - 1u;
+        first_mask = last_mask = 0xFFu;
+    } else {
+        span across = clip(x, glyph->width, s->width);
+        byte_span bytes;
+        if (across.count == 0) {
+            return;
+        }
+        bytes = visible_bytes(across);
+        /* The framebuffer byte of the first visible glyph byte's pixel 0 (wrapped past 0 when
+         * it is left of the framebuffer, and then it gets no pixel). */
+        column = (unsigned)((x - (int)shift) / 8) + bytes.first;
+        middle = bytes.last - bytes.first;
+        first_mask = bytes.first_mask;
+        last_mask = bytes.last_mask;
+        in += bytes.first;
+    }
+    if (middle == 0) {
+        /* The visible pixels of a row in one glyph byte (every glyph of a font up to 8 pixels
+         * wide): two framebuffer bytes at most, in a loop short enough for the M0's registers.
+         * A row becomes a 16-bit window of the two, the first in the low byte (bit 0 leftmost)
+         * or the high one (bit 7 leftmost); `at` is the second byte, never left of the row, for
+         * column is at least -1. */
+        uint8_t* at = out + (column + 1u);
+        if ((m.clear & m.flip) != 0) { /* ink set, the usual */
+            if (bytes_per_row == 1u && first_mask == 0xFFu) {
+                set_narrow_rows(in, at, rows, 1u, stride, shift, 0xFFu, msb_first);
+            } else {
+                set_narrow_rows(in, at, rows, bytes_per_row, stride, shift, first_mask, msb_first);
+            }
+            return;
+        }
+        for (row = rows; row > 0; --row) {
+            unsigned bits = *in & first_mask, c, f;
+            bits = msb_first ? (reverse_bits(bits) << 8) >> shift : bits << shift;
+            c = bits & m.clear;
+            f = bits & m.flip;
+            if (((msb_first ? bits >> 8 : bits) & 0xFFu) != 0) {
+                at[-1] = (uint8_t)((at[-1] & ~(msb_first ? c >> 8 : c)) ^ (msb_first ? f >> 8 : f));
+            }
+            if (((msb_first ? bits : bits >> 8) & 0xFFu) != 0) {
+                at[0] = (uint8_t)((at[0] & ~(msb_first ? c : c >> 8)) ^ (msb_first ? f : f >> 8));
+            }
+            in += bytes_per_row;
+            at += stride;
+        }
         return;
     }
-    bytes = visible_bytes(across);
-    column += bytes.first;
-    middle = bytes.last - bytes.first;
-    in = glyph->rows + down.skip * glyph->bytes_per_row + bytes.first;
-    out = fb->pixels + (size_t)down.at * fb->stride;
-    for (row = 0; row < down.count; ++row) {
-        unsigned k, at = column, bits = (in[0] & bytes.first_mask) << shift;
+    /* Wider rows: a 16-bit window slides along the row, a framebuffer byte combined at each
+     * glyph byte; `at` is the second framebuffer byte, never left of the row. */
+    for (row = rows; row > 0; --row) {
+        uint8_t* at = out + (column + 1u);
+        unsigned k, bits = (in[0] & first_mask) << shift;
         if ((bits & 0xFFu) != 0) {
-            combine(out + at, msb_first ? reverse_bits(bits & 0xFFu) : bits & 0xFFu, m);
+            combine(at - 1, msb_first ? reverse_bits(bits & 0xFFu) : bits & 0xFFu, m);
         }
-        for (k = 1; k <= middle; ++k) {
-            unsigned next = in[k];
-            if (k == middle) {
-                next &= bytes.last_mask;
-            }
-            bits = (bits >> 8) | (next << shift);
-            ++at;
-            combine(out + at, msb_first ? reverse_bits(bits & 0xFFu) : bits & 0xFFu, m);
+        for (k = 1; k < middle; ++k, ++at) {
+            bits = (bits >> 8) | ((unsigned)in[k] << shift);
+            combine(at, msb_first ? reverse_bits(bits & 0xFFu) : bits & 0xFFu, m);
         }
+        bits = (bits >> 8) | ((in[middle] & last_mask) << shift);
+        combine(at, msb_first ? reverse_bits(bits & 0xFFu) : bits & 0xFFu, m);
         bits >>= 8;
         if (bits != 0) {
-            combine(out + (at + 1u), msb_first ? reverse_bits(bits) : bits, m);
+            combine(at + 1, msb_first ? reverse_bits(bits) : bits, m);
         }
-        in += glyph->bytes_per_row;
-        out += fb->stride;
+        in += bytes_per_row;
+        out += stride;
     }
-}
-
-void glyphpak_blit_rows_lsb_first(const glyphpak_glyph* glyph, int x, int y,
-                                  const glyphpak_framebuffer* fb, glyphpak_ink ink) {
-    blit_rows(glyph, x, y, fb, ink, false);
-}
-
-void glyphpak_blit_rows_msb_first(const glyphpak_glyph* glyph, int x, int y,
-                                  const glyphpak_framebuffer* fb, glyphpak_ink ink) {
-    blit_rows(glyph, x, y, fb, ink, true);
 }
 
 /* Turns 8 rows of 8 pixels (row k in byte k % 4 of low for k < 4, of high for the others, pixel j
@@ -573,26 +679,24 @@ static void transpose(uint32_t* low, uint32_t* high) {
 
 /* Pages: the glyph rows that fall in one page are taken 8 columns at a time, turned into column
  * bytes, and the visible ones combined with the page's bytes. */
-void glyphpak_blit_pages(const glyphpak_glyph* glyph, int x, int y, const glyphpak_framebuffer* fb,
-                         glyphpak_ink ink) {
-    unsigned width = fb->width < fb->stride ? fb->width : fb->stride;
-    span across = clip(x, glyph->width, width), down = clip(y, glyph->height, fb->height);
-    ink_masks m = masks_of(ink);
-    unsigned row, end, k, first, last, bytes_per_row;
+static GLYPHPAK_ALWAYS_INLINE inline void pages_glyph(const blit_setup* s,
+                                                      const glyphpak_glyph* glyph, int x) {
+    span across = clip(x, glyph->width, s->width);
+    ink_masks m = s->m;
+    /* Held here: a framebuffer store might alias the setup or the glyph. */
+    unsigned row, end, k, first, last, bytes_per_row = glyph->bytes_per_row, stride = s->stride;
+    const uint8_t* in = glyph->rows + s->down.skip * bytes_per_row; /* the glyph row of row */
+    uint8_t* out = s->out;
 
-    if (across.count == 0 || down.count == 0 || ink > GLYPHPAK_INK_INVERT) {
+    if (across.count == 0) {
         return;
     }
-    bytes_per_row = glyph->bytes_per_row; /* held here: a framebuffer store might alias it */
-    first = across.skip;                  /* the visible glyph columns */
+    first = across.skip; /* the visible glyph columns */
     last = across.skip + across.count - 1u;
-    end = down.at + down.count;
+    end = s->down.at + s->down.count;
     /* Framebuffer rows row to the end of its page, or of the glyph. */
-    for (row = down.at; row < end; row = (row | 7u) + 1u) {
+    for (row = s->down.at; row < end; row = (row | 7u) + 1u, out += stride) {
         unsigned top = row & 7u, stop = end - row < 8u - top ? top + (end - row) : 8u;
-        const uint8_t* in = glyph->rows + (down.skip + row - down.at) * bytes_per_row;
-        /* Glyph column j lands on framebuffer column x + j. */
-        uint8_t* out = fb->pixels + (size_t)(row >> 3) * fb->stride;
         for (k = first >> 3; k <= last >> 3; ++k) {
             uint32_t low = 0, high = 0, column;
             unsigned i, j, j_end;
@@ -620,42 +724,136 @@ void glyphpak_blit_pages(const glyphpak_glyph* glyph, int x, int y, const glyphp
             j = k == first >> 3 ? first & 7u : 0u;
             j_end = k == last >> 3 ? (last & 7u) + 1u : 8u;
             column = j < 4u ? low >> (8u * j) : high >> (8u * j - 32u);
+            /* Glyph column j lands on framebuffer column x + j. */
             for (; j < j_end; ++j) {
                 combine(out + ((unsigned)x + 8u * k + j), column & 0xFFu, m);
                 column = j == 3u ? high : column >> 8;
             }
         }
+        in += (stop - top) * bytes_per_row;
     }
 }
 
-typedef struct blit_target {
-    const glyphpak_framebuffer* fb;
-    glyphpak_ink ink;
-    glyphpak_blitter* blit;
-} blit_target;
-
-static void blit_glyph(const glyphpak_glyph* glyph, int x, int y, const void* target) {
-    const blit_target* to = (const blit_target*)target;
-    to->blit(glyph, x, y, to->fb, to->ink);
+/* The glyph kernels, one function per layout, which its text calls and its glyph call share:
+ * kept out of line so that a firmware drawing both bytes and UTF-8 links one copy. y is the
+ * setup's. */
+static GLYPHPAK_NOINLINE void blit_rows_lsb_first_glyph(const glyphpak_glyph* glyph, int x, int y,
+                                                        const void* setup) {
+    (void)y;
+    rows_glyph((const blit_setup*)setup, glyph, x, false);
 }
 
-void glyphpak_blit_text_with(const glyphpak_font* font, const char* text, size_t length, int x,
-                             int y, unsigned spacing, const glyphpak_framebuffer* fb,
-                             glyphpak_ink ink, glyphpak_blitter* blit) {
+static GLYPHPAK_NOINLINE void blit_rows_msb_first_glyph(const glyphpak_glyph* glyph, int x, int y,
+                                                        const void* setup) {
+    (void)y;
+    rows_glyph((const blit_setup*)setup, glyph, x, true);
+}
+
+static GLYPHPAK_NOINLINE void blit_pages_glyph(const glyphpak_glyph* glyph, int x, int y,
+                                               const void* setup) {
+    (void)y;
+    pages_glyph((const blit_setup*)setup, glyph, x);
+}
+
+void glyphpak_blit_rows_lsb_first(const glyphpak_glyph* glyph, int x, int y,
+                                  const glyphpak_framebuffer* fb, glyphpak_ink ink) {
+    blit_setup s;
+    if (set_up(&s, fb, y, glyph->height, ink, false)) {
+        blit_rows_lsb_first_glyph(glyph, x, y, &s);
+    }
+}
+
+void glyphpak_blit_rows_msb_first(const glyphpak_glyph* glyph, int x, int y,
+                                  const glyphpak_framebuffer* fb, glyphpak_ink ink) {
+    blit_setup s;
+    if (set_up(&s, fb, y, glyph->height, ink, false)) {
+        blit_rows_msb_first_glyph(glyph, x, y, &s);
+    }
+}
+
+void glyphpak_blit_pages(const glyphpak_glyph* glyph, int x, int y, const glyphpak_framebuffer* fb,
+                         glyphpak_ink ink) {
+    blit_setup s;
+    if (set_up(&s, fb, y, glyph->height, ink, true)) {
+        blit_pages_glyph(glyph, x, y, &s);
+    }
+}
+
+/* A text into a framebuffer: the setup once, then each glyph through `draw`, all of it inlined
+ * into each text call so that the call links one kernel and nothing of the other layouts. */
+static GLYPHPAK_ALWAYS_INLINE inline void
+blit_line(const glyphpak_font* font, text_reader* reader, next_code_fn* next, int x, int y,
+          unsigned spacing, const glyphpak_framebuffer* fb, glyphpak_ink ink, bool pages,
+          draw_glyph_fn* draw) {
+    blit_setup s;
+    if (set_up(&s, fb, y, font->height, ink, pages)) {
+        set_out(font, find_glyph, reader, next, x, y, spacing, draw, &s);
+    }
+}
+
+void glyphpak_blit_text_rows_lsb_first(const glyphpak_font* font, const char* text, size_t length,
+                                       int x, int y, unsigned spacing,
+                                       const glyphpak_framebuffer* fb, glyphpak_ink ink) {
     text_reader reader = {text, length, 0, NULL};
-    blit_target to = {fb, ink, blit};
-    if (blit != NULL) {
-        lay_out(font, &reader, next_byte, x, y, spacing, blit_glyph, &to);
+    blit_line(font, &reader, next_byte, x, y, spacing, fb, ink, false, blit_rows_lsb_first_glyph);
+}
+
+void glyphpak_blit_text_rows_msb_first(const glyphpak_font* font, const char* text, size_t length,
+                                       int x, int y, unsigned spacing,
+                                       const glyphpak_framebuffer* fb, glyphpak_ink ink) {
+    text_reader reader = {text, length, 0, NULL};
+    blit_line(font, &reader, next_byte, x, y, spacing, fb, ink, false, blit_rows_msb_first_glyph);
+}
+
+void glyphpak_blit_text_pages(const glyphpak_font* font, const char* text, size_t length, int x,
+                              int y, unsigned spacing, const glyphpak_framebuffer* fb,
+                              glyphpak_ink ink) {
+    text_reader reader = {text, length, 0, NULL};
+    blit_line(font, &reader, next_byte, x, y, spacing, fb, ink, true, blit_pages_glyph);
+}
+
+void glyphpak_blit_utf8_rows_lsb_first(const glyphpak_font* font, const char* text, size_t length,
+                                       int x, int y, unsigned spacing, const glyphpak_code_map* map,
+                                       const glyphpak_framebuffer* fb, glyphpak_ink ink) {
+    text_reader reader = {text, length, 0, map};
+    blit_line(font, &reader, next_utf8_code, x, y, spacing, fb, ink, false,
+              blit_rows_lsb_first_glyph);
+}
+
+void glyphpak_blit_utf8_rows_msb_first(const glyphpak_font* font, const char* text, size_t length,
+                                       int x, int y, unsigned spacing, const glyphpak_code_map* map,
+                                       const glyphpak_framebuffer* fb, glyphpak_ink ink) {
+    text_reader reader = {text, length, 0, map};
+    blit_line(font, &reader, next_utf8_code, x, y, spacing, fb, ink, false,
+              blit_rows_msb_first_glyph);
+}
+
+void glyphpak_blit_utf8_pages(const glyphpak_font* font, const char* text, size_t length, int x,
+                              int y, unsigned spacing, const glyphpak_code_map* map,
+                              const glyphpak_framebuffer* fb, glyphpak_ink ink) {
+    text_reader reader = {text, length, 0, map};
+    blit_line(font, &reader, next_utf8_code, x, y, spacing, fb, ink, true, blit_pages_glyph);
+}
+
+void glyphpak_blit_text(const glyphpak_font* font, const char* text, size_t length, int x, int y,
+                        unsigned spacing, const glyphpak_framebuffer* fb, glyphpak_ink ink) {
+    if (fb->layout == GLYPHPAK_ROWS_LSB_FIRST) {
+        glyphpak_blit_text_rows_lsb_first(font, text, length, x, y, spacing, fb, ink);
+    } else if (fb->layout == GLYPHPAK_ROWS_MSB_FIRST) {
+        glyphpak_blit_text_rows_msb_first(font, text, length, x, y, spacing, fb, ink);
+    } else if (fb->layout == GLYPHPAK_PAGES) {
+        glyphpak_blit_text_pages(font, text, length, x, y, spacing, fb, ink);
     }
 }
 
-void glyphpak_blit_utf8_with(const glyphpak_font* font, const char* text, size_t length, int x,
-                             int y, unsigned spacing, const glyphpak_code_map* map,
-                             const glyphpak_framebuffer* fb, glyphpak_ink ink,
-                             glyphpak_blitter* blit) {
-    text_reader reader = {text, length, 0, map};
-    blit_target to = {fb, ink, blit};
-    if (blit != NULL) {
-        lay_out(font, &reader, next_utf8_code, x, y, spacing, blit_glyph, &to);
+void glyphpak_blit_utf8(const glyphpak_font* font, const char* text, size_t length, int x, int y,
+                        unsigned spacing, const glyphpak_code_map* map,
+                        const glyphpak_framebuffer* fb, glyphpak_ink ink) {
+    if (fb->layout == GLYPHPAK_ROWS_LSB_FIRST) {
+        glyphpak_blit_utf8_rows_lsb_first(font, text, length, x, y, spacing, map, fb, ink);
+    } else if (fb->layout == GLYPHPAK_ROWS_MSB_FIRST) {
+        glyphpak_blit_utf8_rows_msb_first(font, text, length, x, y, spacing, map, fb, ink);
+    } else if (fb->layout == GLYPHPAK_PAGES) {
+        glyphpak_blit_utf8_pages(font, text, length, x, y, spacing, map, fb, ink);
     }
 }

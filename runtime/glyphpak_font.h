@@ -10,7 +10,7 @@
  *   if (glyphpak_open(&package, data, size) == 0 && glyphpak_find_font(&package, 1, &font) == 0)
  *       glyphpak_draw_text(&font, "Hello", 5, x, y, 1, plot, display);
  *   if (glyphpak_open_font(&font, block, block_size) == 0)
- *       glyphpak_blit_utf8(&font, "23\xC2\xB0C", 5, x, y, 1, NULL, &framebuffer, GLYPHPAK_INK_SET);
+ *       glyphpak_blit_utf8_pages(&font, "23\xC2\xB0C", 5, x, y, 1, NULL, &pages, GLYPHPAK_INK_SET);
  *
  * glyphpak_open checks the package header and the slot table; glyphpak_find_font and
  * glyphpak_open_font check the whole font block once. After that the glyph and drawing calls read
@@ -192,62 +192,51 @@ typedef enum glyphpak_ink {
     GLYPHPAK_INK_INVERT
 } glyphpak_ink;
 
-/* Draws one glyph with its top-left pixel at (x, y), clipped to the framebuffer, one function per
- * layout. A firmware that calls only one of them (directly, or through glyphpak_blit_text with a
- * layout the compiler sees) links only that one with -ffunction-sections -Wl,--gc-sections. */
-typedef void glyphpak_blitter(const glyphpak_glyph* glyph, int x, int y,
+/* Draws text as glyphpak_draw_text lays it out, straight into a framebuffer: each glyph row is
+ * shifted into place and combined with whole framebuffer bytes. Any x and y is allowed; what
+ * falls outside the framebuffer is clipped. The pixels set are exactly those glyphpak_draw_text
+ * would plot inside width x height.
+ *
+ * One call per layout: a firmware that draws in one layout calls that layout's text calls and,
+ * with -ffunction-sections -Wl,--gc-sections, links that layout's blitter and no other. These
+ * calls draw in their own layout and do not read fb->layout. */
+void glyphpak_blit_text_rows_lsb_first(const glyphpak_font* font, const char* text, size_t length,
+                                       int x, int y, unsigned spacing,
+                                       const glyphpak_framebuffer* fb, glyphpak_ink ink);
+void glyphpak_blit_text_rows_msb_first(const glyphpak_font* font, const char* text, size_t length,
+                                       int x, int y, unsigned spacing,
+                                       const glyphpak_framebuffer* fb, glyphpak_ink ink);
+void glyphpak_blit_text_pages(const glyphpak_font* font, const char* text, size_t length, int x,
+                              int y, unsigned spacing, const glyphpak_framebuffer* fb,
+                              glyphpak_ink ink);
+
+/* The same on UTF-8 text, characters read as glyphpak_draw_utf8 reads them. */
+void glyphpak_blit_utf8_rows_lsb_first(const glyphpak_font* font, const char* text, size_t length,
+                                       int x, int y, unsigned spacing, const glyphpak_code_map* map,
+                                       const glyphpak_framebuffer* fb, glyphpak_ink ink);
+void glyphpak_blit_utf8_rows_msb_first(const glyphpak_font* font, const char* text, size_t length,
+                                       int x, int y, unsigned spacing, const glyphpak_code_map* map,
+                                       const glyphpak_framebuffer* fb, glyphpak_ink ink);
+void glyphpak_blit_utf8_pages(const glyphpak_font* font, const char* text, size_t length, int x,
+                              int y, unsigned spacing, const glyphpak_code_map* map,
                               const glyphpak_framebuffer* fb, glyphpak_ink ink);
+
+/* For code that picks the layout at run time: the call of fb->layout (nothing for a value that
+ * is not a layout). It links all three blitters. */
+void glyphpak_blit_text(const glyphpak_font* font, const char* text, size_t length, int x, int y,
+                        unsigned spacing, const glyphpak_framebuffer* fb, glyphpak_ink ink);
+void glyphpak_blit_utf8(const glyphpak_font* font, const char* text, size_t length, int x, int y,
+                        unsigned spacing, const glyphpak_code_map* map,
+                        const glyphpak_framebuffer* fb, glyphpak_ink ink);
+
+/* One glyph with its top-left pixel at (x, y), clipped to the framebuffer, one call per layout
+ * (fb->layout is not read). */
 void glyphpak_blit_rows_lsb_first(const glyphpak_glyph* glyph, int x, int y,
                                   const glyphpak_framebuffer* fb, glyphpak_ink ink);
 void glyphpak_blit_rows_msb_first(const glyphpak_glyph* glyph, int x, int y,
                                   const glyphpak_framebuffer* fb, glyphpak_ink ink);
 void glyphpak_blit_pages(const glyphpak_glyph* glyph, int x, int y, const glyphpak_framebuffer* fb,
                          glyphpak_ink ink);
-
-/* The text calls with the blitter given: what glyphpak_blit_text and glyphpak_blit_utf8 call. */
-void glyphpak_blit_text_with(const glyphpak_font* font, const char* text, size_t length, int x,
-                             int y, unsigned spacing, const glyphpak_framebuffer* fb,
-                             glyphpak_ink ink, glyphpak_blitter* blit);
-void glyphpak_blit_utf8_with(const glyphpak_font* font, const char* text, size_t length, int x,
-                             int y, unsigned spacing, const glyphpak_code_map* map,
-                             const glyphpak_framebuffer* fb, glyphpak_ink ink,
-                             glyphpak_blitter* blit);
-
-#if defined(__GNUC__)
-#define GLYPHPAK_ALWAYS_INLINE __attribute__((always_inline))
-#else
-#define GLYPHPAK_ALWAYS_INLINE
-#endif
-
-/* The blitter of a layout; NULL for a value that is not a layout, which then draws nothing. */
-static inline GLYPHPAK_ALWAYS_INLINE glyphpak_blitter*
-glyphpak_layout_blitter(glyphpak_layout layout) {
-    return layout == GLYPHPAK_ROWS_LSB_FIRST   ? glyphpak_blit_rows_lsb_first
-           : layout == GLYPHPAK_ROWS_MSB_FIRST ? glyphpak_blit_rows_msb_first
-           : layout == GLYPHPAK_PAGES          ? glyphpak_blit_pages
-                                               : NULL;
-}
-
-/* Draws text as glyphpak_draw_text lays it out, straight into a framebuffer: each glyph row is
- * shifted into place and combined with whole framebuffer bytes. Any x and y is allowed; what
- * falls outside the framebuffer is clipped. The pixels set are exactly those glyphpak_draw_text
- * would plot inside width x height. Inline so that a layout known where it is called links only
- * its own blitter. */
-static inline GLYPHPAK_ALWAYS_INLINE void
-glyphpak_blit_text(const glyphpak_font* font, const char* text, size_t length, int x, int y,
-                   unsigned spacing, const glyphpak_framebuffer* fb, glyphpak_ink ink) {
-    glyphpak_blit_text_with(font, text, length, x, y, spacing, fb, ink,
-                            glyphpak_layout_blitter(fb->layout));
-}
-
-/* glyphpak_blit_text on UTF-8 text, characters read as glyphpak_draw_utf8 reads them. */
-static inline GLYPHPAK_ALWAYS_INLINE void
-glyphpak_blit_utf8(const glyphpak_font* font, const char* text, size_t length, int x, int y,
-                   unsigned spacing, const glyphpak_code_map* map, const glyphpak_framebuffer* fb,
-                   glyphpak_ink ink) {
-    glyphpak_blit_utf8_with(font, text, length, x, y, spacing, map, fb, ink,
-                            glyphpak_layout_blitter(fb->layout));
-}
 
 #ifdef __cplusplus
 }

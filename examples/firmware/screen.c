@@ -29,13 +29,16 @@ int draw_screen(uint8_t pages[SCREEN_BYTES]) {
     for (unsigned i = 0; i < SCREEN_BYTES; ++i) {
         pages[i] = 0;
     }
-    glyphpak_blit_utf8(&text, greeting, sizeof greeting - 1, 0, 0, 1, firmware_fonts_FONT_1_MAP,
-                       &screen, GLYPHPAK_INK_SET);
-    glyphpak_blit_utf8(&text, temperature, sizeof temperature - 1, 0, 24, 1,
-                       firmware_fonts_FONT_1_MAP, &screen, GLYPHPAK_INK_SET);
-    /* The two fonts' baselines on one line: each font's cell top lies its ascent above it. */
-    glyphpak_blit_text(&clock, time_of_day, sizeof time_of_day - 1, 64,
-                       24 + firmware_fonts_FONT_1_ASCENT - firmware_fonts_FONT_2_ASCENT, 1, &screen,
-                       GLYPHPAK_INK_SET);
+    /* The page layout's own call, so that only its blitter is linked. */
+    glyphpak_blit_utf8_pages(&text, greeting, sizeof greeting - 1, 0, 0, 1,
+                             firmware_fonts_FONT_1_MAP, &screen, GLYPHPAK_INK_SET);
+    glyphpak_blit_utf8_pages(&text, temperature, sizeof temperature - 1, 0, 24, 1,
+                             firmware_fonts_FONT_1_MAP, &screen, GLYPHPAK_INK_SET);
+    /* The two fonts' baselines on one line: each font's cell top lies its ascent above it. The
+     * clock's text is ASCII, which UTF-8 without a map (Latin-1) draws as its codes: one text
+     * call for the whole screen. */
+    glyphpak_blit_utf8_pages(&clock, time_of_day, sizeof time_of_day - 1, 64,
+                             24 + firmware_fonts_FONT_1_ASCENT - firmware_fonts_FONT_2_ASCENT, 1,
+                             NULL, &screen, GLYPHPAK_INK_SET);
     return 0;
 }

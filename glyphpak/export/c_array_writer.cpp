@@ -78,8 +78,8 @@ std::string map_name(const std::string& id, std::uint32_t index) {
 
 // A C array of `type` holding `values`, eight to a line.
 template <typename Value>
-std::string c_array(const std::string& type, const std::string& name,
-                    const std::vector<Value>& values, const char* format) {
+std::string typed_array(const std::string& type, const std::string& name,
+                        const std::vector<Value>& values, const char* format) {
     std::string out =
         "static const " + type + " " + name + "[" + std::to_string(values.size()) + "] = {\n";
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -106,16 +106,16 @@ std::string code_map_text(const std::string& id, const c_array_font& font, bool 
     if (!map.code_points.empty()) {
         if (map.wide()) {
             wide_points = name + "_code_points";
-            out += c_array("uint32_t", wide_points, map.code_points, "0x%05lXu,");
+            out += typed_array("uint32_t", wide_points, map.code_points, "0x%05lXu,");
         } else {
             points = name + "_code_points";
-            out += c_array("uint16_t", points, map.code_points, "0x%04lXu,");
+            out += typed_array("uint16_t", points, map.code_points, "0x%04lXu,");
         }
         if (map.consecutive()) {
             first_code = map.codes.front();
         } else {
             codes = name + "_codes";
-            out += c_array("uint8_t", codes, map.codes, "0x%02lXu,");
+            out += typed_array("uint8_t", codes, map.codes, "0x%02lXu,");
         }
     }
     out += std::string(split ? "" : "static ") + "const glyphpak_code_map " + name + " = {" +
@@ -187,21 +187,17 @@ std::vector<c_array_mark> package_marks(const package_contents& package) {
     return marks;
 }
 
-std::string c_array_header(std::string_view what, std::string_view name,
-                           std::span<const std::uint8_t> bytes, std::vector<c_array_mark> marks) {
-    return c_array_output({std::string(what), std::string(name), {}, {}, {}}, bytes,
-                          std::move(marks))
-        .header;
-}
-
-c_array_files c_array_output(const c_array_request& request, std::span<const std::uint8_t> bytes,
-                             std::vector<c_array_mark> marks) {
-    const std::string length = std::to_string(bytes.size());
+c_array_files c_array_output(const c_array_request& request, std::vector<c_array> arrays) {
+    std::size_t total = 0;
+    for (const c_array& array : arrays) {
+        total += array.bytes.size();
+    }
     const std::string& id = request.name;
     const bool split = !request.header_name.empty();
     const bool maps = std::any_of(request.fonts.begin(), request.fonts.end(),
                                   [](const c_array_font& font) { return font.map.has_value(); });
-    const std::string title = "/* " + request.what + " (" + length + " bytes) as a C array";
+    const std::string title = "/* " + request.what + " (" + std::to_string(total) + " bytes) as " +
+                              (arrays.size() == 1 ? "a C array" : "C arrays");
     c_array_files files;
     std::string& out = files.header;
     out = title + (split ? ", defined in " + request.source_name : std::string()) +
@@ -211,7 +207,10 @@ c_array_files c_array_output(const c_array_request& request, std::span<const std
     if (maps) {
         out += "#include \"glyphpak_font.h\"\n";
     }
-    out += "\n#define " + id + "_LENGTH " + length + "u\n";
+    out += "\n";
+    for (const c_array& array : arrays) {
+        out += "#define " + array.name + "_LENGTH " + std::to_string(array.bytes.size()) + "u\n";
+    }
     for (const c_array_font& font : request.fonts) {
         if (font.ascent) {
             out += format_message("#define %s_FONT_%u_ASCENT %uu\n", id.c_str(), font.index,
@@ -219,25 +218,29 @@ c_array_files c_array_output(const c_array_request& request, std::span<const std
         }
     }
     out += '\n';
-    std::string array = "const uint8_t " + id + "[" + (split ? id + "_LENGTH" : length) +
-                        "] = {\n" + array_body(bytes, std::move(marks)) + "};\n";
-    std::string map_text;
-    for (const c_array_font& font : request.fonts) {
-        if (has_map_object(font)) {
-            map_text += code_map_text(id, font, split);
+    std::string definitions;
+    for (c_array& array : arrays) {
+        const std::string length = std::to_string(array.bytes.size());
+        definitions += std::string(split ? "" : "static ") + "const uint8_t " + array.name + "[" +
+                       (split ? array.name + "_LENGTH" : length) + "] = {\n" +
+                       array_body(array.bytes, std::move(array.marks)) + "};\n";
+        if (split) {
+            out += "extern const uint8_t " + array.name + "[" + array.name + "_LENGTH];\n";
         }
     }
-    if (split) {
-        out += "extern const uint8_t " + id + "[" + id + "_LENGTH];\n";
-        for (const c_array_font& font : request.fonts) {
-            if (has_map_object(font)) {
+    for (const c_array_font& font : request.fonts) {
+        if (has_map_object(font)) {
+            definitions += code_map_text(id, font, split);
+            if (split) {
                 out += "extern const glyphpak_code_map " + map_name(id, font.index) + ";\n";
             }
         }
+    }
+    if (split) {
         files.source = title + ", written by glyphpak-tool export-c. */\n#include \"" +
-                       request.header_name + "\"\n\n" + array + map_text;
+                       request.header_name + "\"\n\n" + definitions;
     } else {
-        out += "static " + array + map_text;
+        out += definitions;
     }
     out += font_maps(id, request.fonts);
     out += "\n#endif\n";

@@ -31,10 +31,6 @@ std::vector<c_array_mark> package_marks(const package_contents& package);
 // The marks of one valid font's block, the block's first byte at `base` of the array.
 void mark_block(const package_font& font, std::size_t base, std::vector<c_array_mark>& marks);
 
-// `what` names the bytes in the first comment; `name` must be a C identifier.
-std::string c_array_header(std::string_view what, std::string_view name,
-                           std::span<const std::uint8_t> bytes, std::vector<c_array_mark> marks);
-
 // What is written beside the array for one font it holds: NAME_FONT_<index>_ASCENT, the rows from
 // the cell's top to the baseline, and NAME_FONT_<index>_MAP, the font's code map (a null pointer
 // when every code it draws is its own code point, as in Latin-1).
@@ -60,8 +56,16 @@ struct c_array_files {
     std::string source; // empty unless the request names a header for it
 };
 
-c_array_files c_array_output(const c_array_request& request, std::span<const std::uint8_t> bytes,
-                             std::vector<c_array_mark> marks);
+// One array of the output: `name` and `name`_LENGTH.
+struct c_array {
+    std::string name; // a C identifier
+    std::span<const std::uint8_t> bytes;
+    std::vector<c_array_mark> marks;
+};
+
+// The header (and the source) holding `arrays`, in this order, and beside them what `request`
+// gives for each font; the include guard is request.name's.
+c_array_files c_array_output(const c_array_request& request, std::vector<c_array> arrays);
 
 // A file's name as it may stand inside a C comment: its last part, with control characters,
 // `*` and `/` replaced.

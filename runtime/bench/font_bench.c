@@ -96,9 +96,9 @@ static int check_fonts(const glyphpak_package* package, glyphpak_font fonts[], t
 }
 
 /* The text in lines that fit the framebuffer, each drawn at its top-left corner: through the
- * callback when `blit` is NULL, else into `pixels` in that layout. */
-static void draw_lines(const glyphpak_font* font, const char* text, framebuffer* fb,
-                       glyphpak_blitter* blit, glyphpak_layout layout, unsigned char* pixels) {
+ * callback when `blit` is 0, else into `pixels` in `layout` through its own text call. */
+static void draw_lines(const glyphpak_font* font, const char* text, framebuffer* fb, int blit,
+                       glyphpak_layout layout, unsigned char* pixels) {
     size_t per_line = fb->width / (font->max_width + 1u), at;
     glyphpak_framebuffer target;
     target.pixels = pixels;
@@ -108,11 +108,16 @@ static void draw_lines(const glyphpak_font* font, const char* text, framebuffer*
     target.stride = layout == GLYPHPAK_PAGES ? fb->width : fb->stride;
     for (at = 0; at < TEXT_LENGTH; at += per_line) {
         size_t length = TEXT_LENGTH - at < per_line ? TEXT_LENGTH - at : per_line;
-        if (blit == NULL) {
+        if (!blit) {
             glyphpak_draw_text(font, text + at, length, 0, 0, 1, plot, fb);
+        } else if (layout == GLYPHPAK_ROWS_LSB_FIRST) {
+            glyphpak_blit_text_rows_lsb_first(font, text + at, length, 0, 0, 1, &target,
+                                              GLYPHPAK_INK_SET);
+        } else if (layout == GLYPHPAK_ROWS_MSB_FIRST) {
+            glyphpak_blit_text_rows_msb_first(font, text + at, length, 0, 0, 1, &target,
+                                              GLYPHPAK_INK_SET);
         } else {
-            glyphpak_blit_text_with(font, text + at, length, 0, 0, 1, &target, GLYPHPAK_INK_SET,
-                                    blit);
+            glyphpak_blit_text_pages(font, text + at, length, 0, 0, 1, &target, GLYPHPAK_INK_SET);
         }
     }
 }
@@ -212,9 +217,7 @@ int main(int argc, char** argv) {
         draw_times[round] = now() - start;
         for (way = 0; way < 4; ++way) {
             start = now();
-            draw_lines(&fonts[0], text, &fb,
-                       way == 0 ? NULL : glyphpak_layout_blitter(layouts[way]), layouts[way],
-                       pixels);
+            draw_lines(&fonts[0], text, &fb, way != 0, layouts[way], pixels);
             line_times[way][round] = now() - start;
         }
     }

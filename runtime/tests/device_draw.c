@@ -248,8 +248,14 @@ static void clear(void) {
     }
 }
 
+/* Each layout's own text call, in the order of glyphpak_layout: what a firmware calls. */
+typedef void text_blit(const glyphpak_font* font, const char* text, size_t length, int x, int y,
+                       unsigned spacing, const glyphpak_framebuffer* fb, glyphpak_ink ink);
+static text_blit* const text_blits[] = {
+    glyphpak_blit_text_rows_lsb_first, glyphpak_blit_text_rows_msb_first, glyphpak_blit_text_pages};
+
 /* The same text `rounds` times through the callback path (a plot that sets a bit of a rows
- * framebuffer, clipping as a driver would) and through each blit, ink set. */
+ * framebuffer, clipping as a driver would) and through each layout's blit, ink set. */
 static void time_font(const char* name, const glyphpak_font* font, const char* text,
                       unsigned length, int x, unsigned rounds) {
     glyphpak_framebuffer fb = framebuffer(blitted, GLYPHPAK_ROWS_LSB_FIRST, FB_HEIGHT);
@@ -270,7 +276,7 @@ static void time_font(const char* name, const glyphpak_font* font, const char* t
         clear();
         start = board_ticks();
         for (round = 0; round < rounds; ++round) {
-            glyphpak_blit_text(font, text, length, x, 1, 1, &fb, GLYPHPAK_INK_SET);
+            text_blits[layout](font, text, length, x, 1, 1, &fb, GLYPHPAK_INK_SET);
         }
         print_ticks(name, layout_names[layout], board_ticks() - start, rounds * length);
     }
@@ -282,9 +288,12 @@ int device_draw(void) {
         return 1;
     }
     differing = draw_pictures();
-    /* 20 characters of 5 + 1 pixels fill 119 of the 128 columns; x = 3 puts them off the byte
-     * boundaries. One 127-pixel character fills the width from x = 1. */
+    /* Each font's drawn characters in a line that fits the 128 columns, from x = 3 so that they
+     * fall off the byte boundaries; one 127-pixel character fills the width from x = 1. */
     time_font("5x7", &fonts[DIGITS], "0123456789ABCDEFGHIJ", 20, 3, 50);
+    time_font("lower", &fonts[LOWER], "abcdefghijklmno", 15, 3, 50);
+    time_font("icons", &fonts[ICONS], "\x01\x02\x04\x07\x08", 5, 3, 50);
+    time_font("big digits", &fonts[BIG], "0123456789", 10, 3, 50);
     time_font("127x100", &fonts[LARGE], "8", 1, 1, 4);
     board_print(differing == 0 ? "all framebuffers equal\n" : "some framebuffers differ\n");
     return differing == 0 ? 0 : 1;

@@ -2,7 +2,9 @@
  * block, finds a font and a glyph and draws through the callback. It is linked with no C library
  * and no compiler support library, so the link fails if the decoder needs anything beyond itself
  * (a memcpy, a division helper). Each FIRMWARE_ macro adds a call: the text width, the error
- * texts, a blit in the layout it names, UTF-8 drawing; runtime/check measures what each adds. */
+ * texts, the text calls of the layout FIRMWARE_LAYOUT names (rows_lsb_first, rows_msb_first or
+ * pages) or the run-time choice of FIRMWARE_ANY_LAYOUT, UTF-8 drawing; runtime/check measures
+ * what each adds and which blitters each links. */
 #include "glyphpak_font.h"
 
 /* The 18-byte block of two capitals at index 1: 536 bytes, most of them the empty slots. */
@@ -15,6 +17,10 @@ static const uint8_t package_data[536] = {
 /* clang-format on */
 
 volatile unsigned ink_pixels;
+
+/* The call of a layout: CALL(glyphpak_blit_text_, pages) is glyphpak_blit_text_pages. */
+#define CALL_OF(prefix, layout) prefix##layout
+#define CALL(prefix, layout) CALL_OF(prefix, layout)
 volatile const char* last_error;
 
 static void plot(void* context, int x, int y) {
@@ -42,16 +48,21 @@ void firmware_entry(void) {
 #ifdef FIRMWARE_WIDTH
         ink_pixels += glyphpak_text_width(&font, "AB", 2, 1);
 #endif
-#ifdef FIRMWARE_LAYOUT
+#if defined(FIRMWARE_LAYOUT) || defined(FIRMWARE_ANY_LAYOUT)
         {
-            static uint8_t pixels[128 * 8];
+            static uint8_t pixels[128 * 64]; /* a stride of 128 in either layout */
             glyphpak_framebuffer fb;
             fb.pixels = pixels;
             fb.width = 128;
             fb.height = 64;
-            fb.stride = FIRMWARE_LAYOUT == GLYPHPAK_PAGES ? 128 : 16;
-            fb.layout = FIRMWARE_LAYOUT;
+            fb.stride = 128;
+#ifdef FIRMWARE_LAYOUT
+            CALL(glyphpak_blit_text_, FIRMWARE_LAYOUT)
+            (&font, "AB", 2, 3, 4, 1, &fb, GLYPHPAK_INK_SET);
+#else
+            fb.layout = (glyphpak_layout)ink_pixels;
             glyphpak_blit_text(&font, "AB", 2, 3, 4, 1, &fb, GLYPHPAK_INK_SET);
+#endif
             ink_pixels += pixels[0];
         }
 #endif

@@ -854,14 +854,32 @@ static size_t random_block(uint8_t* out, size_t capacity) {
 #define GUARD 16u
 #define GUARD_BYTE 0xA5u
 
+/* Each layout's own calls, in the order of glyphpak_layout. */
+typedef void text_blit(const glyphpak_font* font, const char* text, size_t length, int x, int y,
+                       unsigned spacing, const glyphpak_framebuffer* fb, glyphpak_ink ink);
+typedef void utf8_blit(const glyphpak_font* font, const char* text, size_t length, int x, int y,
+                       unsigned spacing, const glyphpak_code_map* map,
+                       const glyphpak_framebuffer* fb, glyphpak_ink ink);
+typedef void glyph_blit(const glyphpak_glyph* glyph, int x, int y, const glyphpak_framebuffer* fb,
+                        glyphpak_ink ink);
+static text_blit* const text_blits[] = {
+    glyphpak_blit_text_rows_lsb_first, glyphpak_blit_text_rows_msb_first, glyphpak_blit_text_pages};
+static utf8_blit* const utf8_blits[] = {
+    glyphpak_blit_utf8_rows_lsb_first, glyphpak_blit_utf8_rows_msb_first, glyphpak_blit_utf8_pages};
+static glyph_blit* const glyph_blits[] = {glyphpak_blit_rows_lsb_first,
+                                          glyphpak_blit_rows_msb_first, glyphpak_blit_pages};
+
+/* How a round of test_blits_against_callback blits. */
+enum { BY_LAYOUT, DIRECT, ONE_GLYPH, WAYS };
+
 static void test_blits_against_callback(void) {
     static uint8_t block[20000];
     static const glyphpak_layout layouts[] = {GLYPHPAK_ROWS_LSB_FIRST, GLYPHPAK_ROWS_MSB_FIRST,
                                               GLYPHPAK_PAGES};
     static const glyphpak_ink inks[] = {GLYPHPAK_INK_SET, GLYPHPAK_INK_CLEAR, GLYPHPAK_INK_INVERT};
-    unsigned round, reported = 0;
+    unsigned round, reported = 0, way;
 
-    for (round = 0; round < 3000; ++round) {
+    for (round = 0; round < 6000; ++round) {
         glyphpak_font font;
         glyphpak_framebuffer fb, expected_fb;
         reference r;
@@ -914,18 +932,41 @@ static void test_blits_against_callback(void) {
         y = (int)random_below(fb.height + 2 * font.height + 2) - (int)font.height - 1;
         r.fb = &expected_fb;
         r.ink = inks[(round / 3) % 3];
-        if (round % 2 == 0) {
+        way = (round / 9) % WAYS;
+        if (way == ONE_GLYPH) {
+            /* A glyph call draws what the text call draws of a text of that one glyph. */
+            glyphpak_glyph glyph;
+            length = length > 0 ? 1 : 0;
+            if (length == 1 && glyphpak_find_glyph(&font, (unsigned char)text[0], &glyph) == 0) {
+                fb.layout = (glyphpak_layout)(round % 5); /* not read */
+                glyphpak_draw_text(&font, text, 1, x, y, 0, plot_reference, &r);
+                glyph_blits[round % 3](&glyph, x, y, &fb, r.ink);
+                fb.layout = layouts[round % 3];
+            }
+        } else if (round % 2 == 0) {
             glyphpak_draw_text(&font, text, length, x, y, round % 4, plot_reference, &r);
-            glyphpak_blit_text(&font, text, length, x, y, round % 4, &fb, r.ink);
+            if (way == DIRECT) {
+                fb.layout = (glyphpak_layout)(round % 5); /* not read */
+                text_blits[round % 3](&font, text, length, x, y, round % 4, &fb, r.ink);
+                fb.layout = layouts[round % 3];
+            } else {
+                glyphpak_blit_text(&font, text, length, x, y, round % 4, &fb, r.ink);
+            }
         } else {
             glyphpak_draw_utf8(&font, text, length, x, y, round % 4, NULL, plot_reference, &r);
-            glyphpak_blit_utf8(&font, text, length, x, y, round % 4, NULL, &fb, r.ink);
+            if (way == DIRECT) {
+                fb.layout = (glyphpak_layout)(round % 5); /* not read */
+                utf8_blits[round % 3](&font, text, length, x, y, round % 4, NULL, &fb, r.ink);
+                fb.layout = layouts[round % 3];
+            } else {
+                glyphpak_blit_utf8(&font, text, length, x, y, round % 4, NULL, &fb, r.ink);
+            }
         }
         if (memcmp(blitted, expected, bytes + 2 * GUARD) != 0 && reported++ < 5) {
-            printf("%s:%d: round %u: layout %d, ink %d, %ux%u stride %u, text of %zu at (%d, "
-                   "%d), font %ux%u: the blit differs from the callback path\n",
-                   __FILE__, __LINE__, round, (int)fb.layout, (int)r.ink, fb.width, fb.height,
-                   fb.stride, length, x, y, font.max_width, font.height);
+            printf("%s:%d: round %u: way %u, layout %d, ink %d, %ux%u stride %u, text of %zu at "
+                   "(%d, %d), font %ux%u: the blit differs from the callback path\n",
+                   __FILE__, __LINE__, round, way, (int)layouts[round % 3], (int)r.ink, fb.width,
+                   fb.height, fb.stride, length, x, y, font.max_width, font.height);
             ++failures;
         }
         for (i = 0; i < GUARD; ++i) {
@@ -995,11 +1036,50 @@ static void test_blit_layouts(void) {
     memset(pixels, 0, sizeof pixels);
     glyphpak_blit_text(&even, "AB", 2, 1, 1, 1, &fb, GLYPHPAK_INK_SET);
     CHECK(memcmp(pixels, pages, sizeof pages) == 0);
-    /* A layout that is none of the three draws nothing. */
+    /* A layout that is none of the three draws nothing through the run-time choice; a
+     * layout's own call draws in its layout, whatever fb.layout says. */
     fb.layout = (glyphpak_layout)7;
     memset(pixels, 0, sizeof pixels);
     glyphpak_blit_text(&even, "AB", 2, 1, 1, 1, &fb, GLYPHPAK_INK_SET);
     CHECK_EQ(pixels[1] | pixels[2] | pixels[7], 0);
+    glyphpak_blit_text_pages(&even, "AB", 2, 1, 1, 1, &fb, GLYPHPAK_INK_SET);
+    CHECK(memcmp(pixels, pages, sizeof pages) == 0);
+    fb.stride = 2;
+    memset(pixels, 0, sizeof pixels);
+    glyphpak_blit_utf8_rows_msb_first(&even, "AB", 2, 1, 1, 1, NULL, &fb, GLYPHPAK_INK_SET);
+    CHECK(memcmp(pixels, msb, sizeof msb) == 0);
+}
+
+/* A value that is none of the inks changes nothing, through every call of every layout. */
+static void test_blit_unknown_ink(void) {
+    uint8_t bytes[TWO_FONTS_SIZE];
+    glyphpak_package package;
+    glyphpak_font even;
+    glyphpak_glyph a;
+    uint8_t pixels[16];
+    glyphpak_framebuffer fb = {pixels, 12, 5, 12, GLYPHPAK_PAGES};
+    static const int inks[] = {-1, 3, 255};
+    unsigned layout, i, k;
+
+    two_fonts(bytes);
+    CHECK_EQ(glyphpak_open(&package, bytes, sizeof bytes), 0);
+    CHECK_EQ(glyphpak_find_font(&package, 3, &even), 0);
+    CHECK_EQ(glyphpak_find_glyph(&even, 'A', &a), 0);
+    for (layout = 0; layout < 3; ++layout) {
+        for (i = 0; i < sizeof inks / sizeof inks[0]; ++i) {
+            glyphpak_ink ink = (glyphpak_ink)inks[i];
+            fb.layout = (glyphpak_layout)layout;
+            memset(pixels, 0x5A, sizeof pixels);
+            glyphpak_blit_text(&even, "AB", 2, 1, 1, 1, &fb, ink);
+            glyphpak_blit_utf8(&even, "AB", 2, 1, 1, 1, NULL, &fb, ink);
+            text_blits[layout](&even, "AB", 2, 1, 1, 1, &fb, ink);
+            utf8_blits[layout](&even, "AB", 2, 1, 1, 1, NULL, &fb, ink);
+            glyph_blits[layout](&a, 1, 1, &fb, ink);
+            for (k = 0; k < sizeof pixels; ++k) {
+                CHECK_EQ(pixels[k], 0x5A);
+            }
+        }
+    }
 }
 
 /* ---- The int range: where a line leaves it, it stops. ---- */
@@ -1059,6 +1139,7 @@ int main(void) {
     test_code_maps();
     test_utf8_text();
     test_blit_layouts();
+    test_blit_unknown_ink();
     test_blits_against_callback();
     test_int_range();
     if (failures != 0) {

@@ -30,6 +30,7 @@ DRAW_TEXT = os.environ.get("GLYPHPAK_DRAW_TEXT", "")
 PAKROWS_CROSS = os.environ.get("GLYPHPAK_PAKROWS_CROSS", "")
 CROSS_EMULATOR = shlex.split(os.environ.get("GLYPHPAK_CROSS_EMULATOR", ""))
 EXAMPLES = os.path.join(SOURCE_DIR, "examples")
+ARM_GCC = os.environ.get("GLYPHPAK_ARM_GCC", "")
 
 
 def definition_fonts(path):
@@ -409,6 +410,78 @@ class FirmwarePageExample(RuntimeTestCase):
         expected = (["." * 40 + ".".join(row) + "." * 41 for row in text] + ["." * 128] * 9
                     + [row + "." * (128 - len(row)) for row in degrees] + ["." * 128] * 41)
         self.assertEqual(result.stdout.decode().splitlines(), expected)
+
+
+# The entry of a Cortex-M0 image that links the page's example and nothing else.
+EXAMPLE_ENTRY = r"""
+#include <stdint.h>
+int draw_title(uint8_t framebuffer[128 * 64 / 8]);
+volatile int title_status;
+void entry(void);
+void entry(void) {
+    static uint8_t framebuffer[128 * 64 / 8];
+    title_status = draw_title(framebuffer);
+    for (;;) {
+    }
+}
+"""
+
+# The page's example in each layout: its calls and its framebuffer's layout and stride.
+LAYOUTS = {
+    "pages": ("GLYPHPAK_PAGES", 128),
+    "rows_lsb_first": ("GLYPHPAK_ROWS_LSB_FIRST", 16),
+    "rows_msb_first": ("GLYPHPAK_ROWS_MSB_FIRST", 16),
+}
+
+
+def in_layout(example, layout):
+    """The example with its page calls and framebuffer turned into `layout`'s."""
+    name, stride = LAYOUTS[layout]
+    framebuffer = "{framebuffer, 128, 64, 128, GLYPHPAK_PAGES}"
+    if framebuffer not in example or "_pages(" not in example:
+        raise AssertionError("the example no longer draws into pages through their own calls")
+    return (example.replace(framebuffer, "{framebuffer, 128, 64, %d, %s}" % (stride, name))
+            .replace("_pages(", "_%s(" % layout))
+
+
+@unittest.skipUnless(ARM_GCC, "no Cortex-M0 compiler: GLYPHPAK_ARM_GCC is set by the cortex-m0 "
+                     "leg of scripts/test")
+class FirmwarePageExampleOnCortexM0(RuntimeTestCase):
+    """The page's example as a Cortex-M0 firmware links it (-Os, --gc-sections): one blitter,
+    its layout's, and the table of reversed bytes only for rows with bit 7 leftmost."""
+
+    def test_links_one_blitter(self):
+        package = self.compile_example()
+        export = subprocess.run([TOOL, "export-c", package, "--font", "1", "--name", "digits",
+                                 "-o", os.path.join(self.cwd, "digits.h")], capture_output=True)
+        self.assertEqual(export.returncode, 0, export.stderr)
+        self.write("entry.c", EXAMPLE_ENTRY)
+        nm = os.path.join(os.path.dirname(ARM_GCC), "arm-none-eabi-nm") \
+            if os.path.dirname(ARM_GCC) else "arm-none-eabi-nm"
+        for layout in LAYOUTS:
+            with self.subTest(layout=layout):
+                self.write("title.c", in_layout(readme_example(), layout))
+                image = os.path.join(self.cwd, "title-%s.elf" % layout)
+                build = subprocess.run(
+                    [ARM_GCC, "-mcpu=cortex-m0", "-mthumb", "-Os", "-ffreestanding",
+                     "-ffunction-sections", "-fdata-sections", "-std=c99", "-Wall", "-Wextra",
+                     "-Werror", "-I", RUNTIME, "-I", self.cwd, "-nostdlib", "-Wl,-e,entry",
+                     "-Wl,--gc-sections", "entry.c", "title.c",
+                     os.path.join(RUNTIME, "glyphpak_font.c"), "-lgcc", "-o", image],
+                    cwd=self.cwd, capture_output=True)
+                self.assertEqual(build.returncode, 0, build.stderr.decode(errors="replace"))
+                symbols = subprocess.run([nm, image], capture_output=True, text=True,
+                                         check=True).stdout.split()
+                names = {name.split(".")[0] for name in symbols}
+                blitters = sorted(n for n in names if n.startswith("blit_") and
+                                  n.endswith("_glyph"))
+                self.assertEqual(blitters, ["blit_%s_glyph" % layout])
+                self.assertEqual("reversed_bytes" in names, layout == "rows_msb_first")
+                # Its own text calls, and not the run-time choice that links every layout.
+                self.assertIn("glyphpak_blit_text_" + layout, names)
+                self.assertIn("glyphpak_blit_utf8_" + layout, names)
+                self.assertNotIn("glyphpak_blit_text", names)
+                self.assertNotIn("glyphpak_blit_utf8", names)
 
 
 @unittest.skipUnless(PAKROWS_CROSS, "no cross build: GLYPHPAK_PAKROWS_CROSS is set by the "

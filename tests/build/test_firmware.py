@@ -1,13 +1,15 @@
-"""The firmware example (examples/firmware) built the way a firmware project builds against
-glyphpak: find_package(glyphpak) from a staging install, a font imported from DejaVu Sans and a
-hand-drawn one compiled into the firmware by glyphpak_add_fonts. Built for this machine, its
-framebuffer is compared with the picture worked out here from the two definition files by the
-layout rule; a touched definition rebuilds only the fonts and what includes them; and built with
-the Cortex-M0 toolchain file, it links and its size is printed. The same build steps from the
-source tree, which a project includes with add_subdirectory."""
+"""The firmware example, as an install holds it (share/doc/glyphpak/examples/firmware), built the way
+a firmware project builds against glyphpak: find_package(glyphpak) from a staging install, a font
+imported from DejaVu Sans and a hand-drawn one compiled into the firmware by glyphpak_add_fonts.
+Built for this machine, its framebuffer is compared with the picture worked out here from the two
+definition files by the layout rule; a touched definition rebuilds only the fonts and what
+includes them. Built with the Cortex-M0 toolchain file, it links, its flash is the figure that
+docs/cmake.md gives, and run under qemu with that page's command line it writes the same picture.
+The same build steps from the source tree, which a project includes with add_subdirectory."""
 
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -20,6 +22,8 @@ BINARY_DIR = os.environ.get("GLYPHPAK_BINARY_DIR", "")
 CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
 DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 WIDTH, HEIGHT = 128, 64
+CMAKE_PAGE = os.path.join(SOURCE_DIR, "docs", "cmake.md")
+INSTALLED_EXAMPLE = os.path.join("share", "doc", "glyphpak", "examples", "firmware")
 
 
 def checked(command, **kwargs):
@@ -69,6 +73,29 @@ def draw(picture, font, codes, x, y, spacing=1):
         x += (len(rows[0]) if proportional else max_width) + spacing
 
 
+def rows_text(picture):
+    """The picture as the Cortex-M0 image writes it: a line of '#' and '.' a row."""
+    return "".join("".join("#" if pixel else "." for pixel in row) + "\n" for row in picture)
+
+
+def cmake_page_qemu_command(image):
+    """The qemu command line of docs/cmake.md, its image path made `image`."""
+    with open(CMAKE_PAGE, encoding="utf-8") as f:
+        text = f.read()
+    start = text.index("qemu-system-arm -M microbit")
+    command = text[start : text.index("\n```", start)].replace("\\\n", " ")
+    words = shlex.split(command)
+    if "build/firmware-m0/firmware.elf" not in words:
+        raise AssertionError("the page's qemu command line runs no build/firmware-m0/firmware.elf")
+    return [image if word == "build/firmware-m0/firmware.elf" else word for word in words]
+
+
+def cmake_page_flash_figure():
+    with open(CMAKE_PAGE, encoding="utf-8") as f:
+        found = re.search(r"([\d,]+) bytes of flash", f.read())
+    return int(found.group(1).replace(",", ""))
+
+
 def pbm(picture):
     data = b"P4\n%d %d\n" % (WIDTH, HEIGHT)
     for row in picture:
@@ -92,9 +119,10 @@ class FirmwareExample(unittest.TestCase):
         cls.tmp = cls._tmp.name
         cls.prefix = os.path.join(cls.tmp, "stage")
         checked([CMAKE, "--install", BINARY_DIR, "--prefix", cls.prefix])
-        # A copy, so that touching its definition leaves the tree alone.
+        # A copy of the installed example, so that touching its definition leaves the install
+        # alone.
         cls.example = os.path.join(cls.tmp, "firmware")
-        shutil.copytree(os.path.join(SOURCE_DIR, "examples", "firmware"), cls.example)
+        shutil.copytree(os.path.join(cls.prefix, INSTALLED_EXAMPLE), cls.example)
         cls.package_dir = os.path.join(cls.prefix, "lib", "cmake", "glyphpak")
 
     @classmethod
@@ -106,12 +134,8 @@ class FirmwareExample(unittest.TestCase):
                  "-Dglyphpak_DIR=" + self.package_dir, "-DFIRMWARE_TEXT_FONT=" + DEJAVU_SANS]
                 + list(extra))
 
-    def test_host_firmware_draws_the_expected_screen_and_rebuilds_only_its_fonts(self):
-        build = os.path.join(self.tmp, "host")
-        self.configure(build)
-        checked([CMAKE, "--build", build])
-        picture_path = os.path.join(self.tmp, "screen.pbm")
-        checked([os.path.join(build, "firmware"), picture_path])
+    def expected_picture(self, build):
+        """The screen worked out from the two definition files of a build."""
         text = read_definition(os.path.join(build, "text_font.txt"))
         clock = read_definition(os.path.join(self.example, "clock.txt"))
         self.assertIsNotNone(text[0])
@@ -121,6 +145,15 @@ class FirmwareExample(unittest.TestCase):
         draw(picture, text, "23°C".encode("cp1251"), 0, 24)
         # The clock's baseline on the text's: its cell top lies its ascent above it.
         draw(picture, clock, b"12:34", 64, 24 + text[0] - clock[0])
+        return picture
+
+    def test_host_firmware_draws_the_expected_screen_and_rebuilds_only_its_fonts(self):
+        build = os.path.join(self.tmp, "host")
+        self.configure(build)
+        checked([CMAKE, "--build", build])
+        picture_path = os.path.join(self.tmp, "screen.pbm")
+        checked([os.path.join(build, "firmware"), picture_path])
+        picture = self.expected_picture(build)
         with open(picture_path, "rb") as f:
             self.assertEqual(f.read(), pbm(picture))
         self.assertGreater(sum(map(sum, picture)), 100)
@@ -138,7 +171,7 @@ class FirmwareExample(unittest.TestCase):
         self.assertEqual(rebuilt, ["firmware_fonts.c", "screen.c"])
 
     @unittest.skipUnless(shutil.which("arm-none-eabi-gcc"), "gcc-arm-none-eabi is not installed")
-    def test_cortex_m0_firmware_links(self):
+    def test_cortex_m0_firmware_links_and_writes_the_screen_under_qemu(self):
         build = os.path.join(self.tmp, "m0")
         self.configure(build, "-DCMAKE_TOOLCHAIN_FILE=" +
                        os.path.join(self.example, "cortex-m0.cmake"))
@@ -148,10 +181,17 @@ class FirmwareExample(unittest.TestCase):
         self.assertIsNotNone(size, output)
         text, data, bss = map(int, size.groups())
         print("Cortex-M0 firmware: text %d, data %d, bss %d bytes" % (text, data, bss))
-        # The framebuffer is in RAM, the fonts and the decoder in flash.
+        # The framebuffer is in RAM, the fonts and the decoder in flash; the page's figure is
+        # this image's.
         self.assertGreaterEqual(bss, WIDTH * HEIGHT // 8)
-        self.assertLess(text, 256 * 1024)
         self.assertLess(data + bss, 16 * 1024)
+        self.assertEqual(text + data, cmake_page_flash_figure())
+        if not shutil.which("qemu-system-arm"):
+            self.skipTest("qemu-system-arm is not installed")
+        run = subprocess.run(cmake_page_qemu_command(os.path.join(build, "firmware.elf")),
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout.decode(), rows_text(self.expected_picture(build)))
 
 
 OUTER_PROJECT = """cmake_minimum_required(VERSION 3.25)
@@ -160,6 +200,9 @@ add_subdirectory("%(source)s" glyphpak)
 add_executable(dump main.c)
 target_link_libraries(dump PRIVATE glyphpak::runtime)
 glyphpak_add_fonts(dump LIST "%(source)s/examples/fonts.lst" NAME example_fonts)
+add_executable(blocks blocks.c)
+target_link_libraries(blocks PRIVATE glyphpak::runtime)
+glyphpak_add_fonts(blocks LIST "%(source)s/examples/fonts.lst" NAME example_blocks BLOCKS)
 """
 
 DUMP_PROGRAM = """#include <stdio.h>
@@ -171,6 +214,38 @@ int main(void) {
     return fwrite(example_fonts, 1, example_fonts_LENGTH, stdout) == example_fonts_LENGTH ? 0 : 4;
 }
 """
+
+
+# Each bare block opened and written out, in index order.
+BLOCKS_PROGRAM = """#include <stdio.h>
+#include "example_blocks.h"
+#include "glyphpak_font.h"
+static int put(const uint8_t *block, size_t size) {
+    glyphpak_font font;
+    return glyphpak_open_font(&font, block, size) == 0 && fwrite(block, 1, size, stdout) == size;
+}
+int main(void) {
+    return put(example_blocks_font_1, example_blocks_font_1_LENGTH) &&
+           put(example_blocks_font_2, example_blocks_font_2_LENGTH) &&
+           put(example_blocks_font_3, example_blocks_font_3_LENGTH) &&
+           put(example_blocks_font_4, example_blocks_font_4_LENGTH) ? 0 : 3;
+}
+"""
+
+
+def package_blocks(package):
+    """The blocks of indexes 1 to 4 of a package, by its slots, each to the end of its last
+    glyph record (4 + 2N bytes, then 2 + height x bytes per row for each glyph)."""
+    blocks = b""
+    for index in range(1, 5):
+        start = 6 + int.from_bytes(package[2 + 4 * index : 6 + 4 * index], "little")
+        height, first, last = package[start : start + 3]
+        end = start + 4 + 2 * (last - first + 1)
+        for code in range(last - first + 1):
+            if int.from_bytes(package[start + 4 + 2 * code : start + 6 + 2 * code], "little"):
+                end += 2 + height * package[end + 1]
+        blocks += package[start:end]
+    return blocks
 
 
 @unittest.skipUnless(BINARY_DIR, "CTest sets GLYPHPAK_BINARY_DIR")
@@ -185,11 +260,13 @@ class FromTheSourceTree(unittest.TestCase):
                 f.write(OUTER_PROJECT % {"source": SOURCE_DIR.replace("\\", "/")})
             with open(os.path.join(outer, "main.c"), "w") as f:
                 f.write(DUMP_PROGRAM)
+            with open(os.path.join(outer, "blocks.c"), "w") as f:
+                f.write(BLOCKS_PROGRAM)
             build = os.path.join(tmp, "build")
             compiler = os.environ.get("GLYPHPAK_CXX_COMPILER", "")
             checked([CMAKE, "-S", outer, "-B", build, "-G", "Unix Makefiles"] +
                     (["-DCMAKE_CXX_COMPILER=" + compiler] if compiler else []))
-            checked([CMAKE, "--build", build, "--target", "dump", "-j",
+            checked([CMAKE, "--build", build, "--target", "dump", "blocks", "-j",
                      os.environ.get("GLYPHPAK_JOBS", str(os.cpu_count() or 2))])
             dumped = subprocess.run([os.path.join(build, "dump")], capture_output=True,
                                     timeout=60, check=True).stdout
@@ -200,7 +277,12 @@ class FromTheSourceTree(unittest.TestCase):
             checked([os.path.join(BINARY_DIR, "glyphpak", "glyphpak"), "fonts.lst", "x.pak"],
                     cwd=example)
             with open(os.path.join(example, "x.pak"), "rb") as f:
-                self.assertEqual(dumped, f.read())
+                package = f.read()
+            self.assertEqual(dumped, package)
+            # BLOCKS: the same fonts as bare blocks, without the package around them.
+            blocks = subprocess.run([os.path.join(build, "blocks")], capture_output=True,
+                                    timeout=60, check=True).stdout
+            self.assertEqual(blocks, package_blocks(package))
 
 
 if __name__ == "__main__":

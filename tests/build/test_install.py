@@ -34,6 +34,10 @@ RUNTIME_FILES = {
     "share/glyphpak/runtime/glyphpak_font.c": "runtime/glyphpak_font.c",
     "share/doc/glyphpak/examples/draw_text.c": "runtime/examples/draw_text.c",
 }
+# The firmware example, every file of it, with its toolchain file and linker script.
+FIRMWARE_EXAMPLE_FILES = sorted(os.listdir(os.path.join(SOURCE_DIR, "examples", "firmware")))
+RUNTIME_FILES.update({"share/doc/glyphpak/examples/firmware/" + name: "examples/firmware/" + name
+                      for name in FIRMWARE_EXAMPLE_FILES})
 
 # Every file an install holds, relative to the prefix. A new installed file belongs here.
 INSTALLED = {

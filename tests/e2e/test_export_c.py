@@ -239,6 +239,61 @@ int main(void) {
         self.assertNotIn("g_FONT_1_MAP", header)
         self.assertNotIn("ASCENT", header)
 
+    def test_bare_blocks_each_in_an_array_of_its_own(self):
+        self.write("a.txt", TWO_LETTERS)
+        self.write("digit.txt", DIGIT)
+        self.write("fonts.lst", "1 a.txt\n3 digit.txt\n")
+        # Worked out from the definitions: header, offset table, glyph records.
+        two_letters = bytes([3, 0x41, 0x42, 0x85, 8, 0, 13, 0,
+                             3, 1, 0x02, 0x05, 0x07,
+                             5, 1, 0x0F, 0x11, 0x0F])
+        digit = bytes([4, 0x30, 0x30, 0x03, 6, 0, 3, 1, 0x07, 0x05, 0x07, 0x00])
+        run = self.tool("export-c", "--list", "fonts.lst", "--blocks", "--name", "f", "-o", "f.h")
+        self.assertEqual(run.status, 0, run.stderr)
+        header = self.read_text("f.h")
+        self.assertEqual(array_bytes(header, "f_font_1"), two_letters)
+        self.assertEqual(array_bytes(header, "f_font_3"), digit)
+        self.assertIn("#define f_font_1_LENGTH 18u\n#define f_font_3_LENGTH 12u\n"
+                      "#define f_FONT_3_ASCENT 3u\n", header)
+        self.assertIn("#define f_FONT_3_MAP ((const glyphpak_code_map *)0)\n", header)
+        # No package around them.
+        self.assertNotIn("f_LENGTH", header)
+        self.assertNotIn(" f[", header)
+        self.assertNotIn("f_font_2", header)
+        # With --font, that font's block alone.
+        run = self.tool("export-c", "--list", "fonts.lst", "--blocks", "--font", 3, "--name", "f")
+        self.assertEqual(run.status, 0, run.stderr)
+        header = run.stdout.decode("latin-1")
+        self.assertEqual(array_bytes(header, "f_font_3"), digit)
+        self.assertNotIn("f_font_1", header)
+        if self.cc is None:
+            return
+        # Split into a source file, the decoder opens each block.
+        run = self.tool("export-c", "--list", "fonts.lst", "--blocks", "--name", "f", "-o", "f.h",
+                        "--source", "f.c")
+        self.assertEqual(run.status, 0, run.stderr)
+        self.write("main.c", """#include <stdio.h>
+#include "f.h"
+static void plot(void *context, int x, int y) { (void)context; printf("%d,%d ", x, y); }
+int main(void) {
+    glyphpak_font a, digit;
+    if (glyphpak_open_font(&a, f_font_1, f_font_1_LENGTH) != 0) return 3;
+    if (glyphpak_open_font(&digit, f_font_3, f_font_3_LENGTH) != 0) return 4;
+    glyphpak_draw_text(&a, "A", 1, 0, 0, 0, plot, NULL);
+    glyphpak_draw_text(&digit, "0", 1, 10, 0, 0, plot, NULL);
+    return 0;
+}
+""")
+        exe = os.path.join(self.cwd, "draw")
+        subprocess.run([self.cc, "-std=c99", "-Wall", "-Wextra", "-Werror", "-I", RUNTIME, "-o",
+                        exe, "main.c", "f.c", os.path.join(RUNTIME, "glyphpak_font.c")],
+                       cwd=self.cwd, check=True, timeout=120)
+        completed = subprocess.run([exe], capture_output=True, timeout=60, check=True)
+        # .#. #.# ### of the A, then ### #.# ### of the digit at x 10.
+        self.assertEqual(completed.stdout.decode().split(),
+                         ["1,0", "0,1", "2,1", "0,2", "1,2", "2,2",
+                          "10,0", "11,0", "12,0", "10,1", "12,1", "10,2", "11,2", "12,2"])
+
     def test_a_code_map_holds_the_drawn_characters_only(self):
         # (encoding, codes drawn, the map's lines as worked out from the code page's table)
         cases = [

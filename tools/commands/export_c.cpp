@@ -1,8 +1,9 @@
-// glyphpak-tool export-c (PACKAGE | --list LIST) [--font N] --name NAME [-o FILE.h]
-// [--source FILE.c] [--depfile FILE] [--encoding NAME]: the package, or one font's block, as a C
-// header (glyphpak/export/c_array_writer.h). Only a package without errors is exported. From a
-// list, the fonts are compiled in memory with the compiler itself, as lint does, and what their
-// definitions record (the baseline, the code page) is written beside the array.
+// glyphpak-tool export-c (PACKAGE | --list LIST) [--font N] [--blocks] --name NAME [-o FILE.h]
+// [--source FILE.c] [--depfile FILE] [--encoding NAME]: the package, one font's block, or every
+// font's block as an array of its own, as a C header (glyphpak/export/c_array_writer.h). Only a
+// package without errors is exported. From a list, the fonts are compiled in memory with the
+// compiler itself, as lint does, and what their definitions record (the baseline, the code page) is
+// written beside the array.
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/export/c_array_writer.h"
 #include "glyphpak/log/message_format.h"
@@ -32,13 +33,26 @@ struct export_options {
     std::string source;
     std::string depfile;
     std::string encoding;
+    bool blocks = false; // each font's block as its own array, without the package around them
 };
 
-// The first comment's words for what the array holds.
+// The first comment's words for what the arrays hold.
 std::string exported_bytes_name(const export_options& options) {
     const std::string input = comment_safe_name(options.list.empty() ? options.path : options.list);
-    return options.font == 0 ? input
-                             : format_message("font index %u of %s", options.font, input.c_str());
+    if (options.font != 0) {
+        return format_message("font index %u of %s", options.font, input.c_str());
+    }
+    return options.blocks ? "the font blocks of " + input : input;
+}
+
+// One font's block as its own array: NAME with --font, NAME_font_<index> with --blocks.
+c_array block_array(const export_options& options, const package_font& font) {
+    c_array array{options.blocks ? format_message("%s_font_%u", options.name.c_str(), font.index)
+                                 : options.name,
+                  font.block,
+                  {}};
+    mark_block(font, 0, array.marks);
+    return array;
 }
 
 int read_package_file(const std::string& path, listed_package& out) {
@@ -174,21 +188,23 @@ int run_export_c(const export_options& options) {
         request.header_name = std::filesystem::path(options.output).filename().string();
         request.source_name = comment_safe_name(options.source);
     }
-    std::span<const std::uint8_t> bytes = package.bytes;
-    std::vector<c_array_mark> marks;
-    if (options.font == 0) {
-        marks = package_marks(package);
-    } else {
+    std::vector<c_array> arrays;
+    if (options.font == 0 && !options.blocks) {
+        arrays.push_back({options.name, package.bytes, package_marks(package)});
+    } else if (options.font != 0) {
         const package_font* font = package.font(options.font);
         if (font == nullptr) {
             say(command_name,
                 format_message("%s has no font at index %u", shown.c_str(), options.font));
             return exit_findings;
         }
-        mark_block(*font, 0, marks);
-        bytes = font->block;
+        arrays.push_back(block_array(options, *font));
+    } else {
+        for (const package_font& font : package.fonts) {
+            arrays.push_back(block_array(options, font));
+        }
     }
-    const c_array_files files = c_array_output(request, bytes, std::move(marks));
+    const c_array_files files = c_array_output(request, std::move(arrays));
     // No output takes the place of a file it was made from: the package, or the list and its
     // definitions.
     const output_rules rules{input->inputs};
@@ -226,6 +242,9 @@ command_run setup_export_c(CLI::App& command) {
                        "write the array once into this C file; the header declares it extern");
     command.add_option("--depfile", options->depfile,
                        "write a Make rule naming every file read, for rebuilds");
+    command.add_flag("--blocks", options->blocks,
+                     "each font's block as an array of its own, NAME_font_<index>, without the "
+                     "package header and slot table (for glyphpak_open_font)");
     command.add_option("--encoding", options->encoding,
                        "code page of every font's codes, for the code map written beside the "
                        "array (default: each definition's ; Encoding: line): " +
