@@ -130,7 +130,7 @@ class DiffTest(GlyphpakTestCase):
         self.write("broken.txt", "; First char: 65\n; Last char: 65\n")
         cases = [
             ("a missing file", ["old.txt", "missing.txt"], "glyphpak-tool diff: cannot read "
-             "missing.txt: fopen: "),
+             "missing.txt: "),
             ("a definition against a list", ["old.txt", "fonts.lst"],
              "glyphpak-tool diff: a definition file is compared with another definition file, "
              "and a package or font list with a package or font list"),

@@ -9,11 +9,13 @@ import shutil
 import subprocess
 import unittest
 
-from glyphpak_run import PLATFORM, SOURCE_DIR
+from glyphpak_run import PLATFORM, SOURCE_DIR, program_path
 from test_import import DEJAVU, ImportCase, bdf_font, expected_font
 from tool_run import freetype_available, freetype_reference, run_tool
 
 SANS = DEJAVU + "/DejaVuSans.ttf"
+# The path as the program spells it in its messages (a drive path under Wine).
+SANS_SHOWN = program_path(SANS)
 
 # Icons on private-use code points, taller than the text above the baseline (13 rows over it,
 # 2 under), and an "A" of their own that clashes with the text font's.
@@ -134,16 +136,16 @@ int main(void) {
         # The text font's 65 to 70 and the icon font's 65: refused, or the first one's taken.
         args = ["--font", SANS, "--size", 12, "--range", "65-70", "--font", "icons.bdf",
                 "--range", "60-70", "--map", "U+E001:71"]
-        clash = ("code 65 is drawn by both %s and icons.bdf; " % SANS)
+        clash = ("code 65 is drawn by both %s and icons.bdf; " % SANS_SHOWN)
         run = self.import_font(*args, "-o", "merged.txt")
         self.assertEqual(run.status, 2)
         self.assertEqual(run.error_lines(), [
-            "glyphpak-tool import: " + clash + "give --first-wins to take it from " + SANS])
+            "glyphpak-tool import: " + clash + "give --first-wins to take it from " + SANS_SHOWN])
         self.assertFalse(os.path.exists(os.path.join(self.cwd, "merged.txt")))
 
         run, text = self.imported(*args, "--first-wins")
         self.assertEqual(run.error_lines(), [
-            "glyphpak-tool import: " + clash + "it is taken from " + SANS])
+            "glyphpak-tool import: " + clash + "it is taken from " + SANS_SHOWN])
         text_reference = freetype_reference(SANS, 65, 70, 12)
         icon_reference = freetype_reference(os.path.join(self.cwd, "icons.bdf"), 65, 71, 0,
                                             {65: 65, 71: 0xE001})
@@ -168,9 +170,9 @@ int main(void) {
             "glyphpak-tool import: codes 100 to 101 are drawn by both icons.bdf and copy.bdf; "
             "give --first-wins to take them from icons.bdf",
             "glyphpak-tool import: code 65 is drawn by both copy.bdf and %s; give --first-wins "
-            "to take it from copy.bdf" % SANS,
+            "to take it from copy.bdf" % SANS_SHOWN,
             "glyphpak-tool import: codes 100 to 102 are drawn by both icons.bdf and %s; give "
-            "--first-wins to take them from icons.bdf" % SANS,
+            "--first-wins to take them from icons.bdf" % SANS_SHOWN,
         ])
 
     def test_mapped_codes_under_a_code_page(self):
@@ -182,7 +184,8 @@ int main(void) {
         self.assertEqual(text.splitlines()[1], "; Encoding: cp1251, 201=U+E001")
         # DejaVu has no U+E001: said, as a character asked for by name.
         self.assertEqual(run.error_lines(), [
-            "glyphpak-tool import: %s: the font has no U+E001 (code 200); it is left out" % SANS])
+            "glyphpak-tool import: %s: the font has no U+E001 (code 200); it is left out"
+            % SANS_SHOWN])
         header, glyphs, _ = expected_font(merged_reference(
             freetype_reference(SANS, 65, 65, 12),
             freetype_reference(os.path.join(self.cwd, "icons.bdf"), 201, 201, 0,

@@ -14,10 +14,10 @@
 #include "glyphpak/compare/change_text.h"
 #include "glyphpak/compare/font_compare.h"
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/definition/format.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/list/list_format.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/text/scan.h"
 #include "tools/commands.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
@@ -89,7 +89,7 @@ bool looks_like_list(const std::vector<std::uint8_t>& bytes) {
         if (line.empty() || line.front() == comment_mark) {
             continue;
         }
-        if (line.starts_with(std::string_view(directory_line_mark).substr(0, 6))) {
+        if (line.starts_with(trim_white_space(directory_line_mark))) {
             return true;
         }
         const std::size_t digits = line.find_first_not_of("0123456789");
