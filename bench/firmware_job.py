@@ -5,8 +5,8 @@ the instruction count, so the figures repeat from run to run):
 - SysTick ticks per character for every drawing path (the callback, rows with bit 0 leftmost, rows
   with bit 7 leftmost, pages) and every font of runtime/check cortex-m0: a rows blit at most a
   quarter of the callback path's ticks, a pages blit at most half;
-- the flash of examples/firmware built for the Cortex-M0 against an install of the build: at
-  most 4,000 bytes."""
+- the flash of examples/firmware built for the Cortex-M0 against an install of the build (all of
+  it built first): at most 4,000 bytes."""
 
 import os
 import re
@@ -42,7 +42,10 @@ def example_flash(root, build_dir, tmp):
     """The flash bytes (text + data) of examples/firmware for the Cortex-M0, or an error text."""
     prefix = os.path.join(tmp, "stage")
     build = os.path.join(tmp, "firmware-m0")
+    jobs = os.environ.get("GLYPHPAK_JOBS", str(os.cpu_count() or 2))
     steps = [
+        # Everything an install holds (the benchmark builds only the programs it times).
+        ["cmake", "--build", build_dir, "-j", jobs],
         ["cmake", "--install", build_dir, "--prefix", prefix],
         ["cmake", "-S", os.path.join(root, "examples", "firmware"), "-B", build,
          "-G", "Unix Makefiles",

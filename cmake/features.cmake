@@ -1,14 +1,18 @@
 # The parts of glyphpak-tool that need a library found on this machine (PNG output, import, the
 # editor). The folder that finds a library records its feature:
 #
-#   glyphpak_feature(<name> <found> <what it has or needs> [WATCH <path under a prefix>...])
+#   glyphpak_feature(<name> <found> <what it has or needs>... [WATCH <path under a prefix>...])
 #
 # and glyphpak_feature_summary() prints all of them on one line. A feature left out watches the
 # files that its library's packages install (such as include/png.h), under every prefix the
 # search looks in: the next build configures the tree again once one of them appears, so that
 # installing a library after the first configure and building again gives the whole tool.
-function(glyphpak_feature name found detail)
-    cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "WATCH")
+function(glyphpak_feature name found)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "WATCH")
+    # The text may be given in pieces, for lines of a readable length; a ";" in it would split
+    # the line's list of features.
+    string(JOIN "" detail ${arg_UNPARSED_ARGUMENTS})
+    string(REPLACE ";" "," detail "${detail}")
     if(found)
         set_property(GLOBAL APPEND PROPERTY GLYPHPAK_FEATURES "${name} on (${detail})")
         return()
@@ -30,7 +34,9 @@ function(glyphpak_feature name found detail)
     endforeach()
     # A glob with CONFIGURE_DEPENDS is checked again by every build, which configures the tree
     # again when its result differs; what it finds now does not matter.
-    file(GLOB unused CONFIGURE_DEPENDS ${watched})
+    if(watched)
+        file(GLOB unused CONFIGURE_DEPENDS ${watched})
+    endif()
 endfunction()
 
 function(glyphpak_feature_summary)

@@ -549,15 +549,15 @@ static bool set_up(blit_setup* s, const glyphpak_framebuffer* fb, int y, unsigne
     return true;
 }
 
-/* Ink set on rows whose visible pixels lie in one glyph byte: each row a 16-bit window of two
- * framebuffer bytes, the first in the low byte (bit 0 leftmost) or the high one (bit 7
- * leftmost), ORed in. `at` is the second byte of the first row. Inlined with constants for the
- * usual case (one byte a row, nothing cut), where it fits the M0's eight low registers. */
+/* Ink set on rows (at least one) whose visible pixels lie in one glyph byte: each row a 16-bit
+ * window of two framebuffer bytes, the first in the low byte (bit 0 leftmost) or the high one
+ * (bit 7 leftmost), ORed in. `at` is the second byte of the first row. Inlined with constants for
+ * the usual case (one byte a row, nothing cut), where it fits the M0's eight low registers. */
 static GLYPHPAK_ALWAYS_INLINE inline void set_narrow_rows(const uint8_t* in, uint8_t* at,
                                                           unsigned rows, unsigned bytes_per_row,
                                                           unsigned stride, unsigned shift,
                                                           unsigned mask, bool msb_first) {
-    for (; rows > 0; --rows) {
+    for (;;) {
         unsigned bits = *in & mask;
         bits = msb_first ? (reverse_bits(bits) << 8) >> shift : bits << shift;
         if (((msb_first ? bits >> 8 : bits) & 0xFFu) != 0) {
@@ -565,6 +565,9 @@ static GLYPHPAK_ALWAYS_INLINE inline void set_narrow_rows(const uint8_t* in, uin
         }
         if (((msb_first ? bits : bits >> 8) & 0xFFu) != 0) {
             at[0] = (uint8_t)(at[0] | (msb_first ? bits : bits >> 8));
+        }
+        if (--rows == 0) {
+            return; /* before the pointers pass the glyph and the framebuffer */
         }
         in += bytes_per_row;
         at += stride;
@@ -575,7 +578,8 @@ static GLYPHPAK_ALWAYS_INLINE inline void set_narrow_rows(const uint8_t* in, uin
  * framebuffer's bit position; each framebuffer byte gets the top pixels of one glyph byte and
  * the bottom pixels of the next, combined once. Only the first byte (left of the framebuffer
  * when x is negative) and the last (right of it when the glyph is cut there) can be outside,
- * and then they have no visible pixels. */
+ * and then they have no visible pixels. The loops end before moving their pointers past the
+ * last row, which may be the end of the block or of the framebuffer. */
 static GLYPHPAK_ALWAYS_INLINE inline void
 rows_glyph(const blit_setup* s, const glyphpak_glyph* glyph, int x, bool msb_first) {
     /* Held here: a framebuffer store might alias the setup or the glyph. */
@@ -621,7 +625,7 @@ rows_glyph(const blit_setup* s, const glyphpak_glyph* glyph, int x, bool msb_fir
             }
             return;
         }
-        for (row = rows; row > 0; --row) {
+        for (row = rows;; --row) {
             unsigned bits = *in & first_mask, c, f;
             bits = msb_first ? (reverse_bits(bits) << 8) >> shift : bits << shift;
             c = bits & m.clear;
@@ -632,14 +636,16 @@ rows_glyph(const blit_setup* s, const glyphpak_glyph* glyph, int x, bool msb_fir
             if (((msb_first ? bits : bits >> 8) & 0xFFu) != 0) {
                 at[0] = (uint8_t)((at[0] & ~(msb_first ? c : c >> 8)) ^ (msb_first ? f : f >> 8));
             }
+            if (row == 1u) {
+                return;
+            }
             in += bytes_per_row;
             at += stride;
         }
-        return;
     }
     /* Wider rows: a 16-bit window slides along the row, a framebuffer byte combined at each
      * glyph byte; `at` is the second framebuffer byte, never left of the row. */
-    for (row = rows; row > 0; --row) {
+    for (row = rows;; --row) {
         uint8_t* at = out + (column + 1u);
         unsigned k, bits = (in[0] & first_mask) << shift;
         if ((bits & 0xFFu) != 0) {
@@ -654,6 +660,9 @@ rows_glyph(const blit_setup* s, const glyphpak_glyph* glyph, int x, bool msb_fir
         bits >>= 8;
         if (bits != 0) {
             combine(at + 1, msb_first ? reverse_bits(bits) : bits, m);
+        }
+        if (row == 1u) {
+            return;
         }
         in += bytes_per_row;
         out += stride;
@@ -709,12 +718,13 @@ static GLYPHPAK_ALWAYS_INLINE inline void pages_glyph(const blit_setup* s,
                 high = from[0] | (uint32_t)from[bytes_per_row] << 8 |
                        (uint32_t)from[2u * bytes_per_row] << 16 |
                        (uint32_t)from[3u * bytes_per_row] << 24;
-            } else {
-                for (i = top; i < stop && i < 4u; ++i, from += bytes_per_row) {
-                    low |= (uint32_t)*from << (8u * i);
+            } else { /* offsets, not a pointer moved past the glyph's last row */
+                unsigned at = 0;
+                for (i = top; i < stop && i < 4u; ++i, at += bytes_per_row) {
+                    low |= (uint32_t)from[at] << (8u * i);
                 }
-                for (; i < stop; ++i, from += bytes_per_row) {
-                    high |= (uint32_t)*from << (8u * i - 32u);
+                for (; i < stop; ++i, at += bytes_per_row) {
+                    high |= (uint32_t)from[at] << (8u * i - 32u);
                 }
             }
             if ((low | high) == 0) {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -39,7 +40,19 @@ class diagnostic_reporter final : public reporter {
             error_file = message.file;
             error_line = message.line;
         }
+        const std::size_t start = lines.size();
         append(message);
+        if (in_font && is_skip_warning(message)) {
+            skips.emplace_back(start, lines.size() - start);
+        }
+    }
+
+    // Takes out the skip warnings of the font compiled last.
+    void drop_skips() {
+        for (auto skip = skips.rbegin(); skip != skips.rend(); ++skip) {
+            lines.erase(skip->first, skip->second);
+        }
+        skips.clear();
     }
 
     // A warning of the walk's own (a reused index), which is not a list fault.
@@ -54,16 +67,30 @@ class diagnostic_reporter final : public reporter {
     unsigned long list_faults = 0;
     std::string error_file; // where the latest error was, for its note
     unsigned long error_line = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> skips; // the current font's, in `lines`
+
+  private:
+    static bool is_skip_warning(const report_message& message) {
+        static const std::string_view format = msg::warning_skipping;
+        const std::string_view words = format.substr(0, format.find('%'));
+        return message.severity == message_severity::warning &&
+               message.text.substr(0, words.size()) == words;
+    }
 };
 
 // One font: lint's own warnings on its header lines come first, as they stand before every
 // line the compiler reports on, then the compiler's messages, each error followed by its note.
-std::uint32_t lint_font(const list_entry& entry, font_block& block, diagnostic_reporter& out) {
+std::uint32_t lint_font(const list_entry& entry, font_block& block, diagnostic_reporter& out,
+                        const list_scope& scope) {
     compile_findings found;
     const std::size_t font_start = out.lines.size();
     out.in_font = true;
     const std::uint32_t size = compile_font(std::string(entry.path), block, out, &found);
     out.in_font = false;
+    if (!scope.skip_warnings || !read_metadata(found.free_header_lines).source.empty()) {
+        out.drop_skips();
+    }
+    out.skips.clear();
     if (found.fault != definition_fault::none) {
         out.append({fault_note(found), message_severity::note, out.error_file, out.error_line});
     }
@@ -81,7 +108,13 @@ std::uint32_t lint_font(const list_entry& entry, font_block& block, diagnostic_r
 
 } // namespace
 
-compiled_list compile_list(const std::string& list_path, const compiled_font_handler& on_font) {
+bool verbose_requested(bool flag) {
+    const char* setting = std::getenv("GLYPHPAK_VERBOSE");
+    return flag || (setting != nullptr && *setting != '\0' && std::string_view(setting) != "0");
+}
+
+compiled_list compile_list(const std::string& list_path, const compiled_font_handler& on_font,
+                           const list_scope& scope) {
     compiled_list result;
     int open_error = 0;
     const file_handle list_file = open_file(list_path.c_str(), "rb", open_error);
@@ -99,9 +132,12 @@ compiled_list compile_list(const std::string& list_path, const compiled_font_han
     // would overwrite it, which glyphpak warns about.
     std::array<bool, max_font_index + 1> placed{};
     const walk_end end = walk_font_list(list, list_path, out, [&](const list_entry& entry) {
+        if (scope.only_index != 0 && entry.index != scope.only_index) {
+            return walk_step::go_on;
+        }
         ++result.fonts;
         result.definitions.emplace_back(entry.native_path);
-        const std::uint32_t size = lint_font(entry, *block, out);
+        const std::uint32_t size = lint_font(entry, *block, out, scope);
         if (size == 0) {
             ++result.failed;
             return walk_step::go_on;
@@ -145,17 +181,20 @@ font_metadata definition_metadata(const std::string& native_path) {
 }
 
 int compile_list_package(const std::string& list_path, std::string_view command,
-                         listed_package& out, const list_fault_words& words) {
+                         listed_package& out, const list_scope& scope,
+                         const list_fault_words& words) {
     memory_package_stream stream;
     collecting_reporter writer_messages; // memory does not fail; the list's warnings are lint's
     package_writer writer;
     begin_package(writer, stream, list_path, writer_messages);
     std::vector<std::pair<std::uint32_t, std::string>> definitions;
-    const compiled_list list =
-        compile_list(list_path, [&](const list_entry& entry, const font_block& block) {
+    const compiled_list list = compile_list(
+        list_path,
+        [&](const list_entry& entry, const font_block& block) {
             place_font(writer, entry.index, block.view());
             definitions.emplace_back(entry.index, std::string(entry.native_path));
-        });
+        },
+        scope);
     if (!list.opened) {
         say(command, list.diagnostics);
         return exit_usage;

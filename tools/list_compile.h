@@ -29,10 +29,23 @@ struct compiled_list {
     bool clean() const { return opened && failed == 0 && !list_faults; }
 };
 
+// What a compilation of a list says besides its errors, its list faults and lint's warnings.
+struct list_scope {
+    // The codes a hand-drawn font leaves out ("Skipping font characters"). Those of a font that
+    // import wrote (its definition records "; Source:") are never said: they are the codes not
+    // chosen, or not in the font, and import named them when it ran.
+    bool skip_warnings = true;
+    std::uint32_t only_index = 0; // when not 0, the entries of other indexes are not compiled
+};
+
+// --verbose, or GLYPHPAK_VERBOSE set in the environment to anything but "" and "0".
+bool verbose_requested(bool flag);
+
 // Called with each font that compiled, in the order of the list.
 using compiled_font_handler = std::function<void(const list_entry& entry, const font_block& block)>;
 
-compiled_list compile_list(const std::string& list_path, const compiled_font_handler& on_font = {});
+compiled_list compile_list(const std::string& list_path, const compiled_font_handler& on_font = {},
+                           const list_scope& scope = {});
 
 // The package that the fonts of a list make, as glyphpak would write it, and what each index's
 // definition records in its free header lines (a later font on an index replaces both).
@@ -53,7 +66,8 @@ struct list_fault_words {
 // said as "glyphpak-tool COMMAND: LIST has errors; OUTCOME". Returns exit_ok, or the exit status
 // of the failure.
 int compile_list_package(const std::string& list_path, std::string_view command,
-                         listed_package& out, const list_fault_words& words = {});
+                         listed_package& out, const list_scope& scope = {},
+                         const list_fault_words& words = {});
 
 // What the free header lines of a definition file record; nothing when it cannot be read.
 font_metadata definition_metadata(const std::string& native_path);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace glyphpak {
 
@@ -65,6 +66,7 @@ struct compile_findings {
     std::string line_text; // the line last read when the fault was found, line end included
 
     std::size_t header_lines = 0; // ";" lines stored; they are lines 1 to header_lines
+    std::vector<std::string> free_header_lines; // those before the five value lines, as read
     std::array<value_reading, header_value_lines> values{};
     bool header_read = false; // all five values passed their checks
     std::uint32_t first = 0;

@@ -291,6 +291,10 @@ void describe_findings(const compile_state& state, compile_findings& findings) {
         }
     }
     findings.header_lines = state.header_count;
+    findings.free_header_lines.clear();
+    for (std::size_t k = 0; k + header_value_lines < state.header_count; ++k) {
+        findings.free_header_lines.emplace_back(state.header_lines[k].view());
+    }
     findings.first = state.first;
     findings.last = state.last;
     findings.proportional = state.proportional;

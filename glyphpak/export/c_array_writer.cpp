@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <utility>
 
 namespace glyphpak {
@@ -256,6 +258,82 @@ std::string comment_safe_name(const std::string& path) {
         }
     }
     return name;
+}
+
+namespace {
+
+constexpr std::string_view keywords[] = {
+    // C99, C11 and C23
+    "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128", "_Decimal32",
+    "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local",
+    "alignas", "alignof", "auto", "bool", "break", "case", "char", "const", "constexpr", "continue",
+    "default", "do", "double", "else", "enum", "extern", "false", "float", "for", "goto", "if",
+    "inline", "int", "long", "nullptr", "register", "restrict", "return", "short", "signed",
+    "sizeof", "static", "static_assert", "struct", "switch", "thread_local", "true", "typedef",
+    "typeof", "typeof_unqual", "union", "unsigned", "void", "volatile", "while",
+    // C++20 besides those
+    "and", "and_eq", "asm", "bitand", "bitor", "catch", "char16_t", "char32_t", "char8_t", "class",
+    "co_await", "co_return", "co_yield", "compl", "concept", "const_cast", "consteval", "constinit",
+    "decltype", "delete", "dynamic_cast", "explicit", "export", "friend", "mutable", "namespace",
+    "new", "noexcept", "not", "not_eq", "operator", "or", "or_eq", "private", "protected", "public",
+    "reinterpret_cast", "requires", "static_cast", "template", "this", "throw", "try", "typeid",
+    "typename", "using", "virtual", "wchar_t", "xor", "xor_eq"};
+
+bool starts_with_any(std::string_view name, std::initializer_list<std::string_view> prefixes) {
+    return std::any_of(prefixes.begin(), prefixes.end(),
+                       [&](std::string_view prefix) { return name.starts_with(prefix); });
+}
+
+// Takes `prefix` off the front of `rest` when it is there.
+bool take(std::string_view& rest, std::string_view prefix) {
+    if (!rest.starts_with(prefix)) {
+        return false;
+    }
+    rest.remove_prefix(prefix.size());
+    return true;
+}
+
+// What follows [u]int or [U]INT in a type or macro of <stdint.h>: a width, "_least" or "_fast"
+// and a width, "ptr" or "max" (in the case given). Takes it off `rest`.
+bool take_int_kind(std::string_view& rest, bool upper) {
+    const bool sized =
+        take(rest, upper ? "_LEAST" : "_least") || take(rest, upper ? "_FAST" : "_fast");
+    if (!sized && (take(rest, upper ? "PTR" : "ptr") || take(rest, upper ? "MAX" : "max"))) {
+        return true;
+    }
+    const std::size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
+    rest.remove_prefix(digits);
+    return digits > 0;
+}
+
+// <stdint.h>: [u]intN_t, [u]int_leastN_t, [u]int_fastN_t, [u]intptr_t, [u]intmax_t, the macros
+// of their limits, widths and constants, and its other limits.
+bool is_stdint_name(std::string_view name) {
+    std::string_view rest = name;
+    if (take(rest, "uint") || take(rest, "int")) {
+        return take_int_kind(rest, false) && rest == "_t";
+    }
+    if (take(rest, "UINT") || take(rest, "INT")) {
+        return take_int_kind(rest, true) &&
+               (rest == "_MAX" || rest == "_MIN" || rest == "_WIDTH" || rest == "_C");
+    }
+    return starts_with_any(name, {"PTRDIFF_", "SIG_ATOMIC_", "SIZE_", "WCHAR_", "WINT_"});
+}
+
+} // namespace
+
+const char* c_name_conflict(std::string_view name) {
+    if (std::find(std::begin(keywords), std::end(keywords), name) != std::end(keywords)) {
+        return "a keyword of C or C++";
+    }
+    if (name == "main") {
+        return "the program's entry point in C++";
+    }
+    if (is_stdint_name(name) || name == "glyphpak" ||
+        starts_with_any(name, {"glyphpak_", "GLYPHPAK_"})) {
+        return "a name the header uses";
+    }
+    return nullptr;
 }
 
 bool is_c_identifier(std::string_view name) {

@@ -74,4 +74,9 @@ std::string comment_safe_name(const std::string& path);
 // Letters, digits and `_`, not a digit first, at most 200 characters.
 bool is_c_identifier(std::string_view name);
 
+// Why an identifier cannot name the array, or nullptr when it can: a keyword of C (up to C23) or
+// C++ would not compile, nor would a name the header brings in (<stdint.h>'s types and limits,
+// the decoder's glyphpak_ and GLYPHPAK_ names) or `main`, which C++ keeps for the entry point.
+const char* c_name_conflict(std::string_view name);
+
 } // namespace glyphpak

@@ -48,16 +48,34 @@ glyph_measure measure_glyph(const imported_glyph& glyph) {
 
 namespace {
 
-// Ascent and descent grown to hold every glyph's ink; never negative, never an empty cell.
+// Ascent and descent grown to hold every glyph's ink; never negative, never an empty cell. A
+// cropped cell holds the rows the glyphs ink and no others: its baseline may lie below it (a
+// console font's, whose baseline is its cell's bottom, or a font of a degree sign alone), but
+// never above it, so that the ascent stays a count of rows.
 struct cell_rows {
     int ascent = 0;
     int descent = 0;
+    bool crop = false;
+    bool inked = false;
 
-    explicit cell_rows(const size_metrics& size)
-        : ascent(std::max(size.ascent, 0)), descent(std::max(size.descent, 0)) {}
+    cell_rows(const size_metrics& size, bool crop_to_ink) : crop(crop_to_ink) {
+        if (!crop) {
+            ascent = std::max(size.ascent, 0);
+            descent = std::max(size.descent, 0);
+        }
+    }
     void hold(const glyph_measure& glyph) {
-        ascent = std::max(ascent, glyph.above);
-        descent = std::max(descent, glyph.below);
+        if (glyph.above + glyph.below <= 0) {
+            return; // no ink
+        }
+        if (crop && !inked) {
+            ascent = std::max(glyph.above, 0);
+            descent = glyph.below;
+        } else {
+            ascent = std::max(ascent, glyph.above);
+            descent = std::max(descent, glyph.below);
+        }
+        inked = true;
     }
     std::uint32_t height() const {
         return static_cast<std::uint32_t>(std::max(ascent + descent, 1));
@@ -77,11 +95,11 @@ bool fits(std::uint32_t height, std::uint32_t max_width, std::size_t size) {
 } // namespace
 
 cell_layout lay_out_cell(const size_metrics& size, std::uint32_t first, std::uint32_t last,
-                         std::span<const imported_glyph> glyphs) {
+                         std::span<const imported_glyph> glyphs, bool crop) {
     cell_layout layout;
     layout.first = first;
     layout.last = last;
-    cell_rows rows(size);
+    cell_rows rows(size, crop);
     std::size_t row_bytes_sum = 0;
     for (const imported_glyph& glyph : glyphs) {
         const glyph_measure measure = measure_glyph(glyph);
@@ -119,11 +137,11 @@ std::vector<limit_excess> exceeded_limits(const cell_layout& layout) {
 }
 
 std::optional<code_range> largest_fitting_range(const size_metrics& size,
-                                                std::span<const glyph_measure> glyphs) {
+                                                std::span<const glyph_measure> glyphs, bool crop) {
     std::optional<code_range> best;
     std::size_t best_count = 0;
     for (std::size_t start = 0; start < glyphs.size(); ++start) {
-        cell_rows rows(size);
+        cell_rows rows(size, crop);
         std::uint32_t max_width = 0;
         std::size_t row_bytes_sum = 0;
         for (std::size_t end = start; end < glyphs.size(); ++end) {

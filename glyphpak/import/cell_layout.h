@@ -36,7 +36,7 @@ struct cell_layout {
     std::uint32_t first = 0;
     std::uint32_t last = 0;
     int ascent = 0;  // rows from the cell's top to the baseline
-    int descent = 0; // rows from the baseline to the cell's bottom
+    int descent = 0; // rows from the baseline to the cell's bottom (cropped: may be negative)
     std::uint32_t height = 0;
     std::uint32_t max_width = 0;
     std::uint32_t widest_code = 0;
@@ -47,9 +47,11 @@ struct cell_layout {
 
 glyph_measure measure_glyph(const imported_glyph& glyph);
 
-// `glyphs` are the drawn codes of [first, last], ascending; the last one is `last`.
+// `glyphs` are the drawn codes of [first, last], ascending; the last one is `last`. `crop`: the
+// cell holds only the rows some glyph inks, whatever the size's ascent and descent (the descent
+// may then be negative: the baseline lies below the cell).
 cell_layout lay_out_cell(const size_metrics& size, std::uint32_t first, std::uint32_t last,
-                         std::span<const imported_glyph> glyphs);
+                         std::span<const imported_glyph> glyphs, bool crop = false);
 
 enum class block_limit { height, width, size };
 
@@ -69,7 +71,8 @@ struct code_range {
 // The range of drawn codes, both ends drawn, that holds the most glyphs and fits every limit;
 // among equals the lowest. None when not even one glyph fits at this size.
 std::optional<code_range> largest_fitting_range(const size_metrics& size,
-                                                std::span<const glyph_measure> glyphs);
+                                                std::span<const glyph_measure> glyphs,
+                                                bool crop = false);
 
 // Lays the glyphs out in `block` (a layout without exceeded limits).
 void fill_block(const cell_layout& layout, std::span<const imported_glyph> glyphs,

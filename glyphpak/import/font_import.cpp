@@ -502,11 +502,11 @@ class font_merge {
         }
         const size_metrics size = union_size(sources);
         const cell_layout layout =
-            lay_out_cell(size, glyphs.front().code, glyphs.back().code, glyphs);
+            lay_out_cell(size, glyphs.front().code, glyphs.back().code, glyphs, request_.crop);
         if (!fits(layout, size)) {
             return import_status::refused;
         }
-        if (layout.ascent != size.ascent || layout.descent != size.descent) {
+        if (!request_.crop && (layout.ascent != size.ascent || layout.descent != size.descent)) {
             note(format_message(import_msg::cell_grown, path(), size.ascent, size.descent,
                                 layout.ascent, layout.descent, layout.height));
         }
@@ -642,7 +642,8 @@ class font_merge {
         for (const limit_excess& excess : excesses) {
             fail(excess_message(layout, excess));
         }
-        const std::optional<code_range> range = largest_fitting_range(size, layout.glyphs);
+        const std::optional<code_range> range =
+            largest_fitting_range(size, layout.glyphs, request_.crop);
         if (range) {
             std::size_t count = 0;
             for (const glyph_measure& glyph : layout.glyphs) {

@@ -37,6 +37,9 @@ struct import_request {
     const code_page* encoding = nullptr; // the code page of the codes; nullptr: latin1, default
     // A code that two sources draw is refused, unless the first source's glyph is to be taken.
     bool first_wins = false;
+    // The cell only as high as the rows the chosen glyphs ink; the ascent recorded is the
+    // cropped cell's, so that fonts of one list keep a common baseline.
+    bool crop = false;
 };
 
 enum class import_status {

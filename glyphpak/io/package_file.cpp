@@ -26,9 +26,9 @@ bool package_file::open(const std::string& path, const protected_files& others,
         !platform::can_update(path.c_str(), error.error_number)) {
         return false;
     }
+    // A writable package in a folder that takes no new file is rewritten in place there.
     if (!platform::create_replacement(path.c_str(), replacement_, error.error_number)) {
-        // A writable package in a folder that takes no new file is still rewritten in place.
-        return facts.kind == platform::path_kind::regular && open_in_place(path, error);
+        return false;
     }
     written_ = platform::identity_of_stream(replacement_.file);
     return true;

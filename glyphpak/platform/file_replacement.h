@@ -27,6 +27,9 @@ struct replacement_file {
     std::string target;    // the path renamed over: the file a symbolic link names, or the path
     std::string temporary; // the new file's name; empty while it has none (unnamed until done)
     bool overwrite = true;
+    // The target itself, opened and truncated: its folder took no new file (see
+    // create_replacement). Committing it is closing it; discarding it leaves it as far as written.
+    bool in_place = false;
 };
 
 enum class replace_step {
@@ -38,12 +41,18 @@ enum class replace_step {
 
 // Creates the new file, with the permission bits (and, where the system allows it, the owner and
 // group) of the file it replaces or, when there is none, those a newly created file gets. On Linux
-// the new file has no name until it is committed, so a killed run leaves nothing behind. Returns
-// false with the error number.
+// the new file has no name until it is committed, so a killed run leaves nothing behind. A
+// symbolic link is followed link by link; one that cannot be followed (too many links) fails the
+// creation, and the link stays. When the folder takes no new file and a regular file is there to
+// be overwritten, that file itself is opened, truncated, to be written in place (`in_place`).
+// Returns false with the error number (of creating the new file, when the file could not be
+// opened in place either).
 bool create_replacement(const char* path, replacement_file& replacement, int& error_number,
                         const replace_rules& rules = {});
 // Flushes, syncs and closes the new file, renames it over the target and syncs the folder. On
 // failure the new file is removed, the target is as it was and `failed` says which step failed.
+// A target that cannot be renamed over because it is a mount point (EBUSY) gets the new bytes
+// written into it instead, as when it is written in place.
 bool commit_replacement(replacement_file& replacement, int& error_number, replace_step& failed);
 // Closes and removes the new file; the target is left as it was.
 void discard_replacement(replacement_file& replacement);

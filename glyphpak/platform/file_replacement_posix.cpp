@@ -39,16 +39,78 @@ std::string temporary_name(const std::string& folder, unsigned attempt) {
 
 constexpr unsigned name_attempts = 100;
 
-// The file a symbolic link names, so that the link itself stays; otherwise the path itself.
-std::string replacement_target(const char* path, bool follow_link) {
-    struct stat facts {};
-    if (follow_link && lstat(path, &facts) == 0 && S_ISLNK(facts.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(path, resolved) != nullptr) {
-            return resolved;
+// A descriptor that closes itself.
+class descriptor {
+  public:
+    explicit descriptor(int handle) : handle_(handle) {}
+    descriptor(const descriptor&) = delete;
+    descriptor& operator=(const descriptor&) = delete;
+    ~descriptor() {
+        if (handle_ >= 0) {
+            close(handle_);
         }
     }
-    return path;
+    int get() const { return handle_; }
+    // Closes it now, for the close's result: on some file systems the last write shows there.
+    bool close_now() {
+        const int handle = handle_;
+        handle_ = -1;
+        return close(handle) == 0;
+    }
+
+  private:
+    int handle_;
+};
+
+// A symbolic link's own text, whatever its length.
+bool read_link(const std::string& path, std::size_t size_hint, std::string& text) {
+    std::string buffer(size_hint + 1, '\0');
+    for (;;) {
+        const ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
+        if (length < 0) {
+            return false;
+        }
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// As many links as the system follows in one path.
+constexpr unsigned max_link_hops = 40;
+
+// The path of the file a symbolic link names, so that the link itself stays; otherwise the path
+// itself. Links are followed one at a time, a relative one from the folder of the link that holds
+// it, rather than by realpath(), which fails when the whole resolved path is longer than PATH_MAX
+// although each step is not. A path that still cannot be followed is refused with its error:
+// taking the link's own path would replace the link and leave the file it names as it was.
+bool replacement_target(const char* path, bool follow_link, std::string& target,
+                        int& error_number) {
+    target = path;
+    for (unsigned hops = 0; follow_link && hops <= max_link_hops; ++hops) {
+        struct stat facts {};
+        if (lstat(target.c_str(), &facts) != 0) {
+            // Nothing there (a new file, or a dangling link's file, made where the link points),
+            // or a path too long to examine: creating the new file beside it says which.
+            return true;
+        }
+        if (!S_ISLNK(facts.st_mode)) {
+            return true;
+        }
+        std::string text;
+        if (!read_link(target, static_cast<std::size_t>(facts.st_size), text)) {
+            error_number = errno;
+            return false;
+        }
+        target = !text.empty() && text[0] == '/' ? text : folder_of(target) + text;
+    }
+    if (follow_link) {
+        error_number = ELOOP;
+        return false;
+    }
+    return true;
 }
 
 constexpr char own_descriptors[] = "/proc/self/fd";
@@ -88,10 +150,15 @@ int open_named(const std::string& folder, mode_t mode, std::string& name) {
     for (unsigned attempt = 0; attempt < name_attempts; ++attempt) {
         name = temporary_name(folder, attempt);
         const int handle = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (handle >= 0 || errno != EEXIST) {
+        if (handle >= 0) {
             return handle;
         }
+        if (errno != EEXIST) {
+            break;
+        }
     }
+    // The name is not ours: nothing may remove it later.
+    name.clear();
     return -1;
 }
 
@@ -158,12 +225,55 @@ bool put_in_place(replacement_file& replacement) {
     return true;
 }
 
+// A regular file whose folder takes no new file (no write permission there, or no room for a new
+// entry) is written in place, as the package always was: opened on its own path, truncated. A
+// failure part way then leaves it partly written; that is the price of updating it at all.
+int open_in_place(const std::string& target) {
+    return open(target.c_str(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// A target that cannot be renamed over because it is a mount point (a file bind-mounted into a
+// container) gets the new file's bytes written into it instead, then synced.
+bool copy_in_place(const std::string& from, const std::string& to) {
+    descriptor source(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    descriptor target(
+        source.get() < 0 ? -1 : open(to.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+    if (target.get() < 0) {
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(source.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                write(target.get(), buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno != EINTR) {
+                return false;
+            }
+            done += put < 0 ? 0 : put;
+        }
+    }
+    return fsync(target.get()) == 0 && target.close_now();
+}
+
 } // namespace
 
 bool create_replacement(const char* path, replacement_file& replacement, int& error_number,
                         const replace_rules& rules) {
     replacement = replacement_file{};
-    replacement.target = replacement_target(path, rules.follow_link);
+    if (!replacement_target(path, rules.follow_link, replacement.target, error_number)) {
+        replacement = replacement_file{};
+        return false;
+    }
     const std::string folder = folder_of(replacement.target);
     struct stat old {};
     const bool replaces = lstat(replacement.target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
@@ -173,7 +283,14 @@ bool create_replacement(const char* path, replacement_file& replacement, int& er
     if (handle < 0 && unnamed_files_unsupported(errno)) {
         handle = open_named(folder, mode, replacement.temporary);
     }
-    if (handle < 0 || (replaces && !take_over_owner_and_bits(handle, old))) {
+    if (handle < 0 && replaces && rules.overwrite) {
+        const int creation_error = errno;
+        handle = open_in_place(replacement.target);
+        replacement.in_place = handle >= 0;
+        errno = creation_error;
+    }
+    if (handle < 0 ||
+        (replaces && !replacement.in_place && !take_over_owner_and_bits(handle, old))) {
         error_number = errno;
         if (handle >= 0) {
             close(handle);
@@ -211,6 +328,16 @@ bool commit_replacement(replacement_file& replacement, int& error_number, replac
     if (const phase_scope syncing(run_phase::sync); fsync(fileno(replacement.file)) != 0) {
         return fail(replace_step::close);
     }
+    if (replacement.in_place) {
+        const bool closed = std::fclose(replacement.file) == 0;
+        replacement.file = nullptr;
+        if (!closed) {
+            return fail(replace_step::close);
+        }
+        replacement = replacement_file{};
+        error_number = 0;
+        return true;
+    }
     const std::string folder = folder_of(replacement.target);
     if (replacement.temporary.empty() &&
         !link_unnamed(fileno(replacement.file), folder, replacement.temporary)) {
@@ -222,7 +349,16 @@ bool commit_replacement(replacement_file& replacement, int& error_number, replac
         return fail(replace_step::close);
     }
     if (const phase_scope renaming(run_phase::rename); !put_in_place(replacement)) {
-        return fail(replace_step::rename);
+        if (errno != EBUSY || !replacement.overwrite) {
+            return fail(replace_step::rename);
+        }
+        if (const phase_scope writing(run_phase::write);
+            !copy_in_place(replacement.temporary, replacement.target)) {
+            return fail(replace_step::close);
+        }
+        discard_replacement(replacement);
+        error_number = 0;
+        return true;
     }
     {
         const phase_scope syncing(run_phase::sync);

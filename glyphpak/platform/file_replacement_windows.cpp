@@ -75,6 +75,16 @@ bool create_replacement(const char* path, replacement_file& replacement, int& er
             break;
         }
     }
+    // A folder that takes no new file: a regular file there is written in place, truncated.
+    const DWORD attributes = GetFileAttributesA(path);
+    if (handle < 0 && rules.overwrite && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
+        const int creation_error = errno;
+        replacement.temporary.clear();
+        handle = _open(path, _O_RDWR | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
+        replacement.in_place = handle >= 0;
+        errno = creation_error;
+    }
     if (handle < 0) {
         error_number = errno;
         replacement = replacement_file{};
@@ -102,6 +112,11 @@ bool commit_replacement(replacement_file& replacement, int& error_number, replac
         error_number = errno != 0 ? errno : EIO;
         discard_replacement(replacement);
         return false;
+    }
+    if (replacement.in_place) {
+        error_number = 0;
+        replacement = replacement_file{};
+        return true;
     }
     // MOVEFILE_WRITE_THROUGH returns only when the move is on the disk, which is what syncing the
     // folder does on POSIX.

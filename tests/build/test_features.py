@@ -20,6 +20,8 @@ SUMMARY = "-- glyphpak-tool features: "
 # What libpng's and zlib's -dev packages put where the search looks: headers and the libraries.
 HEADERS = ["png.h", "pngconf.h", "pnglibconf.h", "zlib.h", "zconf.h"]
 LIBRARIES = ["libpng.so", "libz.so"]
+# The editor's header, where scripts/test fetches it for the builds of this tree.
+EDITOR_HEADER = os.path.join(SOURCE_DIR, "build", "cpp-httplib", "httplib.h")
 
 
 def system_file(folder, name):
@@ -58,6 +60,8 @@ class FeatureAppearsAfterTheConfigure(unittest.TestCase):
         self.addCleanup(self._tmp.cleanup)
         self.prefix = os.path.join(self._tmp.name, "prefix")
         self.build = os.path.join(self._tmp.name, "build")
+        self.httplib = os.path.join(self._tmp.name, "httplib")
+        os.makedirs(self.httplib)
         os.makedirs(os.path.join(self.prefix, "include"))
         os.makedirs(os.path.join(self.prefix, "lib"))
         self.sources = {os.path.join("include", name): system_file("include", name)
@@ -76,14 +80,15 @@ class FeatureAppearsAfterTheConfigure(unittest.TestCase):
         compiler = ["-DCMAKE_CXX_COMPILER=" + COMPILER] if COMPILER else []
         status, log = cmake(["-S", SOURCE_DIR, "-B", self.build, "-DGLYPHPAK_TESTS=OFF",
                              "-DCMAKE_IGNORE_PREFIX_PATH=/usr;/usr/local;/",
-                             "-DCMAKE_PREFIX_PATH=" + self.prefix] + compiler)
+                             "-DCMAKE_PREFIX_PATH=" + self.prefix,
+                             "-DGLYPHPAK_HTTPLIB_DIR=" + self.httplib] + compiler)
         self.assertEqual(status, 0, log)
-        lines = summaries(log)
-        self.assertEqual(len(lines), 1, log)
-        # FreeType is searched in the same prefixes: both are off, each saying what it needs.
-        self.assertTrue(lines[0].startswith(
-            SUMMARY + "PNG output off (needs libpng and zlib), import off (needs FreeType and zlib), edit "),
-            lines[0])
+        # FreeType is searched in the same prefixes, and the editor's header in a folder of the
+        # test's own: all three are off, each saying what it needs.
+        self.assertEqual(summaries(log), [
+            SUMMARY + "PNG output off (needs libpng and zlib), import off (needs FreeType and zlib), "
+            "edit off (needs cpp-httplib's single header in GLYPHPAK_HTTPLIB_DIR, which "
+            "./scripts/test fetches)"], log)
         self.assertEqual(cache_value(self.build, "GLYPHPAK_HAVE_PNG"), "FALSE")
 
         # Nothing appeared: a build does not configure again.
@@ -93,12 +98,17 @@ class FeatureAppearsAfterTheConfigure(unittest.TestCase):
 
         for name, source in self.sources.items():
             os.symlink(source, os.path.join(self.prefix, name))
+        editor = "edit off (needs cpp-httplib's single header in GLYPHPAK_HTTPLIB_DIR, which ./scripts/test fetches)"
+        if os.path.exists(EDITOR_HEADER):
+            os.symlink(EDITOR_HEADER, os.path.join(self.httplib, "httplib.h"))
+            editor = "edit on (cpp-httplib's single header)"
         status, log = self.build_target("glyphpak_render_png")
         self.assertEqual(status, 0, log)
         lines = summaries(log)
         self.assertEqual(len(lines), 1, log)
         self.assertTrue(lines[0].startswith(SUMMARY + "PNG output on (libpng "), lines[0])
-        self.assertIn(", import off (needs FreeType and zlib), edit ", lines[0])
+        self.assertTrue(lines[0].endswith(", import off (needs FreeType and zlib), " + editor),
+                        lines[0])
         self.assertEqual(cache_value(self.build, "GLYPHPAK_HAVE_PNG"), "TRUE")
         # The writer that uses libpng is the one built now.
         objects = [os.path.basename(path) for path in glob.glob(

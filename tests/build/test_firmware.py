@@ -134,17 +134,75 @@ class FirmwareExample(unittest.TestCase):
                  "-Dglyphpak_DIR=" + self.package_dir, "-DFIRMWARE_TEXT_FONT=" + DEJAVU_SANS]
                 + list(extra))
 
+    def small_project(self, name, calls):
+        """A C project of one file whose CMakeLists.txt ends with `calls`."""
+        project = os.path.join(self.tmp, name)
+        os.makedirs(project)
+        with open(os.path.join(project, "main.c"), "w") as f:
+            f.write('#include "fonts.h"\nint main(void) { return fonts_LENGTH == 0; }\n')
+        with open(os.path.join(project, "CMakeLists.txt"), "w") as f:
+            f.write("cmake_minimum_required(VERSION 3.25)\nproject(%s C)\n"
+                    "find_package(glyphpak CONFIG REQUIRED)\nadd_executable(main main.c)\n%s\n"
+                    % (name, calls))
+        return project
+
+    def test_a_missing_list_or_source_stops_the_configure_naming_it(self):
+        cases = (
+            ("no_list", "glyphpak_add_fonts(main LIST fontz.lst NAME fonts)",
+             "glyphpak_add_fonts: LIST fontz.lst: no such file (looked for %s/fontz.lst)"),
+            ("no_source", "glyphpak_import_font(OUTPUT a.txt SOURCE DejaVu.ttf SIZE 12)",
+             "glyphpak_import_font: SOURCE DejaVu.ttf: no such file (looked for %s/DejaVu.ttf)"),
+        )
+        for name, call, message in cases:
+            with self.subTest(name=name):
+                project = self.small_project(name, call)
+                configure = subprocess.run(
+                    [CMAKE, "-S", project, "-B", os.path.join(project, "build"),
+                     "-Dglyphpak_DIR=" + self.package_dir], capture_output=True, text=True)
+                self.assertNotEqual(configure.returncode, 0)
+                self.assertIn(message % project, " ".join(configure.stderr.split()))
+
+    def test_skipped_codes_are_said_only_with_glyphpak_verbose(self):
+        project = self.small_project("gaps", "glyphpak_add_fonts(main LIST fonts.lst NAME fonts)")
+        with open(os.path.join(project, "fonts.lst"), "w") as f:
+            f.write("1 hand.txt\n")
+        with open(os.path.join(project, "hand.txt"), "w") as f:
+            f.write("; First char: 65\n; Last char: 67\n; Type: monospaced\n; Max width: 1\n"
+                    "; Height: 1\n65\n#\n67\n#\n")
+        skip = 'Skipping font characters - File: "hand.txt", line 8, char index 66 through 66'
+        for verbose, said in (("OFF", False), ("ON", True)):
+            with self.subTest(verbose=verbose):
+                build = os.path.join(project, "build-" + verbose)
+                checked([CMAKE, "-S", project, "-B", build, "-Dglyphpak_DIR=" + self.package_dir,
+                         "-DGLYPHPAK_VERBOSE=" + verbose])
+                output = checked([CMAKE, "--build", build])
+                self.assertEqual(skip in output, said, output)
+
+    def plain_text_font(self):
+        """The example's text font imported as the example imports it, but with its whole cell
+        (no CROP): the screen the firmware draws with its cropped font must be this font's."""
+        path = os.path.join(self.tmp, "plain_text_font.txt")
+        if not os.path.exists(path):
+            checked([os.path.join(self.prefix, "bin", "glyphpak-tool"), "import", DEJAVU_SANS,
+                     "--size", "12", "--encoding", "cp1251", "--symbols", "Привет, мир 23°C",
+                     "-o", path])
+        return read_definition(path)
+
     def expected_picture(self, build):
-        """The screen worked out from the two definition files of a build."""
-        text = read_definition(os.path.join(build, "text_font.txt"))
+        """The screen worked out from the plain text font and the clock's definition file; the
+        build's own text font is the cropped one, fewer rows than the plain."""
+        text = self.plain_text_font()
+        cropped = read_definition(os.path.join(build, "text_font.txt"))
+        self.assertLess(len(next(iter(cropped[3].values()))),
+                        len(next(iter(text[3].values()))))
         clock = read_definition(os.path.join(self.example, "clock.txt"))
         self.assertIsNotNone(text[0])
         self.assertEqual(clock[0], 5)
         picture = [[0] * WIDTH for _ in range(HEIGHT)]
-        draw(picture, text, "Привет, мир".encode("cp1251"), 0, 0)
-        draw(picture, text, "23°C".encode("cp1251"), 0, 24)
-        # The clock's baseline on the text's: its cell top lies its ascent above it.
-        draw(picture, clock, b"12:34", 64, 24 + text[0] - clock[0])
+        # On the baselines of rows 12 and 36: a font's cell top lies its ascent above it.
+        draw(picture, text, "Привет, мир".encode("cp1251"), 0, 12 - text[0])
+        draw(picture, text, "23°C".encode("cp1251"), 0, 36 - text[0])
+        draw(picture, clock, b"12:34", 64, 36 - clock[0])
         return picture
 
     def test_host_firmware_draws_the_expected_screen_and_rebuilds_only_its_fonts(self):
@@ -203,6 +261,8 @@ glyphpak_add_fonts(dump LIST "%(source)s/examples/fonts.lst" NAME example_fonts)
 add_executable(blocks blocks.c)
 target_link_libraries(blocks PRIVATE glyphpak::runtime)
 glyphpak_add_fonts(blocks LIST "%(source)s/examples/fonts.lst" NAME example_blocks BLOCKS)
+glyphpak_import_font(OUTPUT clock.txt SOURCE "%(dejavu)s" SIZE 24 SYMBOLS "0123456789:" CROP)
+add_custom_target(clock DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/clock.txt")
 """
 
 DUMP_PROGRAM = """#include <stdio.h>
@@ -257,7 +317,8 @@ class FromTheSourceTree(unittest.TestCase):
             outer = os.path.join(tmp, "outer")
             os.makedirs(outer)
             with open(os.path.join(outer, "CMakeLists.txt"), "w") as f:
-                f.write(OUTER_PROJECT % {"source": SOURCE_DIR.replace("\\", "/")})
+                f.write(OUTER_PROJECT % {"source": SOURCE_DIR.replace("\\", "/"),
+                                         "dejavu": DEJAVU_SANS})
             with open(os.path.join(outer, "main.c"), "w") as f:
                 f.write(DUMP_PROGRAM)
             with open(os.path.join(outer, "blocks.c"), "w") as f:
@@ -266,8 +327,9 @@ class FromTheSourceTree(unittest.TestCase):
             compiler = os.environ.get("GLYPHPAK_CXX_COMPILER", "")
             checked([CMAKE, "-S", outer, "-B", build, "-G", "Unix Makefiles"] +
                     (["-DCMAKE_CXX_COMPILER=" + compiler] if compiler else []))
-            checked([CMAKE, "--build", build, "--target", "dump", "blocks", "-j",
-                     os.environ.get("GLYPHPAK_JOBS", str(os.cpu_count() or 2))])
+            targets = ["dump", "blocks"] + (["clock"] if os.path.exists(DEJAVU_SANS) else [])
+            checked([CMAKE, "--build", build, "--target"] + targets +
+                    ["-j", os.environ.get("GLYPHPAK_JOBS", str(os.cpu_count() or 2))])
             dumped = subprocess.run([os.path.join(build, "dump")], capture_output=True,
                                     timeout=60, check=True).stdout
             # The package glyphpak itself writes from the same list.
@@ -283,6 +345,13 @@ class FromTheSourceTree(unittest.TestCase):
             blocks = subprocess.run([os.path.join(build, "blocks")], capture_output=True,
                                     timeout=60, check=True).stdout
             self.assertEqual(blocks, package_blocks(package))
+            if os.path.exists(DEJAVU_SANS):
+                # CROP is import --crop.
+                cropped = checked([os.path.join(BINARY_DIR, "tools", "glyphpak-tool"), "import",
+                                   DEJAVU_SANS, "--size", "24", "--symbols", "0123456789:",
+                                   "--crop"])
+                with open(os.path.join(build, "clock.txt")) as f:
+                    self.assertEqual(f.read(), cropped)
 
 
 if __name__ == "__main__":

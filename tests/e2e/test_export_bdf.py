@@ -6,6 +6,7 @@ font imports and compiles back to the very same block."""
 import os
 import unittest
 
+from definition_files import HAND_DRAWN_SKIP, HAND_DRAWN_WITH_GAP, IMPORTED_WITH_GAP
 from glyphpak_run import SOURCE_DIR, GlyphpakTestCase, program_path
 from test_import import DEJAVU, DPI75, MISC, TINY_DEFINITION, expected_font, import_built
 from test_glyphpak_generated_fonts import decode_block, decode_package
@@ -144,6 +145,30 @@ class WorkedExample(ExportCase):
         self.assertEqual(run.status, 1)
         self.assertEqual(run.error_lines()[-1],
                          "glyphpak-tool export-bdf: tiny.lst has errors; nothing was exported")
+
+    def test_from_a_list_only_the_font_exported_is_reported(self):
+        # Fonts 1 and 3 leave a code out, font 2 does not compile: exporting font 1 or 3 says
+        # only what that font says, its skipped codes only when asked and an import's never.
+        self.write("hand.txt", HAND_DRAWN_WITH_GAP)
+        self.write("imported.txt", IMPORTED_WITH_GAP)
+        self.write("broken.txt", TINY_DEFINITION.replace("; Height: 6", "; Height: 0"))
+        self.write("fonts.lst", "1 hand.txt\n2 broken.txt\n3 imported.txt\n")
+        cases = (
+            (1, [], {}, []),
+            (1, ["--verbose"], {}, [HAND_DRAWN_SKIP]),
+            (1, [], {"GLYPHPAK_VERBOSE": "1"}, [HAND_DRAWN_SKIP]),
+            (3, ["--verbose"], {}, []),
+        )
+        for font, args, env, expected in cases:
+            with self.subTest(font=font, args=args, env=env):
+                run = run_tool(["export-bdf", "--list", "fonts.lst", "--font", str(font),
+                                "-o", "out.bdf"] + args, self.cwd,
+                               env=dict({"GLYPHPAK_VERBOSE": ""}, **env))
+                self.assertEqual((run.status, run.error_lines()), (0, expected))
+        run = run_tool(["export-bdf", "--list", "fonts.lst", "--font", "2"], self.cwd)
+        self.assertEqual(run.status, 1)
+        self.assertEqual(run.error_lines()[-1],
+                         "glyphpak-tool export-bdf: fonts.lst has errors; nothing was exported")
 
     def test_refusals(self):
         self.write("tiny.txt", TINY_DEFINITION)

@@ -4,12 +4,15 @@ record written beside the array (the baseline, the code map of the code page).""
 
 import os
 import re
+import shlex
 import shutil
 import subprocess
+import time
 import unittest
 
-from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase
-from tool_run import run_tool
+from definition_files import HAND_DRAWN_SKIP, HAND_DRAWN_WITH_GAP, IMPORTED_WITH_GAP
+from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase, program_env
+from tool_run import TOOL, run_tool
 
 RUNTIME = os.path.join(SOURCE_DIR, "runtime")
 PREFIX = "glyphpak-tool export-c: "
@@ -71,8 +74,8 @@ class ExportFromList(GlyphpakTestCase):
     def setUpClass(cls):
         cls.cc = shutil.which("cc") or shutil.which("gcc")
 
-    def tool(self, *args):
-        return run_tool([str(a) for a in args], self.cwd)
+    def tool(self, *args, env=None):
+        return run_tool([str(a) for a in args], self.cwd, env=env)
 
     def read_text(self, name):
         with open(os.path.join(self.cwd, name), "rb") as f:
@@ -90,10 +93,13 @@ class ExportFromList(GlyphpakTestCase):
             package = f.read()
         run = self.tool("export-c", "--list", "fonts.lst", "--name", "example", "-o", "fonts.h")
         self.assertEqual(run.status, 0, run.stderr)
-        # The icons leave codes out, which lint warns about; so does export-c.
+        # Three fonts leave codes out, which lint warns about; export-c says so only when asked.
+        self.assertEqual(run.error_lines(), [])
         lint = self.tool("lint", "fonts.lst")
-        self.assertEqual(run.error_lines(), lint.stdout.decode().splitlines()[:-1])
-        self.assertTrue(run.error_lines())
+        verbose = self.tool("export-c", "--list", "fonts.lst", "--name", "example", "--verbose",
+                            "-o", "fonts.h")
+        self.assertEqual(verbose.error_lines(), lint.stdout.decode().splitlines()[:-1])
+        self.assertEqual(len(verbose.error_lines()), 7)
         header = self.read_text("fonts.h")
         self.assertEqual(array_bytes(header, "example"), package)
         self.assertIn("#define example_LENGTH %du\n" % len(package), header)
@@ -130,6 +136,45 @@ class ExportFromList(GlyphpakTestCase):
         self.assertEqual(run.status, 2)
         self.assertTrue(run.error_lines()[0].startswith(PREFIX + "cannot read missing.lst: "))
 
+    def test_skipped_codes_are_said_only_when_asked_and_never_for_an_import(self):
+        self.write("hand.txt", HAND_DRAWN_WITH_GAP)
+        self.write("imported.txt", IMPORTED_WITH_GAP)
+        self.write("fonts.lst", "1 hand.txt\n2 imported.txt\n")
+        cases = (
+            ([], {}, []),
+            (["--verbose"], {}, [HAND_DRAWN_SKIP]),
+            ([], {"GLYPHPAK_VERBOSE": "1"}, [HAND_DRAWN_SKIP]),
+            ([], {"GLYPHPAK_VERBOSE": "0"}, []),
+            ([], {"GLYPHPAK_VERBOSE": ""}, []),
+            (["--verbose", "--font", "1"], {}, [HAND_DRAWN_SKIP]),
+            (["--verbose", "--font", "2"], {}, []),
+        )
+        for args, env, expected in cases:
+            with self.subTest(args=args, env=env):
+                # Unset unless the case sets it, whatever the caller's environment holds.
+                run = self.tool("export-c", "--list", "fonts.lst", "--name", "f", "-o", "f.h",
+                                *args, env=dict({"GLYPHPAK_VERBOSE": ""}, **env))
+                self.assertEqual(run.status, 0, run.stderr)
+                self.assertEqual(run.error_lines(), expected)
+        # glyphpak itself says every skip, the imported font's too.
+        program = self.run_program("fonts.lst", "fonts.pak")
+        self.assertEqual(program.status, 0)
+        self.assertEqual(program.stdout.count(b"Skipping font characters"), 2)
+
+    def test_with_font_only_that_index_is_compiled(self):
+        # A broken font on another index neither fails the export nor is reported.
+        self.write("hand.txt", HAND_DRAWN_WITH_GAP)
+        self.write("broken.txt", TWO_LETTERS.replace("; Height: 3", "; Height: 0"))
+        self.write("fonts.lst", "1 hand.txt\n2 broken.txt\n")
+        run = self.tool("export-c", "--list", "fonts.lst", "--font", "1", "--name", "f",
+                        "-o", "f.h", "--depfile", "f.d", "--verbose")
+        self.assertEqual((run.status, run.error_lines()), (0, [HAND_DRAWN_SKIP]))
+        self.assertNotIn("broken.txt", self.read_text("f.d"))
+        run = self.tool("export-c", "--list", "fonts.lst", "--font", "2", "--name", "f")
+        self.assertEqual(run.status, 1)
+        self.assertEqual(run.error_lines()[0], 'broken.txt:6: error: Invalid font file format (8b) '
+                                               '- File: "broken.txt", height value invalid: 0')
+
     def test_usage(self):
         self.write("a.txt", TWO_LETTERS)
         self.write("fonts.lst", "1 a.txt\n")
@@ -137,6 +182,8 @@ class ExportFromList(GlyphpakTestCase):
             (["--name", "f"], "give either a PACKAGE or --list LIST"),
             (["x.pak", "--list", "fonts.lst", "--name", "f"], "give either a PACKAGE or --list LIST"),
             (["--list", "fonts.lst", "--name", "f", "--source", "f.c"],
+             "--source and --depfile need the header's name: -o FILE.h"),
+            (["--list", "fonts.lst", "--name", "f", "--depfile", "f.d"],
              "--source and --depfile need the header's name: -o FILE.h"),
             (["--list", "fonts.lst", "--name", "f", "--encoding", "utf-8"], None),
         )
@@ -375,6 +422,218 @@ int main(void) {
         # The rows ###, #.#, ### of the 3 x 4 cell.
         self.assertEqual(completed.stdout.decode().split(),
                          ["0,0", "1,0", "2,0", "0,1", "2,1", "0,2", "1,2", "2,2"])
+
+
+ONE_LETTER = """; First char: 65
+; Last char: 65
+; Type: monospaced
+; Max width: 3
+; Height: 2
+65
+#.#
+.#.
+"""
+
+
+def ninja_path(path):
+    """A path in a build.ninja statement: "$", space and ":" escaped with "$"."""
+    return path.replace("$", "$$").replace(" ", "$ ").replace(":", "$:")
+
+
+@unittest.skipIf(PLATFORM == "windows", "the paths are the emulator's, and Make and Ninja run here")
+class DependencyRuleReadBack(GlyphpakTestCase):
+    """The rule of --depfile read back by Make and by Ninja: each names the list and the
+    definition, and a touched definition rebuilds the header. A folder whose name no rule can
+    carry is refused before anything is written."""
+
+    def font_folder(self, name):
+        folder = os.path.join(os.path.realpath(self.cwd), name)
+        os.makedirs(folder)
+        with open(os.path.join(folder, "f.txt"), "w") as f:
+            f.write(ONE_LETTER)
+        with open(os.path.join(folder, "l.lst"), "w") as f:
+            f.write("1 f.txt\n")
+        return folder
+
+    def export(self, folder):
+        return run_tool(["export-c", "--list", "l.lst", "--name", "f", "-o", "out.h",
+                         "--depfile", "out.d"], folder)
+
+    def touch_later(self, path):
+        later = time.time() + 5
+        os.utime(path, (later, later))
+
+    # The folders and the rule written for them, worked out from the quoting rules.
+    CARRIED = [
+        ("my fonts", "my\\ fonts"),
+        ("co:lon", "co\\:lon"),
+        ("bs\\ sp", "bs\\\\\\ sp"),
+        ("ha#sh", "ha\\#sh"),
+        ("do$llar", "do$$llar"),
+    ]
+
+    def test_make_reads_back_every_path(self):
+        if not shutil.which("make"):
+            self.skipTest("no make")
+        for name, written in self.CARRIED:
+            with self.subTest(folder=name):
+                folder = self.font_folder(name)
+                run = self.export(folder)
+                self.assertEqual(run.status, 0, run.stderr)
+                here = os.path.realpath(self.cwd) + "/" + written
+                with open(os.path.join(folder, "out.d")) as f:
+                    self.assertEqual(f.read(), "%s/out.h: \\\n  %s/l.lst \\\n  %s/f.txt\n"
+                                     % (here, here, here))
+                with open(os.path.join(folder, "Makefile"), "w") as f:
+                    f.write("include out.d\n%.h:\n\t@echo rebuilt\n")
+                make = ["make", "--no-print-directory", "-C", folder]
+                # Nothing newer: nothing to do. A misread name is a file that is not there.
+                done = subprocess.run(make, capture_output=True, timeout=60)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertNotIn(b"rebuilt", done.stdout)
+                self.touch_later(os.path.join(folder, "f.txt"))
+                done = subprocess.run(make, capture_output=True, timeout=60)
+                self.assertEqual((done.returncode, done.stdout), (0, b"rebuilt\n"), done.stderr)
+
+    def test_ninja_records_every_path(self):
+        if not shutil.which("ninja"):
+            self.skipTest("ninja-build is not installed")
+        for name, _ in self.CARRIED:
+            with self.subTest(folder=name):
+                folder = self.font_folder(name)
+                build = os.path.join(self.cwd, "ninja-" + str(self.CARRIED.index((name, _))))
+                os.mkdir(build)
+                command = "cd %s && %s export-c --list l.lst --name f -o out.h --depfile out.d" % (
+                    shlex.quote(folder), shlex.quote(os.path.abspath(TOOL)))
+                with open(os.path.join(build, "build.ninja"), "w") as f:
+                    f.write("rule fonts\n  command = %s\n  depfile = %s\n  deps = gcc\n"
+                            "build %s: fonts\n" % (command.replace("$", "$$"),
+                                                    os.path.join(folder, "out.d").replace("$", "$$"),
+                                                    ninja_path(os.path.join(folder, "out.h"))))
+                ninja = ["ninja", "-C", build]
+                done = subprocess.run(ninja, capture_output=True, timeout=120, env=program_env())
+                self.assertEqual(done.returncode, 0, done.stdout)
+                deps = subprocess.run(ninja + ["-t", "deps"], capture_output=True, timeout=60,
+                                      check=True).stdout.decode()
+                recorded = [line.strip() for line in deps.splitlines() if line.startswith("    ")]
+                self.assertEqual(recorded, [os.path.join(folder, "l.lst"),
+                                            os.path.join(folder, "f.txt")])
+                self.touch_later(os.path.join(folder, "f.txt"))
+                again = subprocess.run(ninja + ["-n"], capture_output=True, timeout=60)
+                self.assertIn(b"[1/1]", again.stdout)
+
+    def test_a_folder_no_rule_can_carry_is_refused_before_anything_is_written(self):
+        planted = os.path.join(os.path.realpath(self.cwd), "PWNED")
+        cases = [
+            ("ta\tb", "the control byte 0x09", "ta?b"),
+            ("new\nline", "a line end (byte 0x0A)", "new?line"),
+            ("inj\n\ttouch${IFS}%s;true" % planted, "a line end (byte 0x0A)",
+             "inj??touch${IFS}%s;true" % planted),
+            ("semi;colon", '";"', "semi;colon"),
+            ("it's", "\"'\"", "it's"),
+        ]
+        for name, why, shown in cases:
+            with self.subTest(folder=name):
+                folder = self.font_folder(name)
+                run = self.export(folder)
+                self.assertEqual(run.status, 2)
+                self.assertEqual(run.error_lines(), [
+                    PREFIX + "--depfile: a Make rule cannot name %s/%s/out.h: it holds %s"
+                    % (os.path.realpath(self.cwd), shown, why)])
+                self.assertEqual(sorted(os.listdir(folder)), ["f.txt", "l.lst"])
+        self.assertFalse(os.path.exists(planted))
+
+
+class OutputsApart(GlyphpakTestCase):
+    """export-c's three outputs: none may be another or an input, and a refusal leaves every
+    file as it was; the header's name must fit an #include; the array's name must compile."""
+
+    def setUp(self):
+        super().setUp()
+        self.write("f.txt", ONE_LETTER)
+        self.write("l.lst", "1 f.txt\n")
+
+    def tool(self, *args, name="f"):
+        return run_tool(["export-c", "--list", "l.lst", "--name", name] + list(args), self.cwd)
+
+    def path(self, name):
+        return os.path.join(self.cwd, name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def test_outputs_that_are_one_file_or_an_input_are_refused_before_any_is_written(self):
+        self.write("old.h", "old header\n")
+        if PLATFORM != "windows":
+            os.symlink("old.h", self.path("soft.h"))
+        cases = [
+            (["-o", "same.h", "--source", "same.h"], "--source same.h is -o same.h itself"),
+            (["-o", "d.h", "--depfile", "d.h"], "--depfile d.h is -o d.h itself"),
+            (["-o", "d.h", "--depfile", "./d.h"], "--depfile ./d.h is -o d.h itself"),
+            (["-o", "a.h", "--source", "b.c", "--depfile", "b.c"],
+             "--depfile b.c is --source b.c itself"),
+            (["-o", "old.h", "--source", "x.c", "--depfile", "old.h"],
+             "--depfile old.h is -o old.h itself"),
+        ]
+        if PLATFORM != "windows":
+            cases.append((["-o", "old.h", "--source", "soft.h"],
+                          "--source soft.h is -o old.h itself"))
+        for args, refusal in cases:
+            with self.subTest(args=args):
+                run = self.tool(*args)
+                self.assertEqual(run.status, 2)
+                self.assertEqual(run.error_lines(),
+                                 [PREFIX + refusal + "; one would overwrite the other"])
+                self.assertEqual(sorted(os.listdir(self.cwd)), sorted(
+                    ["f.txt", "l.lst", "old.h"] + ([] if PLATFORM == "windows" else ["soft.h"])))
+                self.assertEqual(self.read("old.h"), b"old header\n")
+        # An input named by --source or --depfile: the header is not written either.
+        for option in ["--source", "--depfile"]:
+            with self.subTest(option=option):
+                run = self.tool("-o", "new.h", option, "f.txt")
+                self.assertEqual(run.error_lines(), [
+                    PREFIX + "f.txt is the input f.txt itself; it would be overwritten"])
+                self.assertEqual(run.status, 2)
+                self.assertFalse(os.path.exists(self.path("new.h")))
+                self.assertEqual(self.read("f.txt"), ONE_LETTER.encode())
+
+    def test_a_header_name_an_include_cannot_carry_is_refused(self):
+        os.mkdir(self.path("q"))
+        names = ['we"ird.h'] + ([] if PLATFORM == "windows" else ["back\\slash.h", "new\nline.h"])
+        for name in names:
+            with self.subTest(name=name):
+                run = self.tool("-o", "q/" + name, "--source", "q/w.c")
+                self.assertEqual(run.status, 2)
+                shown = name.replace("\n", "?")
+                self.assertEqual(run.error_lines(), [
+                    PREFIX + "-o q/%s: an #include cannot name %s (it holds \", \\ or a control "
+                    "character)" % (shown, shown)])
+                self.assertEqual(os.listdir(self.path("q")), [])
+        # Without --source the name goes nowhere in C: the header is written.
+        if PLATFORM != "windows":
+            self.assertEqual(self.tool("-o", "q/back\\slash.h").status, 0)
+
+    def test_a_keyword_or_a_name_the_header_uses_is_not_a_name_for_the_array(self):
+        rule = "--name: NAME must be a C identifier (letters, digits, _; not a digit first)"
+        cases = [(name, "a keyword of C or C++") for name in
+                 ["int", "for", "static", "auto", "_Bool", "class", "new", "bool", "typeof",
+                  "constexpr", "char8_t"]]
+        cases += [("main", "the program's entry point in C++")]
+        cases += [(name, "a name the header uses") for name in
+                  ["uint8_t", "int_least16_t", "uintptr_t", "INT8_C", "UINT_FAST32_MAX",
+                   "SIZE_MAX", "glyphpak_open", "GLYPHPAK_INK_SET"]]
+        for name, why in cases:
+            with self.subTest(name=name):
+                run = self.tool("-o", "x.h", name=name)
+                self.assertEqual(run.status, 2)
+                self.assertEqual(run.error_lines()[0], "%s; %s is %s" % (rule, name, why))
+                self.assertFalse(os.path.exists(self.path("x.h")))
+        self.assertEqual(self.tool("-o", "x.h", name="1x").error_lines()[0], rule)
+        # Names that only look like them are names.
+        for name in ["integer", "uint8", "int_t", "mainly", "Class", "glyphpakfonts"]:
+            with self.subTest(name=name):
+                self.assertEqual(self.tool("-o", name + ".h", name=name).status, 0)
 
 
 if __name__ == "__main__":

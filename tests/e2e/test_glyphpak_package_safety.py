@@ -15,6 +15,7 @@ import unittest
 from glyphpak_run import (
     LOG_RECORD,
     PLATFORM,
+    PROGRAM,
     GlyphpakTestCase,
     log_records,
     program_path,
@@ -651,6 +652,90 @@ class PackageNotPutInPlace(SafetyTestCase):
         )
         self.assertEqual(self.read_file("out/p.pak"), OLD_PACKAGE)
         self.assertEqual(os.listdir(self.path("out")), ["p.pak"])
+
+
+def can_unshare_mounts():
+    """None when this process may make a mount namespace of its own, else why not."""
+    if WINDOWS or os.geteuid() != 0:
+        return "Linux, as root: a mount namespace"
+    probe = subprocess.run(["unshare", "-m", "true"], stderr=subprocess.DEVNULL)
+    return None if probe.returncode == 0 else "unshare -m is not allowed here"
+
+
+class PackageAtAMountPoint(SafetyTestCase):
+    """A file bind-mounted over the package path, as containers mount single files: nothing can be
+    renamed over a mount point, so the new package is written into the mounted file."""
+
+    def test_the_mounted_file_receives_the_package(self):
+        reason = can_unshare_mounts()
+        if reason:
+            self.skipTest(reason)
+        self.write_two_fonts()
+        self.write("src.pak", OLD_PACKAGE)
+        self.write("mnt.pak", b"under the mount")
+        inode = os.stat(self.path("src.pak")).st_ino
+        program = program_path(os.path.abspath(PROGRAM))
+        script = 'mount --bind src.pak mnt.pak && exec "$0" two.lst mnt.pak'
+        run = subprocess.run(["unshare", "-m", "sh", "-c", script, program], cwd=self.cwd,
+                             capture_output=True, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        messages = run.stdout.split(b"\r\n")[1:-2]
+        self.assertEqual(messages, TWO_FONT_MESSAGES)
+        self.assertEqual(self.read_file("src.pak"), TWO_FONT_PACKAGE)
+        self.assertEqual(os.stat(self.path("src.pak")).st_ino, inode)
+        self.assertEqual(self.read_file("mnt.pak"), b"under the mount")
+        self.assertFilesExactly(["even.txt", "glyphpak.LOG", "mnt.pak", "odd.txt", "src.pak",
+                                 "two.lst"])
+
+
+def deep_folder(root, depth, width):
+    """`depth` nested folders of `width`-character names under `root`, made one at a time (the
+    whole path is longer than the system's path limit); their names, outermost first."""
+    names = [("%02d" % level).ljust(width, "x") for level in range(depth)]
+    handle = os.open(root, os.O_RDONLY)
+    try:
+        for name in names:
+            os.mkdir(name, dir_fd=handle)
+            inner = os.open(name, os.O_RDONLY, dir_fd=handle)
+            os.close(handle)
+            handle = inner
+    finally:
+        os.close(handle)
+    return names
+
+
+class PackageThroughALongLinkChain(SafetyTestCase):
+    @unittest.skipIf(WINDOWS, POSIX_ONLY)
+    def test_the_file_at_the_end_is_replaced_and_the_link_stays(self):
+        # 45 folders of 100 characters: the file's whole path is over 4,500 characters, longer
+        # than realpath() can give, while each link's text is not.
+        self.write_two_fonts()
+        names = deep_folder(self.cwd, 45, 100)
+        os.symlink("/".join(names[:30]), self.path("mid"))
+        text = "mid/" + "/".join(names[30:]) + "/target.pak"
+        os.symlink(text, self.path("longlink.pak"))
+        with open(self.path(text), "wb") as f:
+            f.write(OLD_PACKAGE)
+        run = self.run_program("two.lst", "longlink.pak")
+        self.assertEqual(run.status, 0)
+        self.assertMessages(run, TWO_FONT_MESSAGES)
+        self.assertEqual(os.readlink(self.path("longlink.pak")), text)
+        self.assertEqual(self.read_file(text), TWO_FONT_PACKAGE)
+        self.assertEqual(os.listdir(os.path.dirname(self.path(text))), ["target.pak"])
+
+    @unittest.skipIf(WINDOWS, POSIX_ONLY)
+    def test_a_link_that_cannot_be_followed_is_refused_and_stays(self):
+        # 41 links in a row, one more than the system follows in one path.
+        self.write_two_fonts()
+        for hop in range(41):
+            os.symlink("hop%d.pak" % (hop + 1), self.path("hop%d.pak" % hop))
+        with open(self.path("hop41.pak"), "wb") as f:
+            f.write(OLD_PACKAGE)
+        run = self.run_program("two.lst", "hop0.pak")
+        self.assertEqual(run.status, 8)
+        self.assertMessages(run, [refused("hop0.pak", "Too many levels of symbolic links")])
+        self.assertEqual(os.readlink(self.path("hop0.pak")), "hop1.pak")
+        self.assertEqual(self.read_file("hop41.pak"), OLD_PACKAGE)
 
 
 @unittest.skipIf(WINDOWS, POSIX_ONLY)

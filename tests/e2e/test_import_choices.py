@@ -96,6 +96,33 @@ class Choices(ImportCase):
                                                     ["--symbols", "0123456789:"])
                 self.assertEqual(notes, [])
 
+    def test_a_cropped_cell_keeps_the_inked_rows_and_the_baseline(self):
+        # The same import without --crop is the reference: the cropped cell is its rows from the
+        # first any glyph inks to the last, its ascent the rows cut off above.
+        fonts = [(DEJAVU_SANS, ["--size", "24", "--symbols", "0123456789:"], True)]
+        console = os.path.join(CONSOLE_FONTS, "Lat15-Terminus12x6.psf.gz")
+        if os.path.exists(console):
+            fonts.append((console, ["--symbols", "0123456789:"], False))
+        for path, args, has_baseline in fonts:
+            with self.subTest(os.path.basename(path)):
+                whole_lines, whole, whole_glyphs, _, _ = self.imported(path, *args)
+                lines, header, glyphs, _, notes = self.imported(path, *args, "--crop")
+                inked = [y for rows in whole_glyphs.values() for y, row in enumerate(rows)
+                         if any(row)]
+                top, bottom = min(inked), max(inked) + 1
+                self.assertGreater(whole[0] - (bottom - top), 0, "nothing to crop")
+                self.assertEqual(header, (bottom - top,) + whole[1:])
+                self.assertEqual(glyphs, {code: rows[top:bottom]
+                                          for code, rows in whole_glyphs.items()})
+                self.assertEqual(notes, [])
+                ascent = [line for line in whole_lines if line.startswith("; Ascent:")]
+                if has_baseline:
+                    self.assertIn("; Ascent: %d" % (int(ascent[0].split(":")[1]) - top), lines)
+                else:
+                    # A console font has no baseline to record.
+                    self.assertEqual(ascent, [])
+                    self.assertFalse(any(line.startswith("; Ascent:") for line in lines))
+
     def test_codes_between_the_symbols_are_left_out(self):
         # "0", ":" and "A" with the space from a range: four records in a table of 33 codes.
         wanted = {32: 32, 48: 48, 58: 58, 65: 65}

@@ -5,6 +5,7 @@ exact message glyphpak prints for it."""
 
 import os
 
+from definition_files import HAND_DRAWN_SKIP, HAND_DRAWN_WITH_GAP, IMPORTED_WITH_GAP
 from glyphpak_run import PLATFORM, GlyphpakTestCase
 from tool_run import run_tool
 
@@ -411,6 +412,14 @@ class Lint(GlyphpakTestCase):
         self.assertEqual(text, 'bad.lst:2: warning: Invalid line (2): "0 zero.txt\n"\n'
                                "0 fonts, 0 failed\n")
         self.assertEqual(run.status, 1)
+
+    def test_an_imported_font_says_nothing_of_the_codes_it_leaves_out(self):
+        self.write("hand.txt", HAND_DRAWN_WITH_GAP)
+        self.write("imported.txt", IMPORTED_WITH_GAP)
+        self.write("fonts.lst", "1 hand.txt\n2 imported.txt\n")
+        run, text = self.lint("fonts.lst")
+        self.assertEqual(run.status, 0)
+        self.assertEqual(text.split("\n"), [HAND_DRAWN_SKIP, "2 fonts, 0 failed", ""])
 
     def test_the_bundled_example_is_clean(self):
         import shutil

@@ -84,6 +84,66 @@ TEST(CellLayout, BlockOfTwoGlyphs) {
     EXPECT_EQ(std::vector<std::uint8_t>(block.bytes, block.bytes + block.size), expected);
 }
 
+TEST(CellLayout, CroppedCell) {
+    struct crop_case {
+        const char* name;
+        size_metrics size;
+        std::vector<imported_glyph> glyphs;
+        int ascent;
+        int descent;
+        std::uint32_t height;
+    };
+    const crop_case cases[] = {
+        // Size 5 up, 2 down; ink from 3 rows above the baseline to 1 below.
+        {"rows above and below trimmed",
+         {5, 2},
+         {glyph(48, 2, 0, 3, {"##", "#.", "##", ".#"}), glyph(49, 2, 0, 2, {"#", "#"})},
+         3,
+         1,
+         4u},
+        // All ink above the baseline: the baseline lies 2 rows below the cell.
+        {"a degree sign alone", {10, 3}, {glyph(176, 3, 0, 8, {"###", "#.#", "###"})}, 8, -5, 3u},
+        // A console font: its baseline is its cell's bottom; ink in rows 1 to 9 of 12.
+        {"a console font's cell",
+         {12, 0},
+         {glyph(65, 6, 0, 12,
+                {"......", "..#...", ".#.#..", "#...#.", "#...#.", "#####.", "#...#.", "#...#.",
+                 "#...#.", "#...#.", "......", "......"})},
+         11,
+         -2,
+         9u},
+        // Ink only below the baseline: the ascent stays 0, the cell starts at the baseline.
+        {"an underscore alone", {8, 3}, {glyph(95, 2, 0, -2, {"##"})}, 0, 3, 3u},
+        // Only a space: one row.
+        {"no ink", {8, 3}, {glyph(32, 4, 0, 0, {})}, 0, 0, 1u},
+    };
+    for (const crop_case& c : cases) {
+        const std::uint32_t first = c.glyphs.front().code;
+        const std::uint32_t last = c.glyphs.back().code;
+        const cell_layout layout = lay_out_cell(c.size, first, last, c.glyphs, true);
+        EXPECT_EQ(layout.ascent, c.ascent) << c.name;
+        EXPECT_EQ(layout.descent, c.descent) << c.name;
+        EXPECT_EQ(layout.height, c.height) << c.name;
+        // Uncropped, the same glyphs get the size's rows at least.
+        const cell_layout whole = lay_out_cell(c.size, first, last, c.glyphs);
+        EXPECT_GE(whole.ascent, c.size.ascent) << c.name;
+        EXPECT_GE(whole.height, layout.height) << c.name;
+    }
+    // The cropped block: '0' of the first case in rows 0 to 3 of a 4-row cell, '1' in rows 1
+    // and 2 (its top 2 above the baseline, the cell's top 3 above).
+    const std::vector<imported_glyph> glyphs = cases[0].glyphs;
+    const cell_layout layout = lay_out_cell({5, 2}, 48, 49, glyphs, true);
+    font_block block;
+    fill_block(layout, glyphs, block);
+    const std::vector<std::uint8_t> expected = {
+        4, 48, 49, 0x02, 8, 0, 14, 0, // height 4, monospaced 2 wide, offsets 8 and 14
+        2, 1,  3,  1,    3, 2,        // ## #. ## .#
+        2, 1,  0,  1,    1, 0,        // the 1: blank, #, #, blank
+    };
+    ASSERT_EQ(block.size, expected.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(block.bytes, block.bytes + block.size), expected);
+}
+
 glyph_measure measured(std::uint32_t code, std::uint32_t width, int above = 1) {
     glyph_measure m;
     m.code = code;

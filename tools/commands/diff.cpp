@@ -159,8 +159,8 @@ bool load_input(const std::string& path, diff_input& input) {
     if (looks_like_list(file.bytes)) {
         input.kind = input_kind::list;
         const auto listed = std::make_unique<listed_package>();
-        if (compile_list_package(path, command_name, *listed, {"nothing was compared", false}) !=
-            exit_ok) {
+        if (compile_list_package(path, command_name, *listed, {},
+                                 {"nothing was compared", false}) != exit_ok) {
             return false;
         }
         input.bytes = std::move(listed->bytes);

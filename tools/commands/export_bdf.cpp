@@ -5,9 +5,9 @@
 #include "glyphpak/export/bdf_writer.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
-#include "tools/list_compile.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
+#include "tools/list_compile.h"
 
 #include <memory>
 #include <optional>
@@ -25,6 +25,7 @@ struct export_options {
     std::uint32_t font = 0;
     std::optional<std::uint32_t> descent;
     std::string output;
+    bool verbose = false;
 };
 
 // The family a font is known by in its BDF: the package's file name without its extension,
@@ -66,7 +67,9 @@ int run_export(const export_options& options) {
     const auto listed = std::make_unique<listed_package>();
     std::unique_ptr<package_input> input;
     if (!options.list.empty()) {
-        const int status = compile_list_package(options.list, command_name, *listed);
+        // Only the font exported is compiled, and only what it says is reported.
+        const int status = compile_list_package(options.list, command_name, *listed,
+                                                {verbose_requested(options.verbose), options.font});
         if (status != exit_ok) {
             return status;
         }
@@ -124,6 +127,9 @@ command_run setup_export_bdf(CLI::App& command) {
                        "definition's ; Ascent:, else 0: the baseline is the cell's bottom)");
     command.add_option("-o,--output", options->output,
                        "BDF file to write (default: standard output)");
+    command.add_flag("--verbose", options->verbose,
+                     "with --list, also say which codes a hand-drawn font leaves out (also "
+                     "GLYPHPAK_VERBOSE=1)");
     return [options] { return run_export(*options); };
 }
 

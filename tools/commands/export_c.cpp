@@ -6,6 +6,7 @@
 // written beside the array.
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/export/c_array_writer.h"
+#include "glyphpak/export/dependency_rule.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
 #include "tools/commands/output_file.h"
@@ -34,6 +35,7 @@ struct export_options {
     std::string depfile;
     std::string encoding;
     bool blocks = false; // each font's block as its own array, without the package around them
+    bool verbose = false;
 };
 
 // The first comment's words for what the arrays hold.
@@ -124,32 +126,38 @@ bool describe_fonts(const export_options& options, const listed_package& input,
     return true;
 }
 
-// A path in a Make rule: spaces, "#" and "\" before them escaped, "$" doubled.
-std::string make_path(const std::string& path) {
-    std::string out;
-    for (const char c : path) {
-        if (c == ' ' || c == '#') {
-            out += '\\';
-        } else if (c == '$') {
-            out += '$';
-        }
-        out += c;
-    }
-    return out;
-}
-
 std::string absolute_path(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.lexically_normal().generic_string();
 }
 
-std::string dependency_rule(const export_options& options, const listed_package& input) {
-    std::string rule = make_path(absolute_path(options.output)) + ":";
-    for (const std::string& path : input.inputs) {
-        rule += " \\\n  " + make_path(absolute_path(path));
+// A path in a message, its control characters (a line end would start a line of its own) as "?".
+std::string shown_path(const std::string& path) {
+    std::string shown = path;
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = '?';
+        }
     }
-    return rule + "\n";
+    return shown;
+}
+
+// The rule, worked out before anything is written: a path it cannot carry is refused.
+bool depfile_rule(const export_options& options, const listed_package& input, std::string& rule) {
+    std::vector<std::string> prerequisites;
+    for (const std::string& path : input.inputs) {
+        prerequisites.push_back(absolute_path(path));
+    }
+    std::string path;
+    std::string refused;
+    if (dependency_rule(absolute_path(options.output), prerequisites, rule, path, refused)) {
+        return true;
+    }
+    say(command_name,
+        "--depfile: a Make rule cannot name " + shown_path(path) + ": it holds " + refused);
+    return false;
 }
 
 bool write_file(const std::string& path, const std::string& text, const output_rules& rules) {
@@ -157,6 +165,66 @@ bool write_file(const std::string& path, const std::string& text, const output_r
     if (!write_output(path, text, error, rules)) {
         say(command_name, error);
         return false;
+    }
+    return true;
+}
+
+// The header's name goes between the quotes of the source's #include, which has no escapes.
+bool header_name_fits_include(const std::string& output, const std::string& header_name) {
+    for (const char c : header_name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\' || byte < 0x20 || byte == 0x7F) {
+            say(command_name, "-o " + shown_path(output) + ": an #include cannot name " +
+                                  shown_path(header_name) +
+                                  " (it holds \", \\ or a control character)");
+            return false;
+        }
+    }
+    return true;
+}
+
+struct named_output {
+    const char* option;
+    const std::string& path;
+};
+
+// The files written, in the order they are written: only those given.
+std::vector<named_output> outputs_of(const export_options& options) {
+    std::vector<named_output> outputs;
+    if (!options.output.empty()) {
+        outputs.push_back({"-o", options.output});
+    }
+    if (!options.source.empty()) {
+        outputs.push_back({"--source", options.source});
+    }
+    if (!options.depfile.empty()) {
+        outputs.push_back({"--depfile", options.depfile});
+    }
+    return outputs;
+}
+
+// No output may be another one: the second written would take the first's place.
+bool outputs_are_distinct(const std::vector<named_output>& outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            if (same_output(outputs[i].path, outputs[j].path)) {
+                say(command_name, format_message("%s %s is %s %s itself; one would overwrite the "
+                                                 "other",
+                                                 outputs[j].option, outputs[j].path.c_str(),
+                                                 outputs[i].option, outputs[i].path.c_str()));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool no_output_is_input(const std::vector<named_output>& outputs, const output_rules& rules) {
+    for (const named_output& output : outputs) {
+        if (const std::string refusal = output_is_input(output.path, rules); !refusal.empty()) {
+            say(command_name, refusal);
+            return false;
+        }
     }
     return true;
 }
@@ -170,11 +238,20 @@ int run_export_c(const export_options& options) {
         say(command_name, "--source and --depfile need the header's name: -o FILE.h");
         return exit_usage;
     }
+    const std::string header_name = options.source.empty()
+                                        ? std::string()
+                                        : std::filesystem::path(options.output).filename().string();
+    const std::vector<named_output> outputs = outputs_of(options);
+    if (!header_name_fits_include(options.output, header_name) || !outputs_are_distinct(outputs)) {
+        return exit_usage;
+    }
     // 64 KiB per font and 128 fonts: on the heap.
     const auto input = std::make_unique<listed_package>();
-    const int status = options.list.empty()
-                           ? read_package_file(options.path, *input)
-                           : compile_list_package(options.list, command_name, *input);
+    const int status =
+        options.list.empty()
+            ? read_package_file(options.path, *input)
+            : compile_list_package(options.list, command_name, *input,
+                                   {verbose_requested(options.verbose), options.font});
     if (status != exit_ok) {
         return status;
     }
@@ -185,7 +262,7 @@ int run_export_c(const export_options& options) {
         return exit_usage;
     }
     if (!options.source.empty()) {
-        request.header_name = std::filesystem::path(options.output).filename().string();
+        request.header_name = header_name;
         request.source_name = comment_safe_name(options.source);
     }
     std::vector<c_array> arrays;
@@ -204,14 +281,19 @@ int run_export_c(const export_options& options) {
             arrays.push_back(block_array(options, font));
         }
     }
-    const c_array_files files = c_array_output(request, std::move(arrays));
     // No output takes the place of a file it was made from: the package, or the list and its
-    // definitions.
+    // definitions. All is checked before the first file is written, so that a refusal leaves
+    // every output as it was.
     const output_rules rules{input->inputs};
+    std::string rule;
+    if (!no_output_is_input(outputs, rules) ||
+        (!options.depfile.empty() && !depfile_rule(options, *input, rule))) {
+        return exit_usage;
+    }
+    const c_array_files files = c_array_output(request, std::move(arrays));
     if (!write_file(options.output, files.header, rules) ||
         (!options.source.empty() && !write_file(options.source, files.source, rules)) ||
-        (!options.depfile.empty() &&
-         !write_file(options.depfile, dependency_rule(options, *input), rules))) {
+        (!options.depfile.empty() && !write_file(options.depfile, rule, rules))) {
         return exit_usage;
     }
     return exit_ok;
@@ -219,9 +301,12 @@ int run_export_c(const export_options& options) {
 
 // The name becomes C source, so it is held to what an identifier may be.
 std::string check_c_identifier(const std::string& name) {
-    return is_c_identifier(name)
-               ? std::string()
-               : "NAME must be a C identifier (letters, digits, _; not a digit first)";
+    const std::string rule = "NAME must be a C identifier (letters, digits, _; not a digit first)";
+    if (!is_c_identifier(name)) {
+        return rule;
+    }
+    const char* conflict = c_name_conflict(name);
+    return conflict == nullptr ? std::string() : rule + "; " + name + " is " + conflict;
 }
 
 } // namespace
@@ -249,6 +334,9 @@ command_run setup_export_c(CLI::App& command) {
                        "code page of every font's codes, for the code map written beside the "
                        "array (default: each definition's ; Encoding: line): " +
                            code_page_names());
+    command.add_flag("--verbose", options->verbose,
+                     "with --list, also say which codes hand-drawn fonts leave out (also "
+                     "GLYPHPAK_VERBOSE=1)");
     return [options] { return run_export_c(*options); };
 }
 

@@ -1,7 +1,8 @@
 // glyphpak-tool import FONTFILE [--first A --last B] [--range A-B]... [--symbols TEXT]
-// [--symbols-file FILE] [--map SOURCE:CODE]... [--size PX] [--encoding NAME] [-o FILE]: the chosen
-// codes of any font FreeType reads, or of a console font, written as a font definition file that
-// glyphpak compiles. The codes chosen by each option add up; those the font lacks are left out.
+// [--symbols-file FILE] [--map SOURCE:CODE]... [--size PX] [--encoding NAME] [--crop] [-o FILE]:
+// the chosen codes of any font FreeType reads, or of a console font, written as a font definition
+// file that glyphpak compiles. The codes chosen by each option add up; those the font lacks are
+// left out.
 //
 // glyphpak-tool import --font FILE [options]... --font FILE [options]... [--first-wins]: one font
 // from several sources, each --font followed by the options that choose what it gives.
@@ -49,6 +50,7 @@ struct import_options {
     std::vector<source_options> fonts; // one per --font, in order
     std::string encoding;
     bool first_wins = false;
+    bool crop = false;
     std::string output;
 
     // The source that an option given now applies to.
@@ -208,6 +210,7 @@ int run_import(import_options& options) {
         rules.inputs.push_back(source.path);
         rules.inputs.push_back(source.symbols_file);
     }
+    request.crop = options.crop;
     // Refused before the font is read, so that nothing else is said first.
     if (!options.output.empty()) {
         const std::string refusal = output_is_input(options.output, rules);
@@ -293,6 +296,9 @@ command_run setup_import(CLI::App& command) {
     command.add_flag("--first-wins", options->first_wins,
                      "a code that two sources draw is taken from the first, with a warning, "
                      "instead of refused");
+    command.add_flag("--crop", options->crop,
+                     "trim the cell to the rows the chosen glyphs ink, top and bottom (the "
+                     "recorded ascent is the cropped cell's)");
     command.add_option("-o,--output", options->output,
                        "definition file to write (default: standard output)");
     return [options] { return run_import(*options); };

@@ -9,9 +9,9 @@
 // else 0; 2 when the list cannot be opened.
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
-#include "tools/list_compile.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
+#include "tools/list_compile.h"
 
 #include <memory>
 #include <string>

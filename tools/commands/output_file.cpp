@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace glyphpak::tool {
 namespace {
@@ -68,6 +70,16 @@ std::string replace_failure(const std::string& path, int error_number,
     return format_message("cannot put %s in place: %s", name, text);
 }
 
+// The path made absolute, its links resolved as far as it exists, or empty when it cannot be.
+std::filesystem::path resolved_path(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::absolute(path, error);
+    if (!error) {
+        resolved = std::filesystem::weakly_canonical(resolved, error);
+    }
+    return error ? std::filesystem::path() : resolved;
+}
+
 } // namespace
 
 std::string output_is_input(const std::string& path, const output_rules& rules) {
@@ -79,6 +91,16 @@ std::string output_is_input(const std::string& path, const output_rules& rules) 
         }
     }
     return {};
+}
+
+bool same_output(const std::string& first, const std::string& second) {
+    const platform::file_identity one = platform::look_up_path(first.c_str()).identity;
+    const platform::file_identity two = platform::look_up_path(second.c_str()).identity;
+    if (one.known && two.known) {
+        return platform::same_file(one, two);
+    }
+    const std::filesystem::path one_path = resolved_path(first);
+    return !one_path.empty() && one_path == resolved_path(second);
 }
 
 bool write_output(const std::string& path, std::string_view data, std::string& error,

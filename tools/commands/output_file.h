@@ -22,6 +22,10 @@ struct output_rules {
 // The sentence that refuses `path` when it is one of rules.inputs, else "".
 std::string output_is_input(const std::string& path, const output_rules& rules);
 
+// True when the two paths name one file: the same file under any name when both are there, else
+// the same path once made absolute with its links resolved.
+bool same_output(const std::string& first, const std::string& second);
+
 // Writes `data` to `path`, or to standard output when `path` is empty. On failure returns false
 // and sets `error` to the sentence that says what went wrong.
 bool write_output(const std::string& path, std::string_view data, std::string& error,

@@ -25,9 +25,9 @@ class ToolRun:
         return self.stderr.decode("latin-1").splitlines()
 
 
-def run_tool(args, cwd, timeout=120):
+def run_tool(args, cwd, timeout=120, env=None):
     assert TOOL, "GLYPHPAK_TOOL must name the built glyphpak-tool"
-    run = run_glyphpak(args, cwd, timeout=timeout, program=TOOL)
+    run = run_glyphpak(args, cwd, timeout=timeout, program=TOOL, env=env)
     return ToolRun(run.status, run.stdout, run.stderr)
 
 
