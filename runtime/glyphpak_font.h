@@ -185,7 +185,8 @@ typedef struct glyphpak_framebuffer {
     glyphpak_layout layout;
 } glyphpak_framebuffer;
 
-/* What an ink pixel does to its framebuffer pixel; background pixels change nothing. */
+/* What an ink pixel does to its framebuffer pixel; background pixels change nothing, and a value
+ * that is none of these draws nothing. */
 typedef enum glyphpak_ink {
     GLYPHPAK_INK_SET,
     GLYPHPAK_INK_CLEAR,

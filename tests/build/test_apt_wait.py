@@ -56,9 +56,10 @@ class AptGetWaitsForTheLock(unittest.TestCase):
         self.assertNotIn("Could not get lock", errors)
 
     def test_update_fails_with_apts_reason_when_the_lock_stays_past_the_wait(self):
-        status, errors, seconds = self.update(3)
+        status, errors, seconds = self.update(4)
         self.assertNotEqual(status, 0, errors)
         self.assertIn("Could not get lock %s" % os.path.join(self.lists, "lock"), errors)
+        # The shell counts whole seconds from its start, so the wait may end up to one early.
         self.assertGreaterEqual(seconds, 3, errors)
         self.assertLess(seconds, 30, errors)
 

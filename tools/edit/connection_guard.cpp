@@ -13,10 +13,8 @@ connection_guard::connection* connection_guard::find(connection_id id) {
     return nullptr;
 }
 
-std::vector<connection_guard::connection_id> connection_guard::admit(connection_id id,
-                                                                     guard_clock::time_point now) {
+void connection_guard::admit(connection_id id, guard_clock::time_point now) {
     const std::lock_guard hold(lock_);
-    std::vector<connection_id> dropped;
     std::size_t untrusted = 0;
     for (const connection& held : connections_) {
         untrusted += !held.trusted && !held.ended ? 1 : 0;
@@ -29,12 +27,11 @@ std::vector<connection_guard::connection_id> connection_guard::admit(connection_
         }
         if (!held.trusted && !held.ended) {
             held.ended = true;
-            dropped.push_back(held.id);
+            end_(held.id);
             --untrusted;
         }
     }
     connections_.push_back({id, now, now + limits_.head_deadline, true, false, false});
-    return dropped;
 }
 
 void connection_guard::head_begun(connection_id id, guard_clock::time_point now) {
@@ -64,17 +61,14 @@ void connection_guard::leave(connection_id id) {
     std::erase_if(connections_, [id](const connection& held) { return held.id == id; });
 }
 
-std::vector<connection_guard::connection_id>
-connection_guard::overdue(guard_clock::time_point now) {
+void connection_guard::end_overdue(guard_clock::time_point now) {
     const std::lock_guard hold(lock_);
-    std::vector<connection_id> late;
     for (connection& held : connections_) {
         if (held.waiting_for_head && !held.ended && now >= held.head_due) {
             held.ended = true;
-            late.push_back(held.id);
+            end_(held.id);
         }
     }
-    return late;
 }
 
 std::size_t connection_guard::held() {

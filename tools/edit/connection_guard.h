@@ -3,13 +3,17 @@
 // opens connections and sends nothing, or a header line now and then, so can neither hold a thread
 // for long nor crowd out the page's own requests.
 //
-// The guard only keeps the book; the server shuts down the sockets it names. Times are passed in,
-// so that the rules can be tested without waiting.
+// The guard keeps the book and ends a connection through the function it is given, while it holds
+// its lock: a connection leaves the guard before its socket is closed, so the socket that is ended
+// is always the connection's own, never a later one that the system gave the same number. Times
+// are passed in, so that the rules can be tested without waiting.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace glyphpak::edit {
@@ -26,19 +30,20 @@ struct guard_limits {
 class connection_guard {
   public:
     using connection_id = std::uintptr_t; // the socket
-    explicit connection_guard(guard_limits limits) : limits_(limits) {}
+    using end_function = std::function<void(connection_id)>;
+    connection_guard(guard_limits limits, end_function end)
+        : limits_(limits), end_(std::move(end)) {}
 
-    // A new connection; returns the connections that must end to make room for it (the oldest
-    // untrusted ones).
-    std::vector<connection_id> admit(connection_id id, guard_clock::time_point now);
+    // A new connection; ends the oldest untrusted ones that it leaves no room for.
+    void admit(connection_id id, guard_clock::time_point now);
     // A request begins (its first byte is there); its head must be complete by the deadline.
     void head_begun(connection_id id, guard_clock::time_point now);
     void head_received(connection_id id);
     // The connection has shown the access token: it no longer counts against the cap.
     void trusted(connection_id id);
     void leave(connection_id id);
-    // The connections whose request head is late; each is named once.
-    std::vector<connection_id> overdue(guard_clock::time_point now);
+    // Ends the connections whose request head is late, each once.
+    void end_overdue(guard_clock::time_point now);
     std::size_t held();
 
   private:
@@ -53,6 +58,7 @@ class connection_guard {
     connection* find(connection_id id);
 
     guard_limits limits_;
+    end_function end_;
     std::mutex lock_;
     std::vector<connection> connections_; // in the order admitted
 };

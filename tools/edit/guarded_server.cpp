@@ -70,9 +70,14 @@ void own_port_only(socket_t sock) {
 #endif
 }
 
+// Shut down, not closed: the connection's own thread closes the socket after it has left the guard.
+void end_connection(connection_guard::connection_id id) {
+    httplib::detail::shutdown_socket(static_cast<socket_t>(id));
+}
+
 } // namespace
 
-guarded_server::guarded_server(guard_limits limits) : guard_(limits) {
+guarded_server::guarded_server(guard_limits limits) : guard_(limits, end_connection) {
     new_task_queue = [] { return new thread_per_connection; };
     set_socket_options(own_port_only);
     // The idle loop joins the threads of ended connections now and then.
@@ -95,25 +100,17 @@ void guarded_server::trust_current_connection() {
     }
 }
 
-void guarded_server::end_connections(const std::vector<connection_guard::connection_id>& ids) {
-    // Shut down, not closed: the connection's own thread closes the socket after it leaves the
-    // guard, so a number is never closed twice or reused while it is named here.
-    for (const connection_guard::connection_id id : ids) {
-        httplib::detail::shutdown_socket(static_cast<socket_t>(id));
-    }
-}
-
 void guarded_server::watch_deadlines() {
     std::unique_lock hold(watch_lock_);
     while (!closing_) {
         watch_wake_.wait_for(hold, deadline_poll);
-        end_connections(guard_.overdue(guard_clock::now()));
+        guard_.end_overdue(guard_clock::now());
     }
 }
 
 bool guarded_server::process_and_close_socket(socket_t sock) {
     const auto id = static_cast<connection_guard::connection_id>(sock);
-    end_connections(guard_.admit(id, guard_clock::now()));
+    guard_.admit(id, guard_clock::now());
     current_connection = sock;
     // As the library's own loop, with the guard told when each request begins and when its head
     // has been read.

@@ -31,7 +31,6 @@ class guarded_server : public httplib::Server {
   private:
     bool process_and_close_socket(socket_t sock) override;
     void watch_deadlines();
-    void end_connections(const std::vector<connection_guard::connection_id>& ids);
 
     connection_guard guard_;
     std::atomic<bool> closing_{false};
