@@ -4,7 +4,8 @@ the instruction count, so the figures repeat from run to run):
 
 - SysTick ticks per character for every drawing path (the callback, rows with bit 0 leftmost, rows
   with bit 7 leftmost, pages) and every font of runtime/check cortex-m0: a rows blit at most a
-  quarter of the callback path's ticks, a pages blit at most half;
+  quarter of the callback path's ticks, a pages blit at most half; and each path from the fonts'
+  compact blocks, at most twice the plain block's ticks;
 - the flash of examples/firmware built for the Cortex-M0 against an install of the build (all of
   it built first): at most 4,000 bytes."""
 
@@ -14,6 +15,9 @@ import shutil
 import subprocess
 
 TARGET_FLASH = 4000
+# The most a compact block's drawing may take of the plain block's ticks, path by path.
+TARGET_COMPACT = 2.0
+COMPACT = ", compact"
 # The most a blit may take of the callback path's ticks, per layout.
 TARGET_SHARE = {"rows, bit 0 leftmost": 0.25, "rows, bit 7 leftmost": 0.25, "pages": 0.5}
 DEJAVU_SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -84,7 +88,10 @@ def bench_firmware(root, build_dir, tmp):
               "ticks against its target")
         print(f"  {'font':<22} {'callback':>9}  " +
               "  ".join(f"{path:>26}" for path in TARGET_SHARE))
-        for font, paths in ticks.items():
+        plain = {font: paths for font, paths in ticks.items() if not font.endswith(COMPACT)}
+        compact = {font[: -len(COMPACT)]: paths for font, paths in ticks.items()
+                   if font.endswith(COMPACT)}
+        for font, paths in plain.items():
             callback = paths["callback"]
             cells = []
             for path, share in TARGET_SHARE.items():
@@ -93,6 +100,19 @@ def bench_firmware(root, build_dir, tmp):
                 cells.append(f"{paths[path]:8.1f} {paths[path] / callback:4.0%} "
                              f"(<= {share:.0%}) {'ok' if ok else 'MISSED':>6}")
             print(f"  {font:<22} {callback:9.1f}  " + "  ".join(f"{c:>26}" for c in cells))
+        if compact:
+            print("  the same fonts' compact blocks: ticks per character and times the plain "
+                  f"block's (target at most {TARGET_COMPACT:g})")
+            print(f"  {'font':<22} " + "  ".join(f"{path:>26}" for path in ["callback"] +
+                                                 list(TARGET_SHARE)))
+        for font, paths in compact.items():
+            cells = []
+            for path in ["callback"] + list(TARGET_SHARE):
+                times = paths[path] / plain[font][path]
+                ok = times <= TARGET_COMPACT
+                missed += [] if ok else [f"{font}, compact, {path} ticks"]
+                cells.append(f"{paths[path]:8.1f} {times:4.1f}x {'ok' if ok else 'MISSED':>6}")
+            print(f"  {font:<22} " + "  ".join(f"{c:>26}" for c in cells))
     flash, error = example_flash(root, build_dir, work)
     if flash is None:
         print("  examples/firmware did not build:\n" + error)

@@ -1,20 +1,24 @@
 # The build steps a firmware project takes from glyphpak, the same whether it found an install
 # (find_package(glyphpak CONFIG)) or built this tree beside it (add_subdirectory, FetchContent):
 #
-#   glyphpak_import_font(OUTPUT <definition> [ENCODING <name>] [CROP] [FIRST_WINS]
+#   glyphpak_import_font(OUTPUT <definition> [ENCODING <name>] [CODES page|dense] [CROP]
+#                        [FIRST_WINS]
 #                        SOURCE <font file> [SIZE <px>] [SYMBOLS <text>] [SYMBOLS_FILE <file>]
 #                        [RANGE <a-b>...] [MAP <source:code>...]
 #                        [SOURCE <font file> [SIZE ...] ...]...)
 #       imports a font into a definition file that a font list can name; a relative OUTPUT is in
-#       the current binary folder. CROP: the cell only as high as the rows the glyphs ink. Each
+#       the current binary folder. CODES dense: the characters at consecutive codes in code-point
+#       order (one SOURCE only). CROP: the cell only as high as the rows the glyphs ink. Each
 #       SOURCE block is one --font of import, its options those after it (options before the
 #       first SOURCE are the first one's); a code two sources draw is an error unless FIRST_WINS
 #       takes the first source's.
-#   glyphpak_add_fonts(<target> LIST <list> NAME <c-name> [ENCODING <name>] [BLOCKS])
+#   glyphpak_add_fonts(<target> LIST <list> NAME <c-name> [ENCODING <name>] [BLOCKS] [COMPACT])
 #       compiles the list's fonts into <c-name>.h and <c-name>.c at build time (export-c
 #       --list --source --depfile), adds the source to <target> and the header's folder to its
 #       include path, and rebuilds them when the list or a definition it names changes. BLOCKS:
 #       each font's bare block as <c-name>_font_<index>, without the package around them.
+#       COMPACT: each as a compact block (export-c --blocks --compact), the target's decoder
+#       built with GLYPHPAK_COMPACT.
 #
 # Both run glyphpak::glyphpak-tool, a program for the machine that builds, also when the firmware
 # is cross-compiled. The two may be called in either order in a folder: a list is compiled after
@@ -70,7 +74,8 @@ function(glyphpak_import_font)
     set(sources 0)
     set(inputs "")
     set(keyword "")
-    set(keywords "^(OUTPUT|ENCODING|SOURCE|SIZE|SYMBOLS|SYMBOLS_FILE|RANGE|MAP|CROP|FIRST_WINS)$")
+    set(keywords
+        "^(OUTPUT|ENCODING|CODES|SOURCE|SIZE|SYMBOLS|SYMBOLS_FILE|RANGE|MAP|CROP|FIRST_WINS)$")
     # Read argument by argument (a ";" in one stays in it), so that each option lands in the
     # SOURCE block it follows.
     if(ARGC GREATER 0)
@@ -99,9 +104,10 @@ function(glyphpak_import_font)
         if(keyword STREQUAL "OUTPUT")
             _glyphpak_check_path(glyphpak_import_font OUTPUT "${word}")
             get_filename_component(output "${word}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
-        elseif(keyword STREQUAL "ENCODING")
+        elseif(keyword MATCHES "^(ENCODING|CODES)$")
+            string(TOLOWER "${keyword}" option)
             _glyphpak_one_argument(value "${word}")
-            list(APPEND common --encoding "${value}")
+            list(APPEND common --${option} "${value}")
         elseif(keyword STREQUAL "SOURCE")
             _glyphpak_check_path(glyphpak_import_font SOURCE "${word}")
             get_filename_component(path "${word}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -156,7 +162,7 @@ function(glyphpak_import_font)
 endfunction()
 
 function(glyphpak_add_fonts target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "BLOCKS" "LIST;NAME;ENCODING" "")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "BLOCKS;COMPACT" "LIST;NAME;ENCODING" "")
     if(NOT TARGET "${target}" OR NOT arg_LIST OR NOT arg_NAME)
         message(FATAL_ERROR "glyphpak_add_fonts: give a target, LIST <list> and NAME <c-name>")
     endif()
@@ -176,8 +182,13 @@ function(glyphpak_add_fonts target)
         _glyphpak_one_argument(encoding "${arg_ENCODING}")
         list(APPEND options --encoding "${encoding}")
     endif()
-    if(arg_BLOCKS)
+    if(arg_BLOCKS OR arg_COMPACT)
         list(APPEND options --blocks)
+    endif()
+    if(arg_COMPACT)
+        # The decoder the target compiles opens compact blocks.
+        list(APPEND options --compact)
+        target_compile_definitions(${target} PRIVATE GLYPHPAK_COMPACT)
     endif()
     if(GLYPHPAK_VERBOSE)
         list(APPEND options --verbose)

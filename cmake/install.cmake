@@ -1,6 +1,11 @@
 # What `cmake --install` and the packages hold besides the programs (each program's install()
 # stands beside its add_executable): the README, the man pages and the display-side decoder.
 install(FILES ${glyphpak_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pages the README links to, and the pictures they show, in the places the links expect.
+file(GLOB glyphpak_doc_pages CONFIGURE_DEPENDS ${glyphpak_SOURCE_DIR}/docs/*.md)
+file(GLOB glyphpak_doc_pictures CONFIGURE_DEPENDS ${glyphpak_SOURCE_DIR}/doc/*.png)
+install(FILES ${glyphpak_doc_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES ${glyphpak_doc_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
 
 # The decoder is source that users copy into their firmware, not a library for this machine, so
 # it is architecture-independent data (share/glyphpak/runtime/) rather than include/, and not
@@ -8,6 +13,7 @@ install(FILES ${glyphpak_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDI
 # them, in the documentation's examples/ folder.
 install(FILES ${glyphpak_SOURCE_DIR}/runtime/glyphpak_font.h
               ${glyphpak_SOURCE_DIR}/runtime/glyphpak_font.c
+              ${glyphpak_SOURCE_DIR}/runtime/glyphpak_compact.c
         DESTINATION ${CMAKE_INSTALL_DATADIR}/glyphpak/runtime)
 install(FILES ${glyphpak_SOURCE_DIR}/runtime/examples/draw_text.c
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

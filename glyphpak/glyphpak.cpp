@@ -15,6 +15,7 @@
 
 #include <source_location>
 #include <string>
+#include <vector>
 
 namespace glyphpak {
 namespace {
@@ -150,8 +151,9 @@ int main(int argc, char** argv) {
     platform::ignore_file_size_limit_signal();
     run_log log;
     report(log, progress, entry_banner());
-    if (argc != 3 || argv[1][0] == '\0' || argv[2][0] == '\0') {
+    const std::vector<std::string> arguments = platform::utf8_arguments(argc, argv);
+    if (arguments.size() != 3 || arguments[1].empty() || arguments[2].empty()) {
         return usage(log);
     }
-    return run(log, argv[1], argv[2]);
+    return run(log, arguments[1], arguments[2]);
 }

@@ -78,10 +78,14 @@ static const char* const error_texts[] = {
     "font block larger than 65,536 bytes",
     "fill byte after an odd font block missing or not 0",
     "no glyph for this character",
+    "a compact block, and the decoder was built without GLYPHPAK_COMPACT",
+    "compact block's offset unit above 3 or a field wider than 7 bits",
+    "a glyph's ink box does not lie inside its cell",
+    "a glyph's cell is larger than GLYPHPAK_COMPACT_GLYPH_BYTES",
 };
 
 const char* glyphpak_error_text(int code) {
-    if (code > 0 || code < GLYPHPAK_E_NO_GLYPH) {
+    if (code > 0 || code < GLYPHPAK_E_LAST) {
         return "unknown error";
     }
     return error_texts[-code];
@@ -171,6 +175,7 @@ static int check_block(const uint8_t* block, size_t available, glyphpak_font* fo
     font->last = block[2];
     font->max_width = (uint8_t)(block[3] & MAX_WIDTH_MASK);
     font->proportional = (block[3] & PROPORTIONAL_BIT) != 0;
+    font->compact = false;
     return 0;
 }
 
@@ -207,6 +212,13 @@ int glyphpak_find_font(const glyphpak_package* package, unsigned index, glyphpak
 
 int glyphpak_open_font(glyphpak_font* font, const uint8_t* block, size_t size) {
     uint32_t end = 0;
+    if (size > 0 && block[0] == GLYPHPAK_COMPACT_MAGIC) {
+#ifdef GLYPHPAK_COMPACT
+        return glyphpak_compact_open(font, block, size);
+#else
+        return GLYPHPAK_E_NO_COMPACT;
+#endif
+    }
     return check_block(block, size, font, &end);
 }
 
@@ -216,6 +228,11 @@ static GLYPHPAK_ALWAYS_INLINE inline int find_glyph(const glyphpak_font* font, u
     uint32_t offset;
     const uint8_t* record;
 
+#ifdef GLYPHPAK_COMPACT
+    if (font->compact) {
+        return glyphpak_compact_find(font, code, glyph);
+    }
+#endif
     code -= font->first; /* below the range: wraps past the last */
     if (code > (unsigned)(font->last - font->first)) {
         return GLYPHPAK_E_NO_GLYPH;
@@ -372,6 +389,9 @@ static GLYPHPAK_ALWAYS_INLINE inline void set_out(const glyphpak_font* font, fin
                                                   int y, unsigned spacing, draw_glyph_fn* draw,
                                                   const void* target) {
     unsigned offset = 0, room = (unsigned)INT_MAX - (unsigned)x; /* x + room = INT_MAX */
+#ifdef GLYPHPAK_COMPACT
+    uint8_t cell[GLYPHPAK_COMPACT_GLYPH_BYTES]; /* a compact glyph's rows, decoded */
+#endif
 
     while (reader->at < reader->length) {
         glyphpak_glyph glyph;
@@ -381,6 +401,11 @@ static GLYPHPAK_ALWAYS_INLINE inline void set_out(const glyphpak_font* font, fin
             if (glyph.width - 1u > room - offset) {
                 return;
             }
+#ifdef GLYPHPAK_COMPACT
+            if (glyph.rows == NULL) {
+                glyphpak_decode_glyph(font, &glyph, cell);
+            }
+#endif
             draw(&glyph, (int)((unsigned)x + offset), y, target);
         }
         if (step > room - offset || spacing > room - offset - step) {

@@ -54,6 +54,21 @@ extern "C" {
 #define GLYPHPAK_E_BAD_FILL (-16)         /* an odd block is not followed by one 00 byte */
 /* Failure of glyphpak_find_glyph. */
 #define GLYPHPAK_E_NO_GLYPH (-17) /* the code is outside the font's range or not drawn */
+/* Failures of glyphpak_open_font on a compact block (export-c --compact). */
+#define GLYPHPAK_E_NO_COMPACT (-18)  /* compact, and the decoder built without GLYPHPAK_COMPACT */
+#define GLYPHPAK_E_BAD_COMPACT (-19) /* the offset unit is above 3 or a field above 7 bits */
+#define GLYPHPAK_E_BAD_INK_BOX (-20) /* a glyph's ink box does not lie inside its cell */
+#define GLYPHPAK_E_GLYPH_TOO_LARGE (-21) /* a glyph's cell passes GLYPHPAK_COMPACT_GLYPH_BYTES */
+#define GLYPHPAK_E_LAST GLYPHPAK_E_GLYPH_TOO_LARGE
+
+/* Compact blocks (glyphpak-tool export-c --compact) store each glyph's ink box with its rows
+ * coded, a repeated row in one bit. A firmware that opens them is built with GLYPHPAK_COMPACT
+ * defined (glyphpak_add_fonts(... COMPACT) defines it) and links glyphpak_compact.c; a glyph is
+ * drawn from a cell of this many bytes on the stack, height x (width / 8 rounded up), which
+ * glyphpak_open_font checks every glyph against. */
+#ifndef GLYPHPAK_COMPACT_GLYPH_BYTES
+#define GLYPHPAK_COMPACT_GLYPH_BYTES 1600u
+#endif
 
 #define GLYPHPAK_FONT_COUNT 128u /* font indexes are 1 to 128 */
 
@@ -69,13 +84,16 @@ typedef struct glyphpak_font {
     uint8_t last;
     uint8_t max_width; /* the widest glyph, 1 to 127: the cell width of a monospaced font */
     bool proportional; /* false: every character advances by max_width */
+    bool compact;      /* a compact block: glyph rows are decoded to be drawn */
 } glyphpak_font;
 
 typedef struct glyphpak_glyph {
     uint8_t width;         /* pixels, 1 to the font's max_width */
     uint8_t bytes_per_row; /* width / 8 rounded up */
     uint8_t height;        /* the font's height */
-    const uint8_t* rows;   /* height rows of bytes_per_row bytes, top row first */
+    const uint8_t* rows;   /* height rows of bytes_per_row bytes, top row first; NULL for a
+                            * glyph of a compact block until glyphpak_decode_glyph */
+    uint32_t ink;          /* a compact glyph: the bit of the block where its ink box starts */
 } glyphpak_glyph;
 
 /* Checks the header (magic 1B 45, payload length = size - 6) and that every slot in use points
@@ -93,11 +111,27 @@ int glyphpak_find_font(const glyphpak_package* package, unsigned index, glyphpak
 
 /* One font from its bare block, as `glyphpak-tool export-c --font` writes it (no package header
  * and no fill byte): the checks and error codes of glyphpak_find_font. Bytes after the block's
- * last glyph record are allowed and never read. On success `font` refers to `block`. */
+ * last glyph record are allowed and never read. On success `font` refers to `block`. A compact
+ * block (export-c --compact) is checked whole the same way: every glyph's fields, ink box and
+ * rows inside the block and its cell. */
 int glyphpak_open_font(glyphpak_font* font, const uint8_t* block, size_t size);
+
+/* The first byte of a compact block: no plain block starts with it (a plain block's first byte is
+ * its height, 1 to 100). */
+#define GLYPHPAK_COMPACT_MAGIC 0xC1u
+
+/* What glyphpak_open_font and the glyph calls use on a compact block; in glyphpak_compact.c. */
+int glyphpak_compact_open(glyphpak_font* font, const uint8_t* block, size_t size);
+int glyphpak_compact_find(const glyphpak_font* font, unsigned code, glyphpak_glyph* glyph);
 
 /* The glyph of character `code` of a font that glyphpak_find_font or glyphpak_open_font filled. */
 int glyphpak_find_glyph(const glyphpak_font* font, unsigned code, glyphpak_glyph* glyph);
+
+/* The rows of a glyph of a compact block, decoded into `cell` (at least height x bytes_per_row
+ * bytes; the block's fonts need at most GLYPHPAK_COMPACT_GLYPH_BYTES), which glyph->rows then
+ * points at; a glyph of a plain block is left as it is. In glyphpak_compact.c: a firmware built
+ * with GLYPHPAK_COMPACT. */
+void glyphpak_decode_glyph(const glyphpak_font* font, glyphpak_glyph* glyph, uint8_t* cell);
 
 /* Pixel (x, y) of a glyph: true for ink. x must be below width and y below height; pixel x of a
  * row is bit x mod 8 (bit 0 the least significant) of byte x / 8 of that row. */

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,15 @@ int main(int argc, char** argv) {
     using namespace glyphpak::tool;
     // An output past a file-size limit fails with its message, as any failed write does.
     glyphpak::platform::ignore_file_size_limit_signal();
+    // Every option and path is UTF-8 from here on, on Windows too.
+    std::vector<std::string> arguments = glyphpak::platform::utf8_arguments(argc, argv);
+    std::vector<char*> utf8_argv;
+    for (std::string& argument : arguments) {
+        utf8_argv.push_back(argument.data());
+    }
+    utf8_argv.push_back(nullptr);
+    argv = utf8_argv.data();
+    argc = static_cast<int>(arguments.size());
     CLI::App app{"Reads, checks, draws and converts glyphpak font packages.", "glyphpak-tool"};
     app.set_version_flag("--version", "glyphpak-tool " GLYPHPAK_VERSION);
     app.require_subcommand(1, 1);

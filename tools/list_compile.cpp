@@ -11,6 +11,7 @@
 #include "glyphpak/package/package_writer.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
+#include "tools/commands/list_folder.h"
 #include "tools/commands/tool_reporter.h"
 #include "tools/lint_notes.h"
 #include "tools/tool_command.h"
@@ -39,6 +40,7 @@ class diagnostic_reporter final : public reporter {
         if (message.severity == message_severity::error) {
             error_file = message.file;
             error_line = message.line;
+            error_text = message.text;
         }
         const std::size_t start = lines.size();
         append(message);
@@ -67,6 +69,7 @@ class diagnostic_reporter final : public reporter {
     unsigned long list_faults = 0;
     std::string error_file; // where the latest error was, for its note
     unsigned long error_line = 0;
+    std::string error_text;
     std::vector<std::pair<std::size_t, std::size_t>> skips; // the current font's, in `lines`
 
   private:
@@ -80,8 +83,21 @@ class diagnostic_reporter final : public reporter {
 
 // One font: lint's own warnings on its header lines come first, as they stand before every
 // line the compiler reports on, then the compiler's messages, each error followed by its note.
-std::uint32_t lint_font(const list_entry& entry, font_block& block, diagnostic_reporter& out,
-                        const list_scope& scope) {
+// A definition that cannot be opened has no line of its own: its error and note stand at the
+// list's line that names it, and the note says which folder the name was taken from.
+void place_at_list_line(const list_entry& entry, const std::string& list_path,
+                        const list_scope& scope, std::size_t font_start, diagnostic_reporter& out) {
+    const std::string error = out.error_text;
+    out.lines.resize(font_start);
+    out.append({error, message_severity::error, list_path, entry.line});
+    const std::string note = "the font list names " + std::string(entry.path) +
+                             " here (its FONTS: folder, then the entry's name), " +
+                             looked_for_sentence(scope.folder_given) + "; it could not be opened";
+    out.append({note, message_severity::note, list_path, entry.line});
+}
+
+std::uint32_t lint_font(const list_entry& entry, const std::string& list_path, font_block& block,
+                        diagnostic_reporter& out, const list_scope& scope) {
     compile_findings found;
     const std::size_t font_start = out.lines.size();
     out.in_font = true;
@@ -91,6 +107,10 @@ std::uint32_t lint_font(const list_entry& entry, font_block& block, diagnostic_r
         out.drop_skips();
     }
     out.skips.clear();
+    if (found.fault == definition_fault::open_failed) {
+        place_at_list_line(entry, list_path, scope, font_start, out);
+        return 0;
+    }
     if (found.fault != definition_fault::none) {
         out.append({fault_note(found), message_severity::note, out.error_file, out.error_line});
     }
@@ -137,7 +157,7 @@ compiled_list compile_list(const std::string& list_path, const compiled_font_han
         }
         ++result.fonts;
         result.definitions.emplace_back(entry.native_path);
-        const std::uint32_t size = lint_font(entry, *block, out, scope);
+        const std::uint32_t size = lint_font(entry, list_path, *block, out, scope);
         if (size == 0) {
             ++result.failed;
             return walk_step::go_on;

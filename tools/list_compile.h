@@ -36,6 +36,7 @@ struct list_scope {
     // chosen, or not in the font, and import named them when it ran.
     bool skip_warnings = true;
     std::uint32_t only_index = 0; // when not 0, the entries of other indexes are not compiled
+    bool folder_given = false;    // -C named the folder the list's names are taken from
 };
 
 // --verbose, or GLYPHPAK_VERBOSE set in the environment to anything but "" and "0".

@@ -1,6 +1,6 @@
 /* What the firmware shows: a greeting and a temperature in the imported text font, and the time
  * in the hand-drawn clock font on the temperature's baseline. The strings are UTF-8, as this
- * file is; the code map turns them into the text font's cp1251 codes. */
+ * file is; the code map that export-c writes for the text font turns them into its codes. */
 #include "screen.h"
 
 #include "firmware_fonts.h"
@@ -21,7 +21,7 @@ int draw_screen(uint8_t pages[SCREEN_BYTES]) {
     glyphpak_font clock;
     const glyphpak_framebuffer screen = {pages, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH,
                                          GLYPHPAK_PAGES};
-    /* Each font is a bare block of its own (glyphpak_add_fonts ... BLOCKS). */
+    /* Each font is a block of its own (glyphpak_add_fonts ... BLOCKS), compact or plain. */
     int status = glyphpak_open_font(&text, firmware_fonts_font_1, firmware_fonts_font_1_LENGTH);
     if (status == 0) {
         status = glyphpak_open_font(&clock, firmware_fonts_font_2, firmware_fonts_font_2_LENGTH);

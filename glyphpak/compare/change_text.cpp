@@ -211,7 +211,7 @@ std::string metadata_changes_text(std::string_view prefix, const font_metadata& 
         value_change(prefix, "encoding ", or_none(before.encoding), or_none(after.encoding), out);
     }
     if (before.code_points != after.code_points) {
-        value_change(prefix, "mapped codes ", or_none(code_points_text(before.code_points)),
+        value_change(prefix, "code points ", or_none(code_points_text(before.code_points)),
                      or_none(code_points_text(after.code_points)), out);
     }
     if (before.source != after.source) {

@@ -36,8 +36,8 @@ std::string glyph_change_text(const glyph_change& change, std::uint32_t old_heig
 // Every line of `changes`, each header and list line after `prefix` ("index 3: " or "").
 std::string font_changes_text(std::string_view prefix, const font_changes& changes);
 
-// The recorded values that differ ("ascent 6 -> 7", "encoding none -> cp1251", "mapped codes
-// none -> 128=U+E000", "source ..."), each line after `prefix`.
+// The recorded values that differ ("ascent 6 -> 7", "encoding none -> cp1251", "code points
+// none -> U+0020-U+007E", "source ..."), each line after `prefix`.
 std::string metadata_changes_text(std::string_view prefix, const font_metadata& before,
                                   const font_metadata& after);
 

@@ -60,4 +60,18 @@ code_map_entries drawn_code_map(const code_page_table& code_points, const std::b
     return map;
 }
 
+std::optional<std::uint32_t> mapped_code(const code_map_entries& map, std::uint32_t code_point) {
+    if (map.latin1) {
+        return code_point <= 0xFF ? std::optional<std::uint32_t>(code_point) : std::nullopt;
+    }
+    const auto found = std::lower_bound(map.code_points.begin(), map.code_points.end(), code_point);
+    if (found != map.code_points.end() && *found == code_point) {
+        return map.codes[static_cast<std::size_t>(found - map.code_points.begin())];
+    }
+    if (code_point < map.identity_below && code_point < max_identity_below) {
+        return code_point;
+    }
+    return std::nullopt;
+}
+
 } // namespace glyphpak

@@ -8,6 +8,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace glyphpak {
@@ -29,5 +30,9 @@ struct code_map_entries {
 // `code_points`: the code point of each code (no_code_point for a code that stands for none);
 // `drawn`: the codes the font draws.
 code_map_entries drawn_code_map(const code_page_table& code_points, const std::bitset<256>& drawn);
+
+// The code the decoder's glyphpak_map_code_point gives `code_point` through this map (Latin-1
+// when the map is `latin1`), or nothing: what a preview draws is what the firmware draws.
+std::optional<std::uint32_t> mapped_code(const code_map_entries& map, std::uint32_t code_point);
 
 } // namespace glyphpak

@@ -176,4 +176,33 @@ void select_characters(const std::vector<std::uint32_t>& code_points, const code
     }
 }
 
+bool code_point_choice::holds(std::uint32_t code_point) const {
+    for (const span& chosen : spans) {
+        if (code_point >= chosen.first && code_point <= chosen.last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void choose_range(const range_text& range, const code_page& page, code_point_choice& choice) {
+    if (range.code_points) {
+        choice.spans.push_back({range.first, range.last});
+        return;
+    }
+    for (std::uint32_t code = range.first; code <= range.last; ++code) {
+        const std::uint32_t code_point = page.code_point(code);
+        if (code_point != no_code_point) {
+            choice.spans.push_back({code_point, code_point});
+        }
+    }
+}
+
+void choose_characters(const std::vector<std::uint32_t>& code_points, code_point_choice& choice) {
+    for (const std::uint32_t code_point : code_points) {
+        choice.spans.push_back({code_point, code_point});
+        choice.named.push_back(code_point);
+    }
+}
+
 } // namespace glyphpak

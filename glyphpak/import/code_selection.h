@@ -66,4 +66,22 @@ void select_range(const range_text& range, const code_page& page, code_selection
 void select_characters(const std::vector<std::uint32_t>& code_points, const code_page& page,
                        code_selection& selection, reporter& out);
 
+// The characters chosen for dense codes (import --codes dense), which take the codes from the
+// lowest on in code-point order, whatever a code page has: code point ranges as they are, code
+// ranges as their code page's characters.
+struct code_point_choice {
+    struct span {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+    };
+    std::vector<span> spans;
+    std::vector<std::uint32_t> named; // characters asked for by name: each the font lacks is said
+
+    bool holds(std::uint32_t code_point) const;
+    bool empty() const { return spans.empty(); }
+};
+
+void choose_range(const range_text& range, const code_page& page, code_point_choice& choice);
+void choose_characters(const std::vector<std::uint32_t>& code_points, code_point_choice& choice);
+
 } // namespace glyphpak

@@ -1,34 +1,14 @@
 #include "glyphpak/import/font_file.h"
 
-#include <cstdio>
-#include <memory>
+#include "glyphpak/log/message_format.h"
+#include "glyphpak/reader/file_bytes.h"
+
+#include <algorithm>
+#include <cstring>
 #include <zlib.h>
 
 namespace glyphpak {
 namespace {
-
-// No font this importer could take is near this size; a file that inflates past it is not one.
-constexpr std::size_t max_font_bytes = std::size_t{64} << 20;
-
-struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-bool read_all(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    const std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        return false;
-    }
-    std::uint8_t buffer[16384];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        if (bytes.size() + count > max_font_bytes) {
-            return false;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    }
-    return std::ferror(file.get()) == 0;
-}
 
 bool is_gzip(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
@@ -44,48 +24,104 @@ struct inflate_stream {
     }
 };
 
-bool inflate_gzip(const std::vector<std::uint8_t>& packed, std::vector<std::uint8_t>& bytes) {
+std::string at_byte(std::size_t at, const char* sentence) {
+    return format_message("byte %llu: %s", static_cast<unsigned long long>(at), sentence);
+}
+
+// What zlib found wrong, said of the member it was found in (zlib reads ahead, so the byte it
+// stopped at is not the byte at fault); the trailer's two checks are named.
+std::string data_error(const z_stream& stream, std::size_t member_start) {
+    const char* reason = stream.msg != nullptr ? stream.msg : "damaged data";
+    const char* sentence = nullptr;
+    if (std::strcmp(reason, "incorrect data check") == 0) {
+        sentence = "the gzip member that starts here fails its CRC check";
+    } else if (std::strcmp(reason, "incorrect length check") == 0) {
+        sentence = "the gzip member that starts here fails its length check";
+    }
+    if (sentence != nullptr) {
+        return at_byte(member_start, sentence);
+    }
+    return at_byte(
+        member_start,
+        format_message("the gzip member that starts here is damaged (%s)", reason).c_str());
+}
+
+// gzip pads a stream with zeros on some media and ignores them; so does this reader.
+bool only_zeros(const std::uint8_t* from, std::size_t count) {
+    return std::all_of(from, from + count, [](std::uint8_t byte) { return byte == 0; });
+}
+
+// Inflates every member of the stream into `bytes`; on failure returns what is wrong.
+bool inflate_gzip(const std::vector<std::uint8_t>& packed, std::vector<std::uint8_t>& bytes,
+                  std::string& error) {
     inflate_stream z;
     // 16 + the largest window: a gzip wrapper, not a zlib one.
     if (inflateInit2(&z.stream, 16 + MAX_WBITS) != Z_OK) {
+        error = "zlib cannot start inflating";
         return false;
     }
     z.open = true;
+    // zlib counts its input in 32 bits; a font file is far smaller (the reader's limit).
     z.stream.next_in = const_cast<Bytef*>(packed.data());
     z.stream.avail_in = static_cast<uInt>(packed.size());
     std::uint8_t buffer[16384];
-    int status = Z_OK;
-    while (status == Z_OK) {
+    std::size_t member_start = 0;
+    for (;;) {
         z.stream.next_out = buffer;
         z.stream.avail_out = sizeof buffer;
-        status = inflate(&z.stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) {
-            return false;
-        }
+        const int status = inflate(&z.stream, Z_NO_FLUSH);
+        const std::size_t consumed = packed.size() - z.stream.avail_in;
         const std::size_t count = sizeof buffer - z.stream.avail_out;
         if (bytes.size() + count > max_font_bytes) {
+            error = format_message("the gzip data inflates past %llu bytes, the limit for a font",
+                                   static_cast<unsigned long long>(max_font_bytes));
             return false;
         }
         bytes.insert(bytes.end(), buffer, buffer + count);
-        if (status == Z_OK && count == 0 && z.stream.avail_in == 0) {
-            return false; // cut short: no end of stream
+        if (status == Z_STREAM_END) {
+            if (z.stream.avail_in == 0 || only_zeros(z.stream.next_in, z.stream.avail_in)) {
+                return true;
+            }
+            member_start = consumed; // another member follows
+            inflateReset(&z.stream);
+            continue;
+        }
+        // No progress with room to write: the input ran out inside a member.
+        if (status == Z_BUF_ERROR) {
+            error = at_byte(packed.size(), "the gzip data ends inside its stream");
+            return false;
+        }
+        if (status == Z_MEM_ERROR) {
+            error = "zlib ran out of memory";
+            return false;
+        }
+        if (status != Z_OK) {
+            error = data_error(z.stream, member_start);
+            return false;
         }
     }
-    return true;
 }
 
 } // namespace
 
-bool read_font_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::vector<std::uint8_t> raw;
-    if (!read_all(path, raw)) {
-        return false;
+font_file read_font_file(const std::string& path) {
+    font_file result;
+    file_bytes raw = read_file_bytes(path, max_font_bytes);
+    if (!raw.ok) {
+        return result;
     }
-    if (!is_gzip(raw)) {
-        bytes = std::move(raw);
-        return true;
+    if (!is_gzip(raw.bytes)) {
+        result.status = font_file_status::read;
+        result.bytes = std::move(raw.bytes);
+        return result;
     }
-    return inflate_gzip(raw, bytes);
+    if (!inflate_gzip(raw.bytes, result.bytes, result.error)) {
+        result.status = font_file_status::damaged;
+        result.bytes.clear();
+        return result;
+    }
+    result.status = font_file_status::read;
+    return result;
 }
 
 } // namespace glyphpak

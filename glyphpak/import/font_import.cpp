@@ -1,5 +1,6 @@
 #include "glyphpak/import/font_import.h"
 
+#include "glyphpak/definition/format.h"
 #include "glyphpak/format/layout.h"
 #include "glyphpak/import/cell_layout.h"
 #include "glyphpak/import/font_file.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string_view>
 
 namespace glyphpak {
@@ -111,29 +113,32 @@ struct source_glyphs {
     bool unicode_codes = false;
     std::string comment;
     std::vector<code_point_override> mapped;
+    std::vector<std::uint32_t> dense_points; // with dense codes: those of the codes, in order
 };
 
 // Reads one source: its size, its character map and the glyphs of its codes.
 class importer {
   public:
-    importer(const import_source& source, const code_page* encoding, reporter& out)
-        : source_(source), encoding_(encoding), out_(out) {}
+    importer(const import_source& source, const import_request& request, reporter& out)
+        : source_(source), request_(request), out_(out), codes_(source.codes),
+          named_(source.named) {}
 
     import_status status() const { return status_; }
 
     bool run(source_glyphs& result) {
-        if (!open_font() || !render_codes(result.glyphs)) {
+        if (!open_font() || (request_.dense && !assign_dense_codes()) ||
+            !render_codes(result.glyphs)) {
             return false;
         }
-        const std::uint32_t lowest = lowest_code(source_.codes);
-        const std::uint32_t highest = highest_code(source_.codes);
+        const std::uint32_t lowest = lowest_code(codes_);
+        const std::uint32_t highest = highest_code(codes_);
         if (result.glyphs.empty()) {
             fail(import_status::refused,
                  format_message(import_msg::no_codes, path(), lowest, highest));
             return false;
         }
         const std::uint32_t last = result.glyphs.back().code;
-        if (last != highest && !source_.named.test(highest)) {
+        if (last != highest && !named_.test(highest)) {
             note(format_message(import_msg::range_trimmed, path(), last, lowest, highest, last));
         }
         result.path = source_.path;
@@ -142,6 +147,7 @@ class importer {
         result.unicode_codes = unicode_codes_;
         result.comment = comment_;
         result.mapped = source_.mapped;
+        result.dense_points = dense_points_;
         return true;
     }
 
@@ -156,7 +162,9 @@ class importer {
         report(out_, message_severity::warning, message, {source_.path, 0});
     }
 
-    const code_page& encoding() const { return encoding_ != nullptr ? *encoding_ : latin1(); }
+    const code_page& encoding() const {
+        return dense_ ? dense_page_ : request_.encoding != nullptr ? *request_.encoding : latin1();
+    }
 
     // The character --map draws `code` with, if it maps the code.
     std::optional<std::uint32_t> mapped_character(std::uint32_t code) const {
@@ -166,6 +174,68 @@ class importer {
             }
         }
         return std::nullopt;
+    }
+
+    // The chosen characters the font has, sorted, each once.
+    std::vector<std::uint32_t> chosen_code_points() const {
+        std::vector<std::uint32_t> points;
+        if (is_psf_) {
+            for (const auto& [point, glyph] : psf_.glyph_of) {
+                if (request_.dense_choice.holds(point)) {
+                    points.push_back(point);
+                }
+            }
+        } else {
+            FT_UInt index = 0;
+            for (FT_ULong point = FT_Get_First_Char(face_.handle, &index); index != 0;
+                 point = FT_Get_Next_Char(face_.handle, point, &index)) {
+                if (point <= 0x10FFFF &&
+                    request_.dense_choice.holds(static_cast<std::uint32_t>(point))) {
+                    points.push_back(static_cast<std::uint32_t>(point));
+                }
+            }
+        }
+        std::sort(points.begin(), points.end());
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+        return points;
+    }
+
+    // Codes in code-point order for the characters the font has, read through a code page made
+    // of them; the lowest code point keeps its own value when all the codes fit below 256, so
+    // that ASCII stays ASCII.
+    bool assign_dense_codes() {
+        if (!unicode_codes_) {
+            fail(import_status::usage, format_message(import_msg::dense_needs_unicode, path()));
+            return false;
+        }
+        dense_points_ = chosen_code_points();
+        for (const std::uint32_t point : request_.dense_choice.named) {
+            if (!std::binary_search(dense_points_.begin(), dense_points_.end(), point) &&
+                !said_.contains(point)) {
+                said_.insert(point);
+                note(format_message(import_msg::missing_code_point, path(), point));
+            }
+        }
+        if (dense_points_.empty()) {
+            fail(import_status::refused, format_message(import_msg::no_characters, path()));
+            return false;
+        }
+        if (dense_points_.size() > dense_table_.size()) {
+            fail(import_status::refused,
+                 format_message(import_msg::too_many_characters, path(), dense_points_.size()));
+            return false;
+        }
+        const std::size_t first = std::min<std::size_t>(dense_points_.front(),
+                                                        dense_table_.size() - dense_points_.size());
+        dense_table_.fill(no_code_point);
+        codes_.reset();
+        for (std::size_t i = 0; i < dense_points_.size(); ++i) {
+            dense_table_[first + i] = dense_points_[i];
+            codes_.set(first + i);
+        }
+        named_ = codes_;
+        dense_ = true;
+        return true;
     }
 
     static std::uint32_t lowest_code(const code_set& codes) {
@@ -183,13 +253,21 @@ class importer {
         return code;
     }
 
-    // A console font is read here; everything else by FreeType.
+    // A console font is read here; everything else by FreeType, from the bytes read here when
+    // they could be read (so that a gzip'd font is inflated once, in one way), else from the path.
     bool open_font() {
-        std::vector<std::uint8_t> bytes;
-        if (read_font_file(source_.path, bytes) && looks_like_psf(bytes)) {
-            return open_psf(bytes);
+        font_file file = read_font_file(source_.path);
+        if (file.status == font_file_status::damaged) {
+            fail(import_status::unreadable,
+                 format_message(import_msg::damaged_file, path(), file.error.c_str()));
+            return false;
         }
-        if (!open() || !choose_size() || !choose_charmap()) {
+        font_bytes_ = std::move(file.bytes);
+        const bool read = file.status == font_file_status::read;
+        if (read && looks_like_psf(font_bytes_)) {
+            return open_psf();
+        }
+        if (!open(read) || !choose_size() || !choose_charmap()) {
             return false;
         }
         comment_ = source_comment(face_.handle, source_.path, pixel_size_);
@@ -197,28 +275,70 @@ class importer {
         return true;
     }
 
-    bool open_psf(const std::vector<std::uint8_t>& bytes) {
+    // The code points the chosen codes stand for, sorted: all a console font's table is read for.
+    std::vector<std::uint32_t> wanted_code_points() const {
+        std::vector<std::uint32_t> wanted;
+        for (std::uint32_t code = 0; code < source_.codes.size(); ++code) {
+            const std::uint32_t code_point =
+                mapped_character(code).value_or(encoding().code_point(code));
+            if (source_.codes.test(code) && code_point != no_code_point) {
+                wanted.push_back(code_point);
+            }
+        }
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        return wanted;
+    }
+
+    bool open_psf() {
         std::string error;
-        if (!read_psf(bytes, psf_, error)) {
+        // Dense codes take the chosen characters the font has; other imports the code points
+        // of the chosen codes.
+        const std::vector<std::uint32_t> wanted = wanted_code_points();
+        const code_point_filter filter = [&](std::uint32_t point) {
+            return request_.dense ? request_.dense_choice.holds(point)
+                                  : std::binary_search(wanted.begin(), wanted.end(), point);
+        };
+        if (!read_psf(font_bytes_, filter, psf_, error)) {
             fail(import_status::unreadable,
                  format_message(import_msg::damaged_psf, path(), error.c_str()));
             return false;
         }
         is_psf_ = true;
         unicode_codes_ = psf_.has_table;
-        if (!unicode_codes_ && encoding_ != nullptr) {
-            note(format_message(import_msg::no_unicode_map, path(), encoding_->name));
+        if (!unicode_codes_ && request_.encoding != nullptr) {
+            note(format_message(import_msg::no_unicode_map, path(), request_.encoding->name));
         }
         // A console font has no baseline: the cell is the glyph, all of it above the line.
         size_ = {static_cast<int>(psf_.height), 0};
         comment_ =
             format_message("%s, %u px", std::string(base_name(source_.path)).c_str(), psf_.height);
-        return size_fits();
+        return psf_cell_fits();
+    }
+
+    // Every glyph of a console font is its whole cell, so a cell the format cannot hold is
+    // refused from the header, before a glyph is rendered.
+    bool psf_cell_fits() {
+        if (psf_.width <= max_glyph_width) {
+            return size_fits();
+        }
+        if (psf_.height > max_glyph_height) {
+            fail(import_status::refused,
+                 format_message(import_msg::too_tall, path(), std::size_t{psf_.height},
+                                std::size_t{psf_.height - max_glyph_height},
+                                std::size_t{max_glyph_height}));
+        }
+        fail(import_status::refused,
+             format_message(import_msg::cell_too_wide, path(), std::size_t{psf_.width},
+                            std::size_t{psf_.width - max_glyph_width},
+                            std::size_t{max_glyph_width}));
+        fail(import_status::refused, format_message(import_msg::no_range_fits, path()));
+        return false;
     }
 
     bool render_codes(std::vector<imported_glyph>& glyphs) {
-        for (std::uint32_t code = 0; code < source_.codes.size(); ++code) {
-            if (!source_.codes.test(code)) {
+        for (std::uint32_t code = 0; code < codes_.size(); ++code) {
+            if (!codes_.test(code)) {
                 continue;
             }
             imported_glyph glyph;
@@ -229,7 +349,7 @@ class importer {
             }
             if (drawn) {
                 glyphs.push_back(std::move(glyph));
-            } else if (source_.named.test(code)) {
+            } else if (named_.test(code)) {
                 say_missing(code);
             }
         }
@@ -262,15 +382,9 @@ class importer {
             const std::uint32_t glyph = mapped.value_or(code);
             return glyph < psf_.glyph_count ? std::optional<std::uint32_t>(glyph) : std::nullopt;
         }
-        const std::uint32_t code_point = mapped ? *mapped : encoding().code_point(code);
-        for (std::uint32_t glyph = 0; glyph < psf_.glyph_count; ++glyph) {
-            for (const std::uint32_t drawn : psf_.code_points[glyph]) {
-                if (drawn == code_point) {
-                    return glyph;
-                }
-            }
-        }
-        return std::nullopt;
+        const auto found = psf_.glyph_of.find(mapped ? *mapped : encoding().code_point(code));
+        return found != psf_.glyph_of.end() ? std::optional<std::uint32_t>(found->second)
+                                            : std::nullopt;
     }
 
     bool render_psf_glyph(std::uint32_t code, imported_glyph& glyph, bool& drawn) const {
@@ -310,9 +424,17 @@ class importer {
         return render_glyph(code, index, glyph);
     }
 
-    bool open() {
+    bool open(bool from_bytes) {
         FT_Error error = FT_Init_FreeType(&library_.handle);
-        if (error == 0) {
+        if (error == 0 && from_bytes) {
+            error = FT_New_Memory_Face(library_.handle, font_bytes_.data(),
+                                       static_cast<FT_Long>(font_bytes_.size()), 0, &face_.handle);
+            // Bytes too short for any format make a driver read past their end, which FreeType
+            // says of a file it opens by path as what it is: an unknown format.
+            if (error == FT_Err_Invalid_Stream_Operation) {
+                error = FT_Err_Unknown_File_Format;
+            }
+        } else if (error == 0) {
             error = FT_New_Face(library_.handle, path(), 0, &face_.handle);
         }
         if (error != 0) {
@@ -413,8 +535,8 @@ class importer {
             return true;
         }
         if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) {
-            if (encoding_ != nullptr) {
-                note(format_message(import_msg::no_unicode_map, path(), encoding_->name));
+            if (request_.encoding != nullptr) {
+                note(format_message(import_msg::no_unicode_map, path(), request_.encoding->name));
             }
             return true;
         }
@@ -460,11 +582,12 @@ class importer {
     }
 
     const import_source& source_;
-    const code_page* encoding_;
+    const import_request& request_;
     reporter& out_;
     import_status status_ = import_status::ok;
+    std::vector<std::uint8_t> font_bytes_; // what a memory face and a console font's cells read
     freetype_library library_;
-    freetype_face face_; // destroyed before the library that owns it
+    freetype_face face_; // destroyed before the library that owns it and the bytes it reads
     size_metrics size_;
     std::uint32_t pixel_size_ = 0;
     psf_font psf_;
@@ -472,6 +595,13 @@ class importer {
     bool unicode_codes_ = false; // codes are taken through the code page to code points
     bool has_baseline_ = false;
     std::string comment_;
+    code_set codes_;
+    code_set named_;
+    bool dense_ = false;
+    std::vector<std::uint32_t> dense_points_;
+    code_page_table dense_table_{};
+    const code_page dense_page_{"dense", &dense_table_};
+    std::set<std::uint32_t> said_;
 };
 
 // A run of codes that two sources both draw.
@@ -488,9 +618,13 @@ class font_merge {
     font_merge(const import_request& request, reporter& out) : request_(request), out_(out) {}
 
     import_status run(imported_font& font) {
+        if (request_.dense && request_.sources.size() != 1) {
+            report(out_, message_severity::error, import_msg::dense_one_source, {});
+            return import_status::usage;
+        }
         std::vector<source_glyphs> sources(request_.sources.size());
         for (std::size_t i = 0; i < sources.size(); ++i) {
-            importer source(request_.sources[i], request_.encoding, out_);
+            importer source(request_.sources[i], request_, out_);
             if (!source.run(sources[i])) {
                 return source.status();
             }
@@ -511,7 +645,7 @@ class font_merge {
                                 layout.ascent, layout.descent, layout.height));
         }
         if (!record(sources, layout, font.metadata)) {
-            return import_status::usage;
+            return import_status::refused;
         }
         fill_block(layout, glyphs, font.block);
         return import_status::ok;
@@ -534,13 +668,12 @@ class font_merge {
     // Each code from the first source that draws it; a code a later source draws too is a
     // clash, said once per run of codes and pair of sources. False when clashes refuse the font.
     bool take_glyphs(std::vector<source_glyphs>& sources, std::vector<imported_glyph>& glyphs) {
-        std::array<std::optional<std::size_t>, 256> owner{};
         std::vector<clash> clashes;
         for (std::size_t i = 0; i < sources.size(); ++i) {
             for (imported_glyph& glyph : sources[i].glyphs) {
-                const std::optional<std::size_t> first = owner[glyph.code];
+                const std::optional<std::size_t> first = owner_[glyph.code];
                 if (!first) {
-                    owner[glyph.code] = i;
+                    owner_[glyph.code] = i;
                     glyphs.push_back(std::move(glyph));
                 } else if (!clashes.empty() && clashes.back().first_source == *first &&
                            clashes.back().second_source == i &&
@@ -586,7 +719,8 @@ class font_merge {
         return size;
     }
 
-    // The metadata of the merged font; false when the mapped codes do not fit the header.
+    // The metadata of the merged font; false when its code points line does not fit a
+    // definition line.
     bool record(const std::vector<source_glyphs>& sources, const cell_layout& layout,
                 font_metadata& metadata) {
         bool unicode = false;
@@ -596,39 +730,54 @@ class font_merge {
             unicode = unicode || source.unicode_codes;
             baseline = baseline || source.has_baseline;
         }
-        if (unicode) {
-            metadata.encoding = encoding().name;
-            metadata.code_points = mapped_code_points(sources, layout);
-        }
         if (baseline) {
             metadata.ascent = static_cast<std::uint32_t>(layout.ascent);
         }
-        const std::string text = code_points_text(metadata.code_points);
-        if (text.size() > max_code_points_length) {
-            fail(format_message(import_msg::code_points_too_long, text.size(),
-                                max_code_points_length));
-            return false;
+        if (request_.dense) {
+            metadata.code_points.from_first = sources.front().dense_points;
+            return code_points_fit(metadata, import_msg::code_points_too_long);
         }
-        return true;
+        if (!unicode) {
+            return true;
+        }
+        // Mapped codes name their code page on the code points line, which then stands for
+        // the encoding line: the header has room for three free lines.
+        std::vector<code_point_override> placed = mapped_code_points(sources, layout);
+        if (placed.empty()) {
+            metadata.encoding = encoding().name;
+            return true;
+        }
+        metadata.code_points = {encoding().name, {}, std::move(placed)};
+        return code_points_fit(metadata, import_msg::mapped_codes_too_long);
+    }
+
+    // The code points line must be read in one piece, as every definition line is.
+    bool code_points_fit(const font_metadata& metadata, const char* too_long) {
+        font_metadata line;
+        line.code_points = metadata.code_points;
+        const std::size_t length = 2 + metadata_comments(line).front().size();
+        if (length + 1 <= definition_line_limit) {
+            return true;
+        }
+        fail(format_message(too_long, path(), length, definition_line_limit - 1));
+        return false;
     }
 
     // The codes drawn from a mapped character of a Unicode font that is not their code page's.
     std::vector<code_point_override> mapped_code_points(const std::vector<source_glyphs>& sources,
                                                         const cell_layout& layout) const {
-        std::array<std::optional<std::uint32_t>, 256> code_point{};
-        for (std::size_t i = sources.size(); i-- > 0;) {
-            if (!sources[i].unicode_codes) {
-                continue;
-            }
-            for (const code_point_override& mapped : sources[i].mapped) {
-                code_point[mapped.code] = mapped.code_point;
-            }
-        }
         std::vector<code_point_override> overrides;
         for (const glyph_measure& glyph : layout.glyphs) {
-            const auto mapped = code_point[glyph.code];
-            if (mapped && *mapped != encoding().code_point(glyph.code)) {
-                overrides.push_back({glyph.code, *mapped});
+            // The map of the source that draws the code, not of one that lacks its glyph.
+            const source_glyphs& drawn_by = sources[owner_[glyph.code].value_or(0)];
+            if (!drawn_by.unicode_codes) {
+                continue;
+            }
+            for (const code_point_override& mapped : drawn_by.mapped) {
+                if (mapped.code == glyph.code &&
+                    mapped.code_point != encoding().code_point(glyph.code)) {
+                    overrides.push_back(mapped);
+                }
             }
         }
         return overrides;
@@ -673,7 +822,8 @@ class font_merge {
 
     const import_request& request_;
     reporter& out_;
-    std::string name_; // the sources' paths, joined by " + "
+    std::string name_;                                    // the sources' paths, joined by " + "
+    std::array<std::optional<std::size_t>, 256> owner_{}; // the source that draws each code
 };
 
 } // namespace

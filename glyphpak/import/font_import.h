@@ -40,6 +40,12 @@ struct import_request {
     // The cell only as high as the rows the chosen glyphs ink; the ascent recorded is the
     // cropped cell's, so that fonts of one list keep a common baseline.
     bool crop = false;
+    // Dense codes, for one source: the characters of `dense_choice` that the font has, at
+    // consecutive codes in code-point order from the lowest (the lowest code point itself when
+    // the codes fit below 256, else 256 minus their count); the source's `codes`, `named` and
+    // `mapped` are then not read.
+    bool dense = false;
+    code_point_choice dense_choice;
 };
 
 enum class import_status {
@@ -53,8 +59,9 @@ enum class import_status {
 struct imported_font {
     font_block block;
     // Source: "<family> <style>, <pixel size> px" (a console font: its file name), the
-    // sources' joined by " + "; encoding: empty when only fonts' own codes were taken, with the
-    // mapped codes of Unicode fonts beside it; ascent: when a source has a baseline.
+    // sources' joined by " + "; encoding: empty when only fonts' own codes were taken; code
+    // points: with dense codes, or the code page and the codes --map placed, instead of the
+    // encoding; ascent: when a source has a baseline.
     font_metadata metadata;
 };
 

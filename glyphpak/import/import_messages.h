@@ -27,6 +27,8 @@ inline constexpr char cell_grown[] =
 
 // Refusals: path, value, excess, limit.
 inline constexpr char too_tall[] = "%s: the cell would be %zu rows high, %zu over the limit of %zu";
+inline constexpr char cell_too_wide[] =
+    "%s: the cell would be %zu pixels wide, %zu over the limit of %zu";
 inline constexpr char too_wide[] =
     "%s: code %u would be %zu pixels wide, %zu over the limit of %zu";
 inline constexpr char too_large[] =
@@ -65,12 +67,29 @@ inline constexpr char clash_taken_run[] =
 // A mapped code the font lacks: path, the font's own code, the code it was to be.
 inline constexpr char missing_own_code[] =
     "%s: the font has no code %u (for code %u); it is left out";
-// The code points beside the code page's name: their text's length, the most a line holds.
+
+// Dense codes: path, then a code point or a count.
+inline constexpr char dense_needs_unicode[] = "%s: --codes dense needs a font with a Unicode map";
+inline constexpr char missing_code_point[] = "%s: the font has no U+%04X; it is left out";
+inline constexpr char no_characters[] = "%s: the font has none of the chosen characters";
+inline constexpr char too_many_characters[] =
+    "%s: %zu characters chosen; dense codes hold at most 256";
+inline constexpr char dense_one_source[] =
+    "--codes dense takes one font: it numbers one font's characters from the lowest";
+inline constexpr char dense_with_map[] =
+    "--map places characters at codes of its own; it does not go with --codes dense";
+
+// The ; Code points: line, too long to be read in one piece: path, its length, the most a
+// definition line holds; dense codes, then codes that --map placed.
 inline constexpr char code_points_too_long[] =
-    "the mapped codes take %zu characters in the definition's header, more than the %zu it holds; "
+    "%s: the ; Code points: line would be %zu characters, over the %zu a definition line holds; "
+    "choose fewer characters, or runs of consecutive ones";
+inline constexpr char mapped_codes_too_long[] =
+    "%s: the ; Code points: line would be %zu characters, over the %zu a definition line holds; "
     "map fewer runs";
 
-// Console fonts: path, then what is wrong and where.
+// Console fonts and gzip'd files: path, then what is wrong and where.
 inline constexpr char damaged_psf[] = "%s: %s";
+inline constexpr char damaged_file[] = "%s: %s";
 
 } // namespace glyphpak::import_msg

@@ -52,8 +52,9 @@ bool starts_with(std::span<const std::uint8_t> bytes, std::span<const std::uint8
 
 class psf_parser {
   public:
-    psf_parser(std::span<const std::uint8_t> bytes, psf_font& font, std::string& error)
-        : bytes_(bytes), font_(font), error_(error) {}
+    psf_parser(std::span<const std::uint8_t> bytes, const code_point_filter& wanted, psf_font& font,
+               std::string& error)
+        : bytes_(bytes), wanted_(wanted), font_(font), error_(error) {}
 
     bool run() {
         const bool header_read =
@@ -61,7 +62,6 @@ class psf_parser {
         if (!header_read || !read_cells()) {
             return false;
         }
-        font_.code_points.assign(font_.glyph_count, {});
         if (!font_.has_table) {
             return true;
         }
@@ -144,8 +144,7 @@ class psf_parser {
                         format_message("the file ends inside the glyphs, which end at byte %llu",
                                        wide(cells_at_ + size)));
         }
-        const auto cells = bytes_.subspan(cells_at_, size);
-        font_.cells.assign(cells.begin(), cells.end());
+        font_.cells = bytes_.subspan(cells_at_, size);
         table_at_ = cells_at_ + size;
         return true;
     }
@@ -172,7 +171,7 @@ class psf_parser {
                 if (value == psf1_sequence) {
                     in_sequence = true;
                 } else if (!in_sequence) {
-                    font_.code_points[glyph].push_back(value);
+                    keep(value, glyph);
                 }
             }
         }
@@ -207,11 +206,18 @@ class psf_parser {
                                                       glyph));
                 }
                 if (!in_sequence) {
-                    font_.code_points[glyph].push_back(value);
+                    keep(value, glyph);
                 }
             }
         }
         return true;
+    }
+
+    // The first glyph of a wanted code point wins; later ones are not kept.
+    void keep(std::uint32_t code_point, std::uint32_t glyph) {
+        if (wanted_(code_point)) {
+            font_.glyph_of.emplace(code_point, glyph);
+        }
     }
 
     // Whether the bytes from `at` are the start of a sequence that the file's end cuts short:
@@ -235,6 +241,7 @@ class psf_parser {
     }
 
     std::span<const std::uint8_t> bytes_;
+    const code_point_filter& wanted_;
     psf_font& font_;
     std::string& error_;
     std::size_t cells_at_ = 0;
@@ -247,13 +254,14 @@ bool looks_like_psf(std::span<const std::uint8_t> bytes) {
     return starts_with(bytes, psf1_magic) || starts_with(bytes, psf2_magic);
 }
 
-bool read_psf(std::span<const std::uint8_t> bytes, psf_font& font, std::string& error) {
+bool read_psf(std::span<const std::uint8_t> bytes, const code_point_filter& wanted, psf_font& font,
+              std::string& error) {
     font = psf_font{};
     if (!looks_like_psf(bytes)) {
         error = "byte 0: not a PSF font (no PSF1 or PSF2 magic)";
         return false;
     }
-    return psf_parser(bytes, font, error).run();
+    return psf_parser(bytes, wanted, font, error).run();
 }
 
 } // namespace glyphpak

@@ -5,9 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace glyphpak {
 
@@ -16,12 +17,15 @@ struct psf_font {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t glyph_count = 0;
-    std::size_t row_bytes = 0;       // bytes per row of a cell, the leftmost pixel in bit 7
-    std::vector<std::uint8_t> cells; // glyph_count cells of height x row_bytes, top row first
+    std::size_t row_bytes = 0; // bytes per row of a cell, the leftmost pixel in bit 7
+    // glyph_count cells of height x row_bytes, top row first: a view of the bytes read, which
+    // must outlive the font (a copy would double what a large font costs).
+    std::span<const std::uint8_t> cells;
     bool has_table = false;
-    // Per glyph, the single code points it draws (sequences of several are left out: a font
-    // block has one glyph per code).
-    std::vector<std::vector<std::uint32_t>> code_points;
+    // For each code point asked for that the table gives a glyph of its own, the first such
+    // glyph (sequences of several code points are left out: a font block has one glyph per
+    // code). Only those are kept, so a huge table costs no more memory than the codes asked for.
+    std::map<std::uint32_t, std::uint32_t> glyph_of;
 
     bool pixel(std::uint32_t glyph, std::uint32_t x, std::uint32_t y) const {
         const std::size_t row = (glyph * static_cast<std::size_t>(height) + y) * row_bytes;
@@ -32,7 +36,13 @@ struct psf_font {
 // Whether the bytes start like a PSF font of either version.
 bool looks_like_psf(std::span<const std::uint8_t> bytes);
 
-// Reads the font. On failure returns false with `error` set to "byte N: what is wrong".
-bool read_psf(std::span<const std::uint8_t> bytes, psf_font& font, std::string& error);
+// Whether the import asks for a code point: the table's entries are kept for those alone.
+using code_point_filter = std::function<bool(std::uint32_t)>;
+
+// Reads the font, keeping the table's glyphs of the code points `wanted` takes. On failure
+// returns false with `error` set to "byte N: what is wrong"; the whole table is checked either
+// way.
+bool read_psf(std::span<const std::uint8_t> bytes, const code_point_filter& wanted, psf_font& font,
+              std::string& error);
 
 } // namespace glyphpak

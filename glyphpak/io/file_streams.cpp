@@ -10,7 +10,7 @@ namespace glyphpak {
 
 file_handle open_file(const char* path, const char* mode, int& error_number) {
     errno = 0;
-    file_handle file(std::fopen(path, mode));
+    file_handle file(platform::open_file(path, mode));
     error_number = file ? 0 : errno;
     return file;
 }

@@ -1,4 +1,5 @@
 #include "glyphpak/platform/file_replacement.h"
+#include "glyphpak/platform/wide_path_windows.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -69,19 +70,19 @@ bool create_replacement(const char* path, replacement_file& replacement, int& er
                       static_cast<unsigned long>(GetTickCount()), attempt);
         replacement.temporary = folder + name;
         handle =
-            _open(replacement.temporary.c_str(),
-                  _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+            _wopen(wide_path(replacement.temporary.c_str()).c_str(),
+                   _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (handle < 0 && errno != EEXIST) {
             break;
         }
     }
     // A folder that takes no new file: a regular file there is written in place, truncated.
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(wide_path(path).c_str());
     if (handle < 0 && rules.overwrite && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
         const int creation_error = errno;
         replacement.temporary.clear();
-        handle = _open(path, _O_RDWR | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
+        handle = _wopen(wide_path(path).c_str(), _O_RDWR | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
         replacement.in_place = handle >= 0;
         errno = creation_error;
     }
@@ -121,7 +122,8 @@ bool commit_replacement(replacement_file& replacement, int& error_number, replac
     // MOVEFILE_WRITE_THROUGH returns only when the move is on the disk, which is what syncing the
     // folder does on POSIX.
     const DWORD replace = replacement.overwrite ? MOVEFILE_REPLACE_EXISTING : 0;
-    if (!MoveFileExA(replacement.temporary.c_str(), replacement.target.c_str(),
+    if (!MoveFileExW(wide_path(replacement.temporary.c_str()).c_str(),
+                     wide_path(replacement.target.c_str()).c_str(),
                      replace | MOVEFILE_WRITE_THROUGH)) {
         failed = replace_step::rename;
         error_number = error_number_of(GetLastError());
@@ -138,7 +140,7 @@ void discard_replacement(replacement_file& replacement) {
         std::fclose(replacement.file);
     }
     if (!replacement.temporary.empty()) {
-        _unlink(replacement.temporary.c_str());
+        _wunlink(wide_path(replacement.temporary.c_str()).c_str());
     }
     replacement = replacement_file{};
 }

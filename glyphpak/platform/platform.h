@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyphpak::platform {
 
@@ -86,7 +87,17 @@ bool can_update(const char* path, int& error_number);
 // and the caller writes the bytes as they are.
 bool write_console_text(std::string_view utf8);
 
-// Paths in font lists use "\" between directories; this gives the path the platform opens.
+// Paths in font lists use "\" between directories; this gives the path the platform opens, in
+// UTF-8. A path that is not valid UTF-8 is, on Windows, in the ANSI code page (lists saved in
+// cp1252 keep working) and is turned into UTF-8; on POSIX its bytes are the name.
 std::string native_path(std::string_view list_path);
+
+// Opens a file by its UTF-8 name, as std::fopen does. On Windows the name goes to the wide call
+// in UTF-16, and a long one in its \\?\ form, so that any name the system holds opens.
+std::FILE* open_file(const char* path, const char* mode);
+
+// The program's arguments in UTF-8: on POSIX argv as it is; on Windows the command line as the
+// system holds it, in UTF-16 (argv carries only what the ANSI code page has).
+std::vector<std::string> utf8_arguments(int argc, char** argv);
 
 } // namespace glyphpak::platform

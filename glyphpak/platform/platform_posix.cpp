@@ -162,4 +162,12 @@ std::string native_path(std::string_view list_path) {
     return path;
 }
 
+std::FILE* open_file(const char* path, const char* mode) {
+    return std::fopen(path, mode);
+}
+
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 } // namespace glyphpak::platform

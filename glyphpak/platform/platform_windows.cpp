@@ -1,4 +1,5 @@
 #include "glyphpak/platform/platform.h"
+#include "glyphpak/platform/wide_path_windows.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,6 +9,13 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+
+// msvcrt's split of the command line into wide arguments; MinGW's headers do not declare it.
+struct runtime_startup_info {
+    int new_mode;
+};
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int wildcards,
+                              runtime_startup_info* startup);
 
 // Standard output stays in the C runtime's text mode on purpose: the "\r\n" after each message
 // arrives as "\r\r\n", and a line feed inside a message as "\r\n".
@@ -37,8 +45,9 @@ const char* system_error_text(int error_number) {
 int open_append_file(const char* name) {
     // Binary: the records' "\r\n" must not become "\r\r\n", and an existing file's last byte is
     // kept even when it is a Ctrl-Z (a text-mode append would drop it).
-    const int handle = _open(name, _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                             _S_IREAD | _S_IWRITE);
+    const int handle =
+        _wopen(wide_path(name).c_str(), _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+               _S_IREAD | _S_IWRITE);
     if (handle < 0) {
         return -1;
     }
@@ -105,7 +114,7 @@ file_identity identity_of_handle(HANDLE handle, bool& regular) {
 } // namespace
 
 path_facts look_up_path(const char* path) {
-    const HANDLE handle = CreateFileA(path, FILE_READ_ATTRIBUTES,
+    const HANDLE handle = CreateFileW(wide_path(path).c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -128,7 +137,7 @@ file_identity identity_of_stream(std::FILE* file) {
 }
 
 bool can_update(const char* path, int& error_number) {
-    const int handle = _open(path, _O_RDWR | _O_BINARY | _O_NOINHERIT);
+    const int handle = _wopen(wide_path(path).c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT);
     if (handle < 0) {
         error_number = errno;
         return false;
@@ -155,9 +164,35 @@ bool write_console_text(std::string_view utf8) {
     return true;
 }
 
-// "\" is the separator on Windows; list paths are opened as written.
+// "\" is the separator on Windows. A list's bytes that are valid UTF-8 are UTF-8; others are in
+// the ANSI code page, as lists were saved before names were UTF-8 here.
 std::string native_path(std::string_view list_path) {
-    return std::string(list_path);
+    const std::string path(list_path);
+    const std::wstring wide = wide_text(path);
+    return wide.empty() ? path : utf8_text(wide);
+}
+
+std::FILE* open_file(const char* path, const char* mode) {
+    return _wfopen(wide_path(path).c_str(), wide_text(mode).c_str());
+}
+
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+    // The C runtime's own split of the command line, in UTF-16: the same arguments as argv by
+    // the same quoting rules (the shell's CommandLineToArgvW has others, and loads the window
+    // system). The runtime keeps the array for the life of the process.
+    int count = 0;
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    runtime_startup_info startup{0};
+    if (__wgetmainargs(&count, &wide, &environment, 0, &startup) != 0 || wide == nullptr ||
+        count != argc) {
+        return std::vector<std::string>(argv, argv + argc); // what the runtime made of it
+    }
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) {
+        arguments.push_back(utf8_text(wide[i]));
+    }
+    return arguments;
 }
 
 } // namespace glyphpak::platform

@@ -1,6 +1,7 @@
 #include "glyphpak/reader/file_bytes.h"
 
 #include "glyphpak/platform/file_handle.h"
+#include "glyphpak/platform/platform.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -56,7 +57,7 @@ read_end read_to_end(std::FILE* file, std::size_t expected, std::size_t max_size
 
 file_bytes read_file_bytes(const std::string& path, std::size_t max_size) {
     errno = 0;
-    const file_handle file{std::fopen(path.c_str(), "rb")};
+    const file_handle file{platform::open_file(path.c_str(), "rb")};
     if (!file) {
         return failure("fopen", errno);
     }

@@ -1,8 +1,10 @@
 #include "glyphpak/render/font_sheet.h"
 
 #include "glyphpak/render/label_font.h"
+#include "glyphpak/render/text_layout.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace glyphpak {
@@ -10,13 +12,42 @@ namespace {
 
 const std::string widest_label = "255";
 
+// The label font draws capitals only.
+std::string upper_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
 std::uint32_t glyph_area_top() {
     return specimen_cell_padding + label_font().height() + specimen_label_gap;
 }
 
+// A cell's label: the code, or the code point of the character it stands for.
+std::string cell_label(const specimen_font& font, std::uint32_t code) {
+    if (font.code_page == nullptr) {
+        return std::to_string(code);
+    }
+    const std::uint32_t code_point = (*font.code_page->code_points)[code];
+    if (code_point > 0x10FFFF) {
+        return "-";
+    }
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(code_point));
+    return text;
+}
+
+// The widest label a cell of the font can have.
+std::string widest_label_of(const specimen_font& font) {
+    return font.code_page == nullptr ? widest_label : "FFFF";
+}
+
 void draw_cell(bitmap& sheet, const specimen_font& font, const specimen_panel& panel,
                std::uint32_t code, std::uint32_t x, std::uint32_t y, std::uint32_t scale) {
-    draw_label(sheet, std::to_string(code), x + specimen_cell_padding, y + specimen_cell_padding);
+    draw_label(sheet, cell_label(font, code), x + specimen_cell_padding, y + specimen_cell_padding);
     if (const std::optional<glyph_view> glyph = font.font.glyph(code)) {
         draw_glyph(sheet, *glyph, font.font.height(), x + specimen_cell_padding,
                    y + glyph_area_top(), scale);
@@ -43,13 +74,14 @@ std::string specimen_title(const specimen_font& font) {
     return "FONT " + std::to_string(font.index) + "  " +
            (view.proportional() ? "PROPORTIONAL" : "MONOSPACED") + "  HEIGHT " +
            std::to_string(view.height()) + "  MAX WIDTH " + std::to_string(view.max_width()) +
-           "  CODES " + std::to_string(view.first()) + "-" + std::to_string(view.last());
+           "  CODES " + std::to_string(view.first()) + "-" + std::to_string(view.last()) +
+           (font.code_page == nullptr ? "" : "  " + upper_case(font.code_page->name));
 }
 
 specimen_panel specimen_panel_of(const specimen_font& font, std::uint32_t scale) {
     specimen_panel panel;
     const std::uint32_t content_width =
-        std::max(font.font.max_width() * scale, label_width(widest_label));
+        std::max(font.font.max_width() * scale, label_width(widest_label_of(font)));
     panel.cell_width = content_width + 2 * specimen_cell_padding;
     panel.cell_height = glyph_area_top() + font.font.height() * scale + specimen_cell_padding;
     panel.columns = std::min(font.font.code_count(), specimen_columns);

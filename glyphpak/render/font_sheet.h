@@ -7,11 +7,16 @@
 // font, then a gap, then the grid; a gap between one font's grid and the next title. A cell is
 // padded on every side and holds the label, a gap and the glyph area (maximum width x height at
 // scale), its width never less than a three-digit label.
+//
+// A font given the characters its codes stand for (a code page) labels each cell with the
+// character's code point in hexadecimal instead ("0416"; "-" for a code that stands for none),
+// and its title names the code page.
 #pragma once
 
 #include "glyphpak/format/font_view.h"
 #include "glyphpak/render/bitmap.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -25,9 +30,17 @@ inline constexpr std::uint32_t specimen_cell_padding = 2;
 inline constexpr std::uint32_t specimen_label_gap = 1;
 inline constexpr std::uint32_t specimen_columns = 16;
 
+// The characters a font's codes stand for: the code point of each code 0 to 255 (one above
+// U+10FFFF stands for none), and the code page's name.
+struct specimen_code_page {
+    const char* name = nullptr;
+    const std::array<std::uint32_t, 256>* code_points = nullptr;
+};
+
 struct specimen_font {
     std::uint32_t index = 0; // the font's index in its package, for the title
     font_view font;
+    const specimen_code_page* code_page = nullptr; // none: cells labelled by their codes
 };
 
 // Where one font's part of the sheet lies, relative to its top left corner.

@@ -5,13 +5,16 @@
  * two builds can be compared byte for byte, then the clock's ticks per character. Fails when a
  * blit differs from the callback path or a font is refused.
  *
- * The fonts come from headers that runtime/check writes: example_package.h, digits_block.h and
- * large_block.h. */
+ * The fonts come from headers that runtime/check writes: example_package.h, digits_block.h,
+ * large_block.h, and the same fonts' compact blocks in example_compact.h and large_compact.h,
+ * which must draw the same framebuffers (the build defines GLYPHPAK_COMPACT). */
 #include "board.h"
 #include "digits_block.h"
+#include "example_compact.h"
 #include "example_package.h"
 #include "glyphpak_font.h"
 #include "large_block.h"
+#include "large_compact.h"
 
 #define FB_WIDTH 128u
 #define FB_HEIGHT 104u /* the 100 rows of the large font and a little more */
@@ -19,6 +22,7 @@
 
 static uint8_t blitted[FB_BYTES];
 static uint8_t plotted[FB_BYTES];
+static uint8_t compacted[FB_BYTES];
 
 /* ---- Printing -------------------------------------------------------------------------------- */
 
@@ -95,6 +99,8 @@ static void plot(void* context, int x, int y) {
 enum { DIGITS, LOWER, ICONS, BIG, LARGE, FONT_COUNT };
 
 static glyphpak_font fonts[FONT_COUNT];
+/* The same fonts from their compact blocks (export-c --compact). */
+static glyphpak_font compact_fonts[FONT_COUNT];
 
 /* Arrows to the icon font's codes 1 to 8, sorted by code point. */
 static const uint16_t arrow_points[] = {0x2190, 0x2191, 0x2192, 0x2193, 0x2194};
@@ -122,6 +128,25 @@ static int open_fonts(void) {
     }
     if (status == 0) {
         status = glyphpak_open_font(&fonts[LARGE], large_block, large_block_LENGTH);
+    }
+    if (status == 0) {
+        status = glyphpak_open_font(&compact_fonts[DIGITS], example_compact_font_1,
+                                    example_compact_font_1_LENGTH);
+    }
+    if (status == 0) {
+        status = glyphpak_open_font(&compact_fonts[LOWER], example_compact_font_2,
+                                    example_compact_font_2_LENGTH);
+    }
+    if (status == 0) {
+        status = glyphpak_open_font(&compact_fonts[ICONS], example_compact_font_3,
+                                    example_compact_font_3_LENGTH);
+    }
+    if (status == 0) {
+        status = glyphpak_open_font(&compact_fonts[BIG], example_compact_font_4,
+                                    example_compact_font_4_LENGTH);
+    }
+    if (status == 0) {
+        status = glyphpak_open_font(&compact_fonts[LARGE], large_compact, large_compact_LENGTH);
     }
     board_print("fonts: ");
     board_print(glyphpak_error_text(status));
@@ -156,7 +181,7 @@ static const text_draw picture[] = {
 };
 
 static void draw_picture(const glyphpak_framebuffer* blit_fb, const glyphpak_framebuffer* plot_fb,
-                         glyphpak_ink ink) {
+                         const glyphpak_framebuffer* compact_fb, glyphpak_ink ink) {
     plot_target to;
     unsigned i;
     to.fb = plot_fb;
@@ -164,13 +189,18 @@ static void draw_picture(const glyphpak_framebuffer* blit_fb, const glyphpak_fra
     for (i = 0; i < sizeof picture / sizeof picture[0]; ++i) {
         const text_draw* d = &picture[i];
         const glyphpak_font* font = &fonts[d->font];
+        const glyphpak_font* compact = &compact_fonts[d->font];
         if (d->utf8) {
             glyphpak_draw_utf8(font, d->text, d->length, d->x, d->y, d->spacing, d->map, plot, &to);
             glyphpak_blit_utf8(font, d->text, d->length, d->x, d->y, d->spacing, d->map, blit_fb,
                                ink);
+            glyphpak_blit_utf8(compact, d->text, d->length, d->x, d->y, d->spacing, d->map,
+                               compact_fb, ink);
         } else {
             glyphpak_draw_text(font, d->text, d->length, d->x, d->y, d->spacing, plot, &to);
             glyphpak_blit_text(font, d->text, d->length, d->x, d->y, d->spacing, blit_fb, ink);
+            glyphpak_blit_text(compact, d->text, d->length, d->x, d->y, d->spacing, compact_fb,
+                               ink);
         }
     }
 }
@@ -200,25 +230,33 @@ static unsigned draw_pictures(void) {
         for (ink = 0; ink < 3u; ++ink) {
             glyphpak_framebuffer blit_fb = framebuffer(blitted, (glyphpak_layout)layout, 64);
             glyphpak_framebuffer plot_fb = framebuffer(plotted, (glyphpak_layout)layout, 64);
+            glyphpak_framebuffer compact_fb = framebuffer(compacted, (glyphpak_layout)layout, 64);
             uint32_t bytes = framebuffer_bytes(&blit_fb), i;
-            int same = 1;
+            int same = 1, same_compact = 1;
             for (i = 0; i < bytes; ++i) {
-                blitted[i] = plotted[i] = (uint8_t)(i * 37u + 11u);
+                blitted[i] = plotted[i] = compacted[i] = (uint8_t)(i * 37u + 11u);
             }
-            draw_picture(&blit_fb, &plot_fb, (glyphpak_ink)ink);
+            draw_picture(&blit_fb, &plot_fb, &compact_fb, (glyphpak_ink)ink);
             for (i = 0; i < bytes; ++i) {
                 same = same && blitted[i] == plotted[i];
+                same_compact = same_compact && compacted[i] == blitted[i];
             }
-            differing += same ? 0u : 1u;
+            differing += same && same_compact ? 0u : 1u;
             board_print("framebuffer ");
             board_print(layout_names[layout]);
             board_print(", ");
             board_print(ink_names[ink]);
-            board_print(same ? ": blit equals callback\n" : ": blit DIFFERS from callback\n");
+            board_print(same ? ": blit equals callback" : ": blit DIFFERS from callback");
+            board_print(same_compact ? ", compact blocks draw the same\n"
+                                     : ", compact blocks draw DIFFERENTLY\n");
             print_bytes(blitted, bytes);
             if (!same) {
                 board_print("callback:\n");
                 print_bytes(plotted, bytes);
+            }
+            if (!same_compact) {
+                board_print("compact blocks:\n");
+                print_bytes(compacted, bytes);
             }
         }
     }
@@ -295,6 +333,12 @@ int device_draw(void) {
     time_font("icons", &fonts[ICONS], "\x01\x02\x04\x07\x08", 5, 3, 50);
     time_font("big digits", &fonts[BIG], "0123456789", 10, 3, 50);
     time_font("127x100", &fonts[LARGE], "8", 1, 1, 4);
+    /* The same from the compact blocks, each glyph's rows decoded before it is drawn. */
+    time_font("5x7, compact", &compact_fonts[DIGITS], "0123456789ABCDEFGHIJ", 20, 3, 50);
+    time_font("lower, compact", &compact_fonts[LOWER], "abcdefghijklmno", 15, 3, 50);
+    time_font("icons, compact", &compact_fonts[ICONS], "\x01\x02\x04\x07\x08", 5, 3, 50);
+    time_font("big digits, compact", &compact_fonts[BIG], "0123456789", 10, 3, 50);
+    time_font("127x100, compact", &compact_fonts[LARGE], "8", 1, 1, 4);
     board_print(differing == 0 ? "all framebuffers equal\n" : "some framebuffers differ\n");
     return differing == 0 ? 0 : 1;
 }

@@ -41,9 +41,11 @@ static void follow(void* context, int x, int y) {
 }
 
 static char zeros[7000];
+static uint8_t wide_row[4096];
 
 int main(void) {
     glyphpak_font font;
+    glyphpak_framebuffer fb;
     line l;
     memset(zeros, '0', sizeof zeros);
     CHECK_EQ(INT_MAX, 32767);
@@ -72,6 +74,29 @@ int main(void) {
     CHECK_EQ(l.plots, 64ul * 10);
     CHECK_EQ(l.last_x, 32765);
     CHECK_EQ(l.backwards, 0);
+
+    /* A "0" at INT_MAX - 9 = 32,758 covers 32,758 to 32,767: all ten columns are drawn, the
+     * last at x = 32,767; one pixel further right and it would not fit at all. */
+    memset(&l, 0, sizeof l);
+    glyphpak_draw_text(&font, zeros, 1, INT_MAX - 9, 0, 0, follow, &l);
+    CHECK_EQ(l.plots, 10);
+    CHECK_EQ(l.last_x, 32767);
+    memset(&l, 0, sizeof l);
+    glyphpak_draw_text(&font, zeros, 1, INT_MAX - 8, 0, 0, follow, &l);
+    CHECK_EQ(l.plots, 0);
+    /* The same into a framebuffer 32,768 pixels wide: byte 4,094 (pixels 32,752 to 32,759) gets
+     * the glyph's first two columns in bits 6 and 7 (bit 0 leftmost), the last byte the other
+     * eight, up to pixel 32,767. */
+    memset(wide_row, 0, sizeof wide_row);
+    fb.pixels = wide_row;
+    fb.width = 32768u;
+    fb.height = 1;
+    fb.stride = sizeof wide_row;
+    fb.layout = GLYPHPAK_ROWS_LSB_FIRST;
+    glyphpak_blit_text(&font, zeros, 1, INT_MAX - 9, 0, 0, &fb, GLYPHPAK_INK_SET);
+    CHECK_EQ(wide_row[4095], 0xFF);
+    CHECK_EQ(wide_row[4094], 0xC0);
+    CHECK_EQ(wide_row[4093], 0x00);
 
     if (failures != 0) {
         printf("int16_test: %d checks failed\n", failures);

@@ -1116,7 +1116,7 @@ static void test_error_texts(void) {
     CHECK(strcmp(glyphpak_error_text(0), "no error") == 0);
     CHECK(strcmp(glyphpak_error_text(GLYPHPAK_E_NO_FONT), "no font at this index") == 0);
     CHECK(strcmp(glyphpak_error_text(1), "unknown error") == 0);
-    CHECK(strcmp(glyphpak_error_text(GLYPHPAK_E_NO_GLYPH - 1), "unknown error") == 0);
+    CHECK(strcmp(glyphpak_error_text(GLYPHPAK_E_LAST - 1), "unknown error") == 0);
     for (code = GLYPHPAK_E_NO_GLYPH; code < 0; ++code) {
         const char* text = glyphpak_error_text(code);
         CHECK(text[0] != '\0' && strcmp(text, "unknown error") != 0);
@@ -1126,7 +1126,20 @@ static void test_error_texts(void) {
     }
 }
 
+/* A compact block, which this decoder, built without GLYPHPAK_COMPACT, refuses by its mark. */
+static void test_compact_block_refused(void) {
+    static const uint8_t compact[] = {0xC1, 0x03, 0x41, 0x41, 0x05, 0x00, 0, 0, 0, 0,
+                                      0,    0,    0,    0,    0,    0,    0xFF, 0xFF};
+    glyphpak_font font;
+#ifndef GLYPHPAK_COMPACT
+    CHECK_EQ(glyphpak_open_font(&font, compact, sizeof compact), GLYPHPAK_E_NO_COMPACT);
+#endif
+    (void)font;
+    (void)compact;
+}
+
 int main(void) {
+    test_compact_block_refused();
     test_two_font_package();
     test_text();
     test_damaged_packages();

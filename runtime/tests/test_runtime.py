@@ -8,6 +8,7 @@ prints for the same packages."""
 
 import os
 import random
+import re
 import shlex
 import shutil
 import subprocess
@@ -22,6 +23,7 @@ import test_glyphpak_console_fonts as console  # noqa: E402
 PAKROWS = os.environ.get("GLYPHPAK_PAKROWS", "")
 TEXTROWS = os.environ.get("GLYPHPAK_TEXTROWS", "")
 UTF8POINTS = os.environ.get("GLYPHPAK_UTF8POINTS", "")
+COMPACTROWS = os.environ.get("GLYPHPAK_COMPACTROWS", "")
 TOOL = os.environ.get("GLYPHPAK_TOOL", "")
 C_COMPILER = os.environ.get("GLYPHPAK_C_COMPILER", "")
 RUNTIME = os.path.join(SOURCE_DIR, "runtime")
@@ -287,6 +289,53 @@ class PreviewsFollowTheDevice(RuntimeTestCase):
                          ["#....#.#.#", "#.....#.#."])
 
 
+def c_arrays(text):
+    """{name: bytes} of every uint8_t array of an export-c header, read from its 0x.. items."""
+    arrays = {}
+    for name, body in re.findall(r"uint8_t (\w+)\[[^\]]*\] = \{(.*?)\};", text, re.S):
+        body = re.sub(r"/\*.*?\*/", "", body, flags=re.S)
+        arrays[name] = bytes(int(item, 16) for item in re.findall(r"0x([0-9A-F]{2})", body))
+    return arrays
+
+
+class CompactBlocks(RuntimeTestCase):
+    """Every font of the example and of the console-font corpus, exported plain and compact
+    (export-c --blocks and --blocks --compact), drawn both ways by compactrows: the same glyphs,
+    pixel for pixel, through the callback and each blit, nothing touched outside the
+    framebuffers."""
+
+    def assertSameFonts(self, package, count):
+        blocks = {}
+        for extra in ([], ["--compact"]):
+            run = subprocess.run([TOOL, "export-c", package, "--blocks", "--name", "f"] + extra,
+                                 capture_output=True, timeout=120)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            blocks[bool(extra)] = c_arrays(run.stdout.decode("latin-1"))
+        self.assertEqual(len(blocks[False]), count)
+        self.assertEqual(sorted(blocks[True]), sorted(blocks[False]))
+        for name, plain in blocks[False].items():
+            compact = blocks[True][name]
+            self.assertEqual(compact[0], 0xC1, name)
+            self.assertEqual(compact[1:5], plain[:4], name)
+            self.write("plain.bin", plain)
+            self.write("compact.bin", compact)
+            run = subprocess.run([COMPACTROWS, "plain.bin", "compact.bin"], cwd=self.cwd,
+                                 capture_output=True, timeout=60)
+            self.assertEqual(run.returncode, 0, "%s: %s" % (name, run.stdout.decode()))
+            self.assertTrue(run.stdout.startswith(b"same: "), run.stdout)
+
+    def test_example_package(self):
+        if not TOOL or not COMPACTROWS:
+            self.fail("GLYPHPAK_TOOL and GLYPHPAK_COMPACTROWS must name the built programs")
+        self.assertSameFonts(self.compile_example(), 4)
+
+    def test_console_font_packages(self):
+        if not TOOL or not COMPACTROWS:
+            self.fail("GLYPHPAK_TOOL and GLYPHPAK_COMPACTROWS must name the built programs")
+        for package, batch in self.compile_console_fonts():
+            self.assertSameFonts(package, len(batch))
+
+
 class Utf8AgainstPython(RuntimeTestCase):
     """glyphpak_next_utf8 reads the characters Python's decoder reads, a malformed sequence
     being one U+FFFD there and one character without a glyph here."""
@@ -482,6 +531,38 @@ class FirmwarePageExampleOnCortexM0(RuntimeTestCase):
                 self.assertIn("glyphpak_blit_utf8_" + layout, names)
                 self.assertNotIn("glyphpak_blit_text", names)
                 self.assertNotIn("glyphpak_blit_utf8", names)
+
+    def test_links_the_compact_decoder_only_where_it_is_used(self):
+        # glyphpak_compact.c is compiled into both images, as glyphpak::runtime compiles it: the
+        # one that defines GLYPHPAK_COMPACT and opens a compact block links its decoder, the
+        # other none of it.
+        package = self.compile_example()
+        self.write("entry.c", EXAMPLE_ENTRY)
+        self.write("title.c", in_layout(readme_example(), "pages"))
+        nm = os.path.join(os.path.dirname(ARM_GCC), "arm-none-eabi-nm") \
+            if os.path.dirname(ARM_GCC) else "arm-none-eabi-nm"
+        compact_symbols = {"glyphpak_compact_open", "glyphpak_compact_find",
+                           "glyphpak_decode_glyph"}
+        for compact in (False, True):
+            with self.subTest(compact=compact):
+                export = subprocess.run([TOOL, "export-c", package, "--font", "1", "--name",
+                                         "digits", "-o", os.path.join(self.cwd, "digits.h")] +
+                                        (["--compact"] if compact else []), capture_output=True)
+                self.assertEqual(export.returncode, 0, export.stderr)
+                image = os.path.join(self.cwd, "title-%s.elf" % compact)
+                build = subprocess.run(
+                    [ARM_GCC, "-mcpu=cortex-m0", "-mthumb", "-Os", "-ffreestanding",
+                     "-ffunction-sections", "-fdata-sections", "-std=c99", "-Wall", "-Wextra",
+                     "-Werror", "-I", RUNTIME, "-I", self.cwd, "-nostdlib", "-Wl,-e,entry",
+                     "-Wl,--gc-sections"] + (["-DGLYPHPAK_COMPACT"] if compact else []) +
+                    ["entry.c", "title.c", os.path.join(RUNTIME, "glyphpak_font.c"),
+                     os.path.join(RUNTIME, "glyphpak_compact.c"), "-lgcc", "-o", image],
+                    cwd=self.cwd, capture_output=True)
+                self.assertEqual(build.returncode, 0, build.stderr.decode(errors="replace"))
+                symbols = subprocess.run([nm, image], capture_output=True, text=True,
+                                         check=True).stdout.split()
+                names = {name.split(".")[0] for name in symbols}
+                self.assertEqual(compact_symbols & names, compact_symbols if compact else set())
 
 
 @unittest.skipUnless(PAKROWS_CROSS, "no cross build: GLYPHPAK_PAKROWS_CROSS is set by the "

@@ -73,8 +73,8 @@ class CMakePackage(unittest.TestCase):
                 f.write(text)
         return folder
 
-    def configure(self, source, build):
-        return subprocess.run([CMAKE, "-S", source, "-B", build, "-G", "Unix Makefiles",
+    def configure(self, source, build, generator="Unix Makefiles"):
+        return subprocess.run([CMAKE, "-S", source, "-B", build, "-G", generator,
                                "-Dglyphpak_DIR=" + self.package_dir],
                               capture_output=True, timeout=600)
 
@@ -110,6 +110,27 @@ class CMakePackage(unittest.TestCase):
         self.assertEqual(sorted(re.findall(r"Importing copy\.ttf into (\S+)", output)),
                          ["semi.txt", "zero.txt"])
         self.assertEqual(output.count("Compiling the fonts of"), 1, output)
+
+    def test_a_definition_in_a_folder_with_a_space_is_followed_by_both_generators(self):
+        # The header's rule, read back by CMake for Make and for Ninja, names the definition.
+        generators = ["Unix Makefiles"] + (["Ninja"] if shutil.which("ninja") else [])
+        for number, generator in enumerate(generators):
+            with self.subTest(generator=generator):
+                source = self.project("my fonts %d" % number, {
+                    "CMakeLists.txt": "cmake_minimum_required(VERSION 3.25)\n"
+                                      "project(spaced LANGUAGES C)\n"
+                                      "find_package(glyphpak CONFIG REQUIRED)\n"
+                                      "add_executable(firmware main.c)\n"
+                                      "glyphpak_add_fonts(firmware LIST f.lst NAME fonts)\n",
+                    "main.c": MAIN, "f.lst": "1 zhe.txt\n", "zhe.txt": ZHE})
+                build = os.path.join(self.tmp, "spaced-build-%d" % number)
+                configured = self.configure(source, build, generator)
+                self.assertEqual(configured.returncode, 0, configured.stdout + configured.stderr)
+                self.assertIn("Compiling the fonts", checked([CMAKE, "--build", build]))
+                self.assertNotIn("Compiling the fonts", checked([CMAKE, "--build", build]))
+                time.sleep(1.1)
+                os.utime(os.path.join(source, "zhe.txt"))
+                self.assertIn("Compiling the fonts", checked([CMAKE, "--build", build]))
 
     def test_found_in_two_folders_of_one_project(self):
         folder_project = ("find_package(glyphpak CONFIG REQUIRED)\n"

@@ -3,8 +3,9 @@ a firmware project builds against glyphpak: find_package(glyphpak) from a stagin
 imported from DejaVu Sans and a hand-drawn one compiled into the firmware by glyphpak_add_fonts.
 Built for this machine, its framebuffer is compared with the picture worked out here from the two
 definition files by the layout rule; a touched definition rebuilds only the fonts and what
-includes them. Built with the Cortex-M0 toolchain file, it links, its flash is the figure that
-docs/cmake.md gives, and run under qemu with that page's command line it writes the same picture.
+includes them. Built with the Cortex-M0 toolchain file, with compact blocks and with plain ones, it
+links, its flash is the figure that docs/cmake.md gives, and run under qemu with that page's
+command line it writes the same picture.
 The same build steps from the source tree, which a project includes with add_subdirectory."""
 
 import os
@@ -90,10 +91,11 @@ def cmake_page_qemu_command(image):
     return [image if word == "build/firmware-m0/firmware.elf" else word for word in words]
 
 
-def cmake_page_flash_figure():
+def cmake_page_flash_figures():
+    """The page's flash figures of the example: with compact blocks, then with plain ones."""
     with open(CMAKE_PAGE, encoding="utf-8") as f:
-        found = re.search(r"([\d,]+) bytes of flash", f.read())
-    return int(found.group(1).replace(",", ""))
+        found = re.findall(r"([\d,]+) bytes of flash", f.read())
+    return [int(figure.replace(",", "")) for figure in found[:2]]
 
 
 def pbm(picture):
@@ -230,26 +232,33 @@ class FirmwareExample(unittest.TestCase):
 
     @unittest.skipUnless(shutil.which("arm-none-eabi-gcc"), "gcc-arm-none-eabi is not installed")
     def test_cortex_m0_firmware_links_and_writes_the_screen_under_qemu(self):
-        build = os.path.join(self.tmp, "m0")
-        self.configure(build, "-DCMAKE_TOOLCHAIN_FILE=" +
-                       os.path.join(self.example, "cortex-m0.cmake"))
-        output = checked([CMAKE, "--build", build])
-        size = re.search(r"^\s*(\d+)\s+(\d+)\s+(\d+)\s+\d+\s+[0-9a-f]+\s+\S*firmware\.elf$",
-                         output, re.MULTILINE)
-        self.assertIsNotNone(size, output)
-        text, data, bss = map(int, size.groups())
-        print("Cortex-M0 firmware: text %d, data %d, bss %d bytes" % (text, data, bss))
-        # The framebuffer is in RAM, the fonts and the decoder in flash; the page's figure is
-        # this image's.
-        self.assertGreaterEqual(bss, WIDTH * HEIGHT // 8)
-        self.assertLess(data + bss, 16 * 1024)
-        self.assertEqual(text + data, cmake_page_flash_figure())
-        if not shutil.which("qemu-system-arm"):
-            self.skipTest("qemu-system-arm is not installed")
-        run = subprocess.run(cmake_page_qemu_command(os.path.join(build, "firmware.elf")),
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-        self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertEqual(run.stdout.decode(), rows_text(self.expected_picture(build)))
+        # Compact blocks (the example's default) and plain ones: the page's two flash figures,
+        # and the same screen from both.
+        figures = cmake_page_flash_figures()
+        for compact in ("ON", "OFF"):
+            with self.subTest(compact=compact):
+                build = os.path.join(self.tmp, "m0-compact-" + compact)
+                self.configure(build, "-DCMAKE_TOOLCHAIN_FILE=" +
+                               os.path.join(self.example, "cortex-m0.cmake"),
+                               "-DFIRMWARE_COMPACT=" + compact)
+                output = checked([CMAKE, "--build", build])
+                size = re.search(
+                    r"^\s*(\d+)\s+(\d+)\s+(\d+)\s+\d+\s+[0-9a-f]+\s+\S*firmware\.elf$", output,
+                    re.MULTILINE)
+                self.assertIsNotNone(size, output)
+                text, data, bss = map(int, size.groups())
+                print("Cortex-M0 firmware, compact %s: text %d, data %d, bss %d bytes"
+                      % (compact, text, data, bss))
+                # The framebuffer is in RAM, the fonts and the decoder in flash.
+                self.assertGreaterEqual(bss, WIDTH * HEIGHT // 8)
+                self.assertLess(data + bss, 16 * 1024)
+                self.assertEqual(text + data, figures[0 if compact == "ON" else 1])
+                if not shutil.which("qemu-system-arm"):
+                    self.skipTest("qemu-system-arm is not installed")
+                run = subprocess.run(cmake_page_qemu_command(os.path.join(build, "firmware.elf")),
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.stdout.decode(), rows_text(self.expected_picture(build)))
 
 
 OUTER_PROJECT = """cmake_minimum_required(VERSION 3.25)
@@ -261,7 +270,8 @@ glyphpak_add_fonts(dump LIST "%(source)s/examples/fonts.lst" NAME example_fonts)
 add_executable(blocks blocks.c)
 target_link_libraries(blocks PRIVATE glyphpak::runtime)
 glyphpak_add_fonts(blocks LIST "%(source)s/examples/fonts.lst" NAME example_blocks BLOCKS)
-glyphpak_import_font(OUTPUT clock.txt SOURCE "%(dejavu)s" SIZE 24 SYMBOLS "0123456789:" CROP)
+glyphpak_import_font(OUTPUT clock.txt SOURCE "%(dejavu)s" SIZE 24 SYMBOLS "0123456789:°"
+                     CODES dense CROP)
 add_custom_target(clock DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/clock.txt")
 """
 
@@ -346,12 +356,13 @@ class FromTheSourceTree(unittest.TestCase):
                                     timeout=60, check=True).stdout
             self.assertEqual(blocks, package_blocks(package))
             if os.path.exists(DEJAVU_SANS):
-                # CROP is import --crop.
+                # CODES and CROP are import's --codes and --crop.
                 cropped = checked([os.path.join(BINARY_DIR, "tools", "glyphpak-tool"), "import",
-                                   DEJAVU_SANS, "--size", "24", "--symbols", "0123456789:",
-                                   "--crop"])
+                                   DEJAVU_SANS, "--size", "24", "--symbols", "0123456789:°",
+                                   "--codes", "dense", "--crop"])
                 with open(os.path.join(build, "clock.txt")) as f:
                     self.assertEqual(f.read(), cropped)
+                self.assertIn("; Code points: U+0030-U+003A U+00B0\n", cropped)
 
 
 if __name__ == "__main__":

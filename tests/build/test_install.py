@@ -32,12 +32,18 @@ MAN_SUFFIX = "" if WINDOWS else ".gz"
 RUNTIME_FILES = {
     "share/glyphpak/runtime/glyphpak_font.h": "runtime/glyphpak_font.h",
     "share/glyphpak/runtime/glyphpak_font.c": "runtime/glyphpak_font.c",
+    "share/glyphpak/runtime/glyphpak_compact.c": "runtime/glyphpak_compact.c",
     "share/doc/glyphpak/examples/draw_text.c": "runtime/examples/draw_text.c",
 }
 # The firmware example, every file of it, with its toolchain file and linker script.
 FIRMWARE_EXAMPLE_FILES = sorted(os.listdir(os.path.join(SOURCE_DIR, "examples", "firmware")))
 RUNTIME_FILES.update({"share/doc/glyphpak/examples/firmware/" + name: "examples/firmware/" + name
                       for name in FIRMWARE_EXAMPLE_FILES})
+
+# The README's pages and the pictures they show, where the README's links find them.
+DOC_FILES = {"share/doc/glyphpak/" + folder + "/" + name: folder + "/" + name
+             for folder, suffix in (("docs", ".md"), ("doc", ".png"))
+             for name in os.listdir(os.path.join(SOURCE_DIR, folder)) if name.endswith(suffix)}
 
 # Every file an install holds, relative to the prefix. A new installed file belongs here.
 INSTALLED = {
@@ -49,7 +55,7 @@ INSTALLED = {
     "lib/cmake/glyphpak/glyphpakConfig.cmake",
     "lib/cmake/glyphpak/glyphpakConfigVersion.cmake",
     "lib/cmake/glyphpak/glyphpak_functions.cmake",
-} | set(RUNTIME_FILES)
+} | set(RUNTIME_FILES) | set(DOC_FILES)
 PROGRAMS = {"bin/glyphpak" + EXE, "bin/glyphpak-tool" + EXE}
 # Windows has no man: there the pages are also plain text beside the README (where groff made them).
 TEXT_PAGES = WINDOWS and os.path.exists(os.path.join(BINARY_DIR, "man", "glyphpak.1.txt"))
@@ -168,7 +174,7 @@ class StagingInstall(InstallTestCase):
         self.assertEqual(files_under(self.prefix), INSTALLED)
         for program in PROGRAMS:
             self.assertTrue(os.access(os.path.join(self.prefix, program), os.X_OK), program)
-        copies = dict(RUNTIME_FILES, **{"share/doc/glyphpak/README.md": "README.md"})
+        copies = dict(RUNTIME_FILES, **DOC_FILES, **{"share/doc/glyphpak/README.md": "README.md"})
         for installed, source in copies.items():
             with open(os.path.join(SOURCE_DIR, source), "rb") as f:
                 original = f.read()

@@ -20,7 +20,8 @@ def help_options(text):
     for line in block.splitlines():
         # The value's type (TEXT, UINT:INT, ...) follows the names; "Excludes:" and the like
         # are notes on the option, not a value.
-        match = re.match(r"^  ((?:-[a-zA-Z],)?--[a-z0-9-]+)( (?![A-Z][a-z]+:)[A-Z][^ ]*)?(.*)$", line)
+        match = re.match(r"^  ((?:-[a-zA-Z],)?--[a-z0-9-]+|-[a-zA-Z])( (?![A-Z][a-z]+:)[A-Z][^ ]*)?(.*)$",
+                         line)
         if not match:
             continue
         bounds = re.search(r"\[(-?\d+) - (-?\d+)\]", match.group(3))
@@ -46,7 +47,7 @@ def page_items(section):
         if line != ".TP":
             continue
         tag = lines[number + 1]
-        names = re.findall(r"(?<![\w-])((?:\\-){1,2}[a-z0-9][a-z0-9\\-]*)", tag)
+        names = re.findall(r"(?<![\w-])((?:\\-){1,2}[a-zA-Z0-9][a-z0-9\\-]*)", tag)
         if not tag.startswith(".B") or not names:
             continue
         # The item's text runs to the next item or paragraph.
@@ -89,8 +90,10 @@ class ToolPageMatchesTheOptionTable(unittest.TestCase):
                    ".BI \\-\\-size \" px\"\nThe pixel size, 1 to 1000.\n")
         self.assertEqual(sorted(page_items(section)), ["--encoding"])
         self.assertEqual(help_options("Options:\n  -h,--help  Print\n"
-                                      "  --size UINT:INT in [1 - 1000]\n  --json   JSON\n"),
-                         {"--size": (True, ("1", "1000")), "--json": (False, None)})
+                                      "  --size UINT:INT in [1 - 1000]\n  --json   JSON\n"
+                                      "  -C TEXT    Folder\n"),
+                         {"--size": (True, ("1", "1000")), "--json": (False, None),
+                          "-C": (True, None)})
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ leaves each file byte for byte as it was."""
 import http.client
 import json
 import os
+import shutil
 import signal
 import socket
 import threading
@@ -23,6 +24,7 @@ NO_TOKEN = ("The request carries no valid access token; open the address that gl
 WRONG_HOST = ("This editor answers only requests to its own address, 127.0.0.1 or localhost with "
               "its port.")
 NO_FONT = "The list names no font with that index."
+STRACE = shutil.which("strace")
 NOT_FROM_PAGE = "This editor answers API requests only from its own page."
 
 
@@ -231,6 +233,33 @@ class EditorSpecialFiles(GlyphpakTestCase):
             self.assertEqual(status, 200, saved)
             self.assertEqual(editor.stop(), 0)
 
+    def test_a_missing_font_is_shown_at_the_list_line_with_its_folder(self):
+        # fw/fw.lst names fonts\\digits5x7.txt, which is in fw/ but not in the working directory.
+        os.makedirs(os.path.join(self.cwd, "fw"))
+        copy_examples(os.path.join(self.cwd, "fw"))
+        self.write("fw/fw.lst", "; the fonts of fw\nFONTS: fonts\n1 digits5x7.txt\n")
+        looked_for = ("the working directory (-C DIR takes a list's names from DIR)",
+                      "the folder -C gave")
+        cases = ((os.path.join("fw", "fw.lst"), [], self.cwd, looked_for[0]),
+                 ("fw.lst", ["-C", "fw"], None, None))
+        for list_name, extra, folder, where in cases:
+            with self.subTest(extra=extra), Editor(list_name, self.cwd, extra) as editor:
+                status, listed = editor.json("GET", "/api/list")
+                self.assertEqual(status, 200)
+                font = listed["fonts"][0]
+                if folder is None:
+                    self.assertTrue(font["ok"], font)
+                else:
+                    place = "%s:3: " % list_name
+                    self.assertFalse(font["ok"])
+                    self.assertEqual(font["messages"], [
+                        place + 'Error "No such file or directory" occurred executing fopen for '
+                                'fonts\\digits5x7.txt',
+                        place + "the font list names fonts\\digits5x7.txt here (its FONTS: "
+                                "folder, then the entry's name), looked for in %s, %s; it could "
+                                "not be read" % (program_path(folder), where)])
+                self.assertEqual(editor.stop(), 0)
+
     def test_a_stop_is_not_held_up_by_a_request_that_never_ends(self):
         copy_examples(self.cwd)
         with Editor("fonts.lst", self.cwd) as editor:
@@ -415,6 +444,67 @@ class EditorLimits(GlyphpakTestCase):
             self.assertEqual(editor.json("GET", "/api/list")[0], 200)
 
 
+    def test_a_file_larger_than_any_definition_is_not_edited(self):
+        # The largest definition: 8 header lines and 256 codes of a code line and 100 rows, each
+        # line 500 characters and CR LF: (8 + 256 x 101) x 502 = 12,983,728 bytes. One byte more
+        # is refused as too large; a file of exactly that size is read (and refused as what it
+        # holds: no header).
+        largest = (8 + 256 * 101) * 502
+        self.assertEqual(largest, 12983728)
+        self.write("sizes.lst", "1 over.txt\n2 largest.txt\n")
+        self.write("over.txt", b"#" * (largest + 1))
+        self.write("largest.txt", b"#" * largest)
+        with Editor("sizes.lst", self.cwd) as editor:
+            self.assertEqual(editor.json("GET", "/api/font/1"), (422, {"error": (
+                "over.txt cannot be edited here: it is larger than 12983728 bytes, more than any "
+                "font definition needs.")}))
+            status, answer = editor.json("GET", "/api/font/2")
+            self.assertEqual(status, 422)
+            self.assertTrue(answer["error"].startswith("largest.txt cannot be edited here: the "
+                                                       "file starts with 0 lines"), answer)
+
+    @unittest.skipIf(PLATFORM == "windows", "strace delays a Linux program's calls")
+    @unittest.skipIf(STRACE is None, "strace is not installed")
+    def test_a_save_while_another_is_syncing_gets_409(self):
+        # Every fsync of the editor waits 1.5 s (strace injects the delay), so the first save is
+        # still in its sync when the second arrives.
+        copy_examples(self.cwd)
+        delay = [STRACE, "-f", "-qq", "-o", os.devnull, "-e", "trace=fsync",
+                 "-e", "inject=fsync:delay_enter=1500000", "-E", "ASAN_OPTIONS=" + ":".join(
+                     filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))]
+        with Editor("fonts.lst", self.cwd, emulator=delay) as editor:
+            font = editor.font(1)
+            font["glyphs"]["48"][0] = "#####"
+            first = []
+            saver = threading.Thread(target=lambda: first.append(
+                editor.json("PUT", "/api/font/1", font)))
+            saver.start()
+            time.sleep(0.5)
+            second = editor.json("PUT", "/api/font/1", font)
+            saver.join()
+            self.assertEqual(second, (409, {"error": "fonts\\digits5x7.txt is being saved by "
+                                                     "another request; reload it."}))
+            self.assertEqual(first[0][0], 200, first)
+            self.assertEqual(first[0][1]["saved"], True)
+            # strace passes no stop request on: the editor under it is stopped itself.
+            tracer = editor.process.pid
+            with open("/proc/%d/task/%d/children" % (tracer, tracer)) as f:
+                for child in f.read().split():
+                    os.kill(int(child), signal.SIGTERM)
+            self.assertEqual(editor.process.wait(timeout=30), 0)
+
+    def test_an_unchanged_save_leaves_the_file_alone(self):
+        # Nothing to write: the file keeps its inode and its time stamp (no new file replaces it).
+        copy_examples(self.cwd)
+        digits = os.path.join(self.cwd, "fonts", "digits5x7.txt")
+        os.utime(digits, ns=(1_000_000_000, 1_000_000_000))
+        before = os.stat(digits)
+        with Editor("fonts.lst", self.cwd) as editor:
+            status, answer = editor.json("PUT", "/api/font/1", editor.font(1))
+        self.assertEqual(status, 200, answer)
+        after = os.stat(digits)
+        self.assertEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, 1_000_000_000))
+
     def test_a_preview_larger_than_4_m_characters_is_refused_before_it_is_drawn(self):
         copy_examples(self.cwd)
         with Editor("fonts.lst", self.cwd) as editor:
@@ -496,6 +586,15 @@ class EditorRefusals(GlyphpakTestCase):
              NOT_FROM_PAGE),
             ("an opaque origin", "GET", "/api/list", None, {"Origin": "null"}, True, own, 403,
              NOT_FROM_PAGE),
+            # The editor's host and port under another scheme is another origin.
+            ("an origin of another scheme", "POST", "/api/check/1", b"{}",
+             {"Cookie": cookie, page_header: "1", "Origin": "https://127.0.0.1:%d" % e.port},
+             False, own, 403, NOT_FROM_PAGE),
+            # The page sends its header as "1"; any other value is not the page.
+            ("the page's header with another value", "POST", "/api/check/1", b"{}",
+             {"Cookie": cookie, page_header: "2"}, False, own, 403, NOT_FROM_PAGE),
+            ("the page's header empty", "POST", "/api/check/1", b"{}",
+             {"Cookie": cookie, page_header: ""}, False, own, 403, NOT_FROM_PAGE),
             ("another site's fetch", "GET", "/api/list", None,
              {"Cookie": cookie, page_header: "1", "Sec-Fetch-Site": "same-site"}, False, own, 403,
              NOT_FROM_PAGE),

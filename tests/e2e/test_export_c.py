@@ -12,6 +12,8 @@ import unittest
 
 from definition_files import HAND_DRAWN_SKIP, HAND_DRAWN_WITH_GAP, IMPORTED_WITH_GAP
 from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase, program_env
+from test_glyphpak_font_list import ODD_BLOCK
+from tool_packages import TWO_FONTS, ToolTestCase
 from tool_run import TOOL, run_tool
 
 RUNTIME = os.path.join(SOURCE_DIR, "runtime")
@@ -51,9 +53,11 @@ DIGIT = """; Source: hand-drawn, 4 px
 
 
 def dot_font(codes, encoding):
-    """A definition drawing each code as one ink pixel, recorded in `encoding`."""
-    text = "; Encoding: %s\n; First char: %d\n; Last char: %d\n; Type: monospaced\n" \
-           "; Max width: 1\n; Height: 1\n" % (encoding, codes[0], codes[-1])
+    """A definition drawing each code as one ink pixel, recorded in `encoding`, or in a
+    "; Code points:" line when `encoding` holds a code point."""
+    line = "; Code points: " if "U+" in encoding else "; Encoding: "
+    text = "%s%s\n; First char: %d\n; Last char: %d\n; Type: monospaced\n" \
+           "; Max width: 1\n; Height: 1\n" % (line, encoding, codes[0], codes[-1])
     return text + "".join("%d\n#\n" % code for code in codes)
 
 
@@ -364,12 +368,50 @@ int main(void) {
                 "NULL, 3u, 192u, 128u};"]),
             # Codes import --map put icons at (U+E000 and U+E001 at 128 and 129, not latin1's
             # U+0080 and U+0081); "A" stays its own code.
-            ("latin1, 128-129=U+E000-U+E001", [0x41, 0x80, 0x81], [
+            ("latin1 128-129=U+E000-U+E001", [0x41, 0x80, 0x81], [
                 "static const uint16_t f_font_1_map_code_points[2] = {",
                 "    0xE000u, 0xE001u,",
                 "};",
                 "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
                 "NULL, 2u, 128u, 128u};"]),
+            # A code points line (import --codes dense): codes 65 and 66 are A and B, 67 and 68
+            # the degree sign and an arrow, at consecutive codes; from 67 on nothing is its own
+            # code.
+            ("U+0041-U+0042 U+00B0 U+2190", [65, 66, 67, 68], [
+                "static const uint16_t f_font_1_map_code_points[2] = {",
+                "    0x00B0u, 0x2190u,",
+                "};",
+                "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
+                "NULL, 2u, 67u, 67u};"]),
+            # Past the Basic Multilingual Plane: 32-bit code points.
+            ("U+0041 U+1F600", [65, 66], [
+                "static const uint32_t f_font_1_map_code_points[1] = {",
+                "    0x1F600u,",
+                "};",
+                "static const glyphpak_code_map f_font_1_map = {NULL, f_font_1_map_code_points, "
+                "NULL, 1u, 66u, 66u};"]),
+            # One icon in a cp1251 font: code 128 is U+E000, not cp1251's U+0402; C0 is still
+            # U+0410. Out of code-point order, so an array.
+            ("cp1251 128=U+E000", [0x41, 0x80, 0xC0], [
+                "static const uint16_t f_font_1_map_code_points[2] = {",
+                "    0x0410u, 0xE000u,",
+                "};",
+                "static const uint8_t f_font_1_map_codes[2] = {",
+                "    0xC0u, 0x80u,",
+                "};",
+                "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
+                "f_font_1_map_codes, 2u, 0u, 128u};"]),
+            # Codes from the first code on, then one given by number: 65 is A, 66 the degree
+            # sign, 70 U+E000; from 66 on nothing is its own code.
+            ("U+0041 U+00B0 70=U+E000", [65, 66, 70], [
+                "static const uint16_t f_font_1_map_code_points[2] = {",
+                "    0x00B0u, 0xE000u,",
+                "};",
+                "static const uint8_t f_font_1_map_codes[2] = {",
+                "    0x42u, 0x46u,",
+                "};",
+                "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
+                "f_font_1_map_codes, 2u, 0u, 66u};"]),
         ]
         for encoding, codes, lines in cases:
             with self.subTest(encoding=encoding, codes=codes):
@@ -388,6 +430,21 @@ int main(void) {
         self.assertEqual(run.status, 0, run.stderr)
         self.assertIn("extern const glyphpak_code_map f_font_1_map;\n", self.read_text("f.h"))
         self.assertIn("\nconst glyphpak_code_map f_font_1_map = {", self.read_text("f.c"))
+        # A code points line that is not one, whose codes run past code 255 or into those given
+        # by number, or whose code page is none, is refused.
+        refusals = [
+            ("U+0041 B", [65], "not a list of U+XXXX, U+XXXX-U+YYYY, C=U+XXXX and "
+             "C-D=U+XXXX-U+YYYY, codes ascending, at most 256 characters"),
+            ("U+0041-U+0043", [254, 255], "names 3 characters, more than the codes 254 to 255"),
+            ("U+0041-U+0042 66=U+E000", [65, 66], "2 characters from code 65 on run into code 66"),
+            ("cp9999 128=U+E000", [128], "cp9999: not a code page this tool knows ("),
+        ]
+        for line, codes, said in refusals:
+            with self.subTest(line=line):
+                self.write("font.txt", dot_font(codes, line))
+                run = self.tool("export-c", "--list", "fonts.lst", "--name", "f")
+                self.assertEqual(run.status, 2, run.stderr)
+                self.assertIn(PREFIX + "; Code points: " + said, run.stderr.decode())
 
     def test_the_code_map_draws_utf8_through_the_decoder(self):
         if self.cc is None:
@@ -634,6 +691,86 @@ class OutputsApart(GlyphpakTestCase):
         for name in ["integer", "uint8", "int_t", "mainly", "Class", "glyphpakfonts"]:
             with self.subTest(name=name):
                 self.assertEqual(self.tool("-o", name + ".h", name=name).status, 0)
+
+
+C_PROGRAM = """#include <stdio.h>
+#include "font.h"
+int main(void) {
+    if (sizeof NAME != NAME_LENGTH) {
+        return 3;
+    }
+    return fwrite(NAME, 1, sizeof NAME, stdout) == sizeof NAME ? 0 : 4;
+}
+"""
+
+
+class ExportC(ToolTestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.cc = shutil.which("cc") or shutil.which("gcc")
+        if cls.cc is None:
+            raise unittest.SkipTest("no C compiler (cc) to compile the exported header")
+
+    def compiled_array(self, name):
+        """Compiles a program that includes font.h and writes NAME; returns what it wrote."""
+        self.write("main.c", C_PROGRAM.replace("NAME", name))
+        exe = os.path.join(self.cwd, "dump")
+        subprocess.run([self.cc, "-std=c99", "-Wall", "-Wextra", "-pedantic", "-Werror",
+                        "-o", exe, "main.c"], cwd=self.cwd, check=True, timeout=120)
+        return subprocess.run([exe], capture_output=True, check=True, timeout=60).stdout
+
+    def test_package_array_equals_the_package(self):
+        self.write("two.pak", TWO_FONTS)
+        run = self.tool("export-c", "two.pak", "--name", "two_fonts", "-o", "font.h")
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(self.compiled_array("two_fonts"), TWO_FONTS)
+        with open(os.path.join(self.cwd, "font.h")) as f:
+            comments = [line.strip() for line in f if line.strip().startswith("/*")]
+        self.assertEqual(
+            comments,
+            ["/* two.pak (560 bytes) as a C array, written by glyphpak-tool export-c. */",
+             "/* header: 1B 45, payload length 554 */",
+             "/* slot of index 1: offset 512 */",
+             "/* slot of index 2: empty */",
+             "/* slot of index 3: offset 536 */",
+             "/* slots of index 4 to 128: empty */",
+             "/* index 1, font header: height 3, codes 48..50, proportional, maximum width 9 */",
+             "/* index 1, offset table: codes 48..50 */",
+             "/* code 48, width 3 */",
+             "/* code 50, width 9 */",
+             "/* fill byte */",
+             "/* index 3, font header: height 3, codes 65..66, monospaced, maximum width 5 */",
+             "/* index 3, offset table: codes 65..66 */",
+             "/* code 65, width 3 */",
+             "/* code 66, width 4 */"],
+        )
+
+    def test_one_font_block(self):
+        self.write("two.pak", TWO_FONTS)
+        run = self.tool("export-c", "two.pak", "--font", "1", "--name", "odd", "-o", "font.h")
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(self.compiled_array("odd"), ODD_BLOCK)
+
+    def test_glyphpak_bundled_example(self):
+        shutil.copytree(os.path.join(SOURCE_DIR, "examples", "fonts"),
+                        os.path.join(self.cwd, "fonts"))
+        shutil.copy(os.path.join(SOURCE_DIR, "examples", "fonts.lst"), self.cwd)
+        self.assertEqual(self.run_program("fonts.lst", "example.pak").status, 0)
+        run = self.tool("export-c", "example.pak", "--name", "example_fonts", "-o", "font.h")
+        self.assertEqual(run.status, 0, run.stderr)
+        with open(os.path.join(self.cwd, "example.pak"), "rb") as f:
+            self.assertEqual(self.compiled_array("example_fonts"), f.read())
+
+    def test_refusals(self):
+        self.write("two.pak", TWO_FONTS)
+        for name in ("2fonts", "a-b", "x;y", ""):
+            with self.subTest(name=name):
+                self.assertEqual(self.tool("export-c", "two.pak", "--name", name).status, 2)
+        run = self.tool("export-c", "two.pak", "--font", "2", "--name", "f")
+        self.assertEqual(run.status, 1)
+        self.assertEqual(run.error_lines(), ["glyphpak-tool export-c: two.pak has no font at index 2"])
+        self.write("bad.pak", TWO_FONTS[:540])
+        self.assertEqual(self.tool("export-c", "bad.pak", "--name", "f").status, 1)
 
 
 if __name__ == "__main__":

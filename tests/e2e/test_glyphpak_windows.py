@@ -7,6 +7,8 @@ names that ignore case). Each test runs on both platforms unless it says why not
 import datetime
 import os
 import random
+import shutil
+import subprocess
 import tempfile
 import unittest
 
@@ -356,8 +358,91 @@ class SystemDifferences(GlyphpakTestCase):
             self.assertEqual(run.read("case.pak"), EMPTY_PACKAGE)
 
 
+class NamesBeyondTheCodePage(GlyphpakTestCase):
+    """Names in UTF-8, in the ANSI code page and longer than 260 characters open the same on both
+    platforms: on Windows the arguments are taken as UTF-16 and files opened by the wide calls."""
+
+    def test_utf8_names_in_the_arguments_and_the_list(self):
+        # A definition in a folder, named in UTF-8; a package named in Cyrillic.
+        self.write("u/\u00e9.txt", ODD)
+        self.write("names.lst", "1 u\\\u00e9.txt\n".encode("utf-8"))
+        shown = "u\\\u00e9.txt".encode("utf-8")
+        run = self.run_program("names.lst", "\u043f\u0430\u043a\u0435\u0442.pak")
+        self.assertMessages(run, [processing(shown, 1), skipping(shown, ODD_SKIP_LINE, 49, 49),
+                                  summary(1, 536)])
+        self.assertEqual(run.status, 0)
+        with open(os.path.join(self.cwd, "\u043f\u0430\u043a\u0435\u0442.pak"), "rb") as f:
+            data = f.read()
+        self.assertEqual(data, package({1: 512}, ODD_BLOCK + b"\x00"))
+        # The tool reads a package in a folder named in Cyrillic.
+        folder = os.path.join(self.cwd, "\u0448\u0440\u0438\u0444\u0442\u044b")
+        os.mkdir(folder)
+        with open(os.path.join(folder, "a.pak"), "wb") as f:
+            f.write(data)
+        name = "\u0448\u0440\u0438\u0444\u0442\u044b" + ("\\" if WINDOWS else "/") + "a.pak"
+        info = run_glyphpak(["info", name], self.cwd, program=os.environ["GLYPHPAK_TOOL"])
+        self.assertEqual(info.status, 0, info.stderr)
+        self.assertIn(b"542 bytes, payload length 536, 1 fonts", info.stdout)
+        # extract makes a folder so named and writes into it, and names what it wrote in UTF-8.
+        out = "\u0432\u044b\u0445\u043e\u0434"
+        extracted = run_glyphpak(["extract", name, out], self.cwd,
+                                 program=os.environ["GLYPHPAK_TOOL"])
+        self.assertEqual(extracted.status, 0, extracted.stderr)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.cwd, out))),
+                         ["font_1.txt", "fonts.lst"])
+        self.assertIn((out + ("\\" if WINDOWS else "/") + "font_1.txt").encode("utf-8"),
+                      extracted.stdout)
+
+    def test_a_list_saved_in_the_ansi_code_page_keeps_working(self):
+        # The list names the definition with the byte E9 (cp1252's e acute), not UTF-8. Windows
+        # reads it in the ANSI code page (cp1252 here) and opens the file named with that
+        # character; POSIX opens the name of that one byte.
+        name = "\u00e9.txt" if WINDOWS else os.fsdecode(b"\xe9.txt")
+        with open(os.path.join(self.cwd, name), "wb") as f:
+            f.write(ODD.encode("latin-1"))
+        self.write("ansi.lst", b"1 \xe9.txt\n")
+        run = self.run_program("ansi.lst", "ansi.pak")
+        self.assertMessages(run, [processing(b"\xe9.txt", 1),
+                                  skipping(b"\xe9.txt", ODD_SKIP_LINE, 49, 49), summary(1, 536)])
+        self.assertEqual(run.read("ansi.pak"), package({1: 512}, ODD_BLOCK + b"\x00"))
+
+    def test_a_definition_path_past_260_characters(self):
+        # Five folders of 60 characters, four on the directory line and one in the entry (a
+        # list's line holds at most 259): the definition's path is 310 characters from here.
+        folders = ["%s%s" % (letter, "x" * 59) for letter in "abcde"]
+        self.write("/".join(folders) + "/odd.txt", ODD)
+        listed = "\\".join(folders) + "\\odd.txt"
+        self.assertGreater(len(listed), 300)
+        self.write("long.lst", "FONTS: %s\n1 %s\\odd.txt\n" % ("\\".join(folders[:4]), folders[4]))
+        run = self.run_program("long.lst", "long.pak")
+        self.assertMessages(run, [processing(listed, 1), skipping(listed, ODD_SKIP_LINE, 49, 49),
+                                  summary(1, 536)])
+        self.assertEqual(run.status, 0)
+        self.assertEqual(run.read("long.pak"), package({1: 512}, ODD_BLOCK + b"\x00"))
+
+
 if __name__ == "__main__":
     unittest.main()
+
+
+@unittest.skipUnless(WINDOWS, "the Windows programs' imports")
+class ProgramImports(unittest.TestCase):
+    """Neither program loads the window system when it starts: under Wine, user32's start-up
+    fails now and then (status 66), so shell32, which brings it, is loaded only to open a
+    browser."""
+
+    def test_no_window_system_library_is_imported(self):
+        objdump = shutil.which("x86_64-w64-mingw32-objdump")
+        if objdump is None:
+            self.skipTest("x86_64-w64-mingw32-objdump is not installed (binutils-mingw-w64)")
+        for program in (os.environ["GLYPHPAK"], os.environ["GLYPHPAK_TOOL"]):
+            with self.subTest(os.path.basename(program)):
+                dump = subprocess.run([objdump, "-p", program], capture_output=True, check=True,
+                                      timeout=60).stdout.decode("latin-1")
+                names = {line.split()[-1].lower() for line in dump.splitlines()
+                         if "DLL Name:" in line}
+                self.assertIn("kernel32.dll", names)
+                self.assertEqual(names & {"user32.dll", "shell32.dll", "gdi32.dll"}, set())
 
 
 @unittest.skipUnless(WINDOWS, "Wine's false starts happen only in the Windows build")
@@ -372,6 +457,12 @@ class WineFalseStart(unittest.TestCase):
         (1, b"", b"e", 0.008, False),
         (0, b"", b"", 0.008, False),
         (2, b"", b"", 0.008, False),
+        # A library's failed start (0xC0000142), silent, at any speed; not when it said anything.
+        (66, b"", b"", 0.008, True),
+        (66, b"", b"", 0.3, True),
+        (66, b"x", b"", 0.3, False),
+        (66, b"", b"e", 0.008, False),
+        (0xC0000005 & 0xFF, b"", b"", 0.008, False),  # an access violation is ours
     ]
 
     def test_signature(self):

@@ -10,7 +10,7 @@ import subprocess
 import sys
 import unittest
 
-from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase
+from glyphpak_run import PLATFORM, SOURCE_DIR, GlyphpakTestCase, program_path
 from test_import import DEJAVU, MISC, ImportCase, expected_font
 from test_glyphpak_generated_fonts import decode_block, decode_package
 from tool_run import freetype_available, freetype_reference
@@ -123,6 +123,61 @@ class Choices(ImportCase):
                     self.assertEqual(ascent, [])
                     self.assertFalse(any(line.startswith("; Ascent:") for line in lines))
 
+    @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
+    def test_dense_codes_in_code_point_order(self):
+        # The 13 characters of the text, sorted by code point, take codes 32 to 44; each glyph is
+        # the one the cp1251 import draws for that character at its cp1251 code.
+        text = "Привет, мир 23°C"
+        characters = sorted(set(text))
+        lines, header, glyphs, _, notes = self.imported(DEJAVU_SANS, "--size", "12", "--symbols",
+                                                        text, "--codes", "dense")
+        self.assertEqual(notes, [])
+        self.assertEqual(lines[1], "; Code points: U+0020 U+002C U+0032-U+0033 U+0043 U+00B0 "
+                                   "U+041F U+0432 U+0435 U+0438 U+043C U+0440 U+0442")
+        self.assertEqual(header[1:3], (32, 44))
+        self.assertFalse(any(line.startswith("; Encoding:") for line in lines))
+        _, page_header, page_glyphs, _, _ = self.imported(DEJAVU_SANS, "--size", "12",
+                                                          "--symbols", text, "--encoding",
+                                                          "cp1251")
+        self.assertEqual(header[0], page_header[0])
+        self.assertEqual(glyphs, {32 + i: page_glyphs[c.encode("cp1251")[0]]
+                                  for i, c in enumerate(characters)})
+        # 64 letters cannot start at U+0410: they end at code 255, where cp1251 has them too.
+        lines, header, glyphs, _, _ = self.imported(DEJAVU_SANS, "--size", "12", "--range",
+                                                    "U+0410-U+044F", "--codes", "dense")
+        self.assertEqual(lines[1], "; Code points: U+0410-U+044F")
+        _, page_header, page_glyphs, _, _ = self.imported(DEJAVU_SANS, "--size", "12", "--range",
+                                                          "U+0410-U+044F", "--encoding", "cp1251")
+        self.assertEqual((header, glyphs), (page_header, page_glyphs))
+
+    def test_dense_codes_refused(self):
+        # 64 even code points of Latin Extended-A and 48 of Cyrillic: 112 items of 6 characters
+        # and 111 spaces after "; Code points: " make a line of 798 characters.
+        scattered = "".join(chr(c) for c in list(range(0x100, 0x180, 2)) +
+                            list(range(0x400, 0x460, 2)))
+        # (options, exit status, the last lines said; None: the count of a large range)
+        cases = [
+            (["--symbols", scattered], 1, [
+                PREFIX + DEJAVU_SANS + ": the ; Code points: line would be 798 characters, over "
+                "the 499 a definition line holds; choose fewer characters, or runs of "
+                "consecutive ones"]),
+            (["--range", "U+0000-U+FFFF"], 1, None),
+            (["--symbols", "\u4E00"], 1, [
+                PREFIX + DEJAVU_SANS + ": the font has no U+4E00; it is left out",
+                PREFIX + DEJAVU_SANS + ": the font has none of the chosen characters"]),
+        ]
+        for args, status, expected in cases:
+            if PLATFORM == "windows" and "--symbols" in args:
+                continue  # Wine turns the argument's bytes into the code page
+            with self.subTest(args[0]):
+                run = self.import_font(DEJAVU_SANS, "--size", "12", "--codes", "dense", *args)
+                self.assertEqual(run.status, status, run.stderr)
+                if expected is None:
+                    self.assertRegex(run.error_lines()[-1], r": \d+ characters chosen; dense "
+                                                            r"codes hold at most 256$")
+                else:
+                    self.assertEqual(run.error_lines()[-len(expected):], expected)
+
     def test_codes_between_the_symbols_are_left_out(self):
         # "0", ":" and "A" with the space from a range: four records in a table of 33 codes.
         wanted = {32: 32, 48: 48, 58: 58, 65: 65}
@@ -153,7 +208,6 @@ class Choices(ImportCase):
                                              "cp1251"], "cp1251")
         self.assertEqual(notes, [])
 
-    @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
     def test_a_character_the_code_page_or_the_font_lacks_is_named_once(self):
         # "Ω" is not in cp1252; DejaVu Sans has every character of cp1252 but the five codes
         # cp1252 leaves undefined, which are not characters at all.
@@ -171,7 +225,8 @@ class Choices(ImportCase):
         lacking = [code for code in range(32) if code not in reference["glyphs"]]
         self.assertTrue(lacking)
         self.assertEqual(notes, [PREFIX + "%s: the font has no U+%04X (code %d); it is left out"
-                                 % (TERMINUS_UNICODE, code, code) for code in lacking])
+                                 % (program_path(TERMINUS_UNICODE), code, code)
+                                 for code in lacking])
 
     def test_cp437_of_the_terminus_pcf(self):
         if not os.path.exists(TERMINUS_UNICODE):
@@ -317,6 +372,164 @@ class ConsoleFonts(ImportCase):
                 self.assertFalse(os.path.exists(os.path.join(self.cwd, "x.txt")))
 
 
+def psf2_font(glyph_rows, width, height, header_size=32, table=None):
+    """A PSF2 font of hand-made cells: glyph_rows holds each glyph's rows as bytes; with
+    `table` (one bytes entry per glyph, each ending in 0xFF) the Unicode table flag is set."""
+    row_bytes = (width + 7) // 8
+    fields = (0, header_size, 1 if table is not None else 0, len(glyph_rows), row_bytes * height,
+              height, width)
+    header = b"\x72\xb5\x4a\x86" + b"".join(v.to_bytes(4, "little") for v in fields)
+    cells = b"".join(b"".join(rows) for rows in glyph_rows)
+    return header.ljust(header_size, b"\0") + cells + b"".join(table or [])
+
+
+def bits(byte, width=8):
+    return [(byte >> (7 - x)) & 1 for x in range(width)]
+
+
+class HandMadeConsoleFonts(ImportCase):
+    """Console fonts and gzip streams written byte by byte here, each showing one rule."""
+
+    def imported(self, name, *args):
+        """Imports to font.txt; returns (definition lines, decoded glyphs, stderr lines)."""
+        run = self.import_font(name, *(list(args) + ["-o", "font.txt"]))
+        self.assertEqual(run.status, 0, run.stderr)
+        with open(os.path.join(self.cwd, "font.txt"), "rb") as f:
+            text = f.read().decode("latin-1")
+        header, glyphs = self.compile_definition(text)
+        return text.splitlines(), header, glyphs, run.error_lines()
+
+    def test_a_font_without_a_table_ends_at_its_last_glyph(self):
+        # Three glyphs, 0 to 2, one row each: 0x80, 0x40, 0x20. Code 3 would be a glyph past the
+        # font's last.
+        rows = [[bytes([0x80 >> k])] for k in range(3)]
+        self.write("three.psf", psf2_font(rows, 8, 1))
+        lines, header, glyphs, notes = self.imported("three.psf", "--range", "0-3")
+        self.assertEqual(lines[1:3], ["; First char: 0", "; Last char: 2"])
+        self.assertEqual(header, (1, 0, 2, 8, 0))
+        self.assertEqual(glyphs, {k: [bits(0x80 >> k)] for k in range(3)})
+        self.assertEqual(notes, [PREFIX + "three.psf: the font has no code after 2 in 0 to 3; "
+                                          "the range ends at 2"])
+
+    def test_a_version_1_table_is_read_after_all_512_glyphs(self):
+        # Mode 3: 512 glyphs and a table. Glyph k's one row is k & 0xFF; the table names U+0041
+        # for glyph 300 (row 0x2C) alone. Mode 4 (a table that may hold sequences) with 256
+        # glyphs names it for glyph 200 (row 0xC8).
+        for mode, count, glyph in ((3, 512, 300), (4, 256, 200)):
+            with self.subTest(mode=mode):
+                table = b"".join((b"\x41\x00" if k == glyph else b"") + b"\xff\xff"
+                                 for k in range(count))
+                cells = bytes(k & 0xFF for k in range(count))
+                self.write("mode.psf", b"\x36\x04" + bytes([mode, 1]) + cells + table)
+                lines, header, glyphs, notes = self.imported("mode.psf", "--range", "65")
+                self.assertEqual(notes, [])
+                self.assertEqual(lines[:2], ["; Source: mode.psf, 1 px", "; Encoding: latin1"])
+                self.assertEqual(header, (1, 65, 65, 8, 0))
+                self.assertEqual(glyphs, {65: [bits(glyph & 0xFF)]})
+
+    def test_a_font_without_a_table_says_the_encoding_is_not_used(self):
+        self.write("plain.psf", b"\x36\x04\x00\x01" + bytes(range(256)))
+        lines, header, glyphs, notes = self.imported("plain.psf", "--encoding", "cp437",
+                                                     "--range", "130")
+        self.assertEqual(notes, [PREFIX + "plain.psf: the font has no Unicode map; its own codes "
+                                          "are taken, not those of cp437"])
+        # Glyph 130 is code 130, and no "; Encoding:" line claims cp437.
+        self.assertEqual(glyphs, {130: [bits(130)]})
+        self.assertEqual(lines[:2], ["; Source: plain.psf, 1 px", "; First char: 130"])
+
+    def test_every_gzip_member_is_read(self):
+        # The font in two members, split inside the glyphs, as `cat a.gz b.gz` makes it; zcat
+        # reads it whole, and so does the importer. Zeros after the last member are padding.
+        font = b"\x36\x04\x00\x01" + bytes(range(256))
+        members = gzip.compress(font[:100], mtime=0) + gzip.compress(font[100:], mtime=0)
+        self.assertEqual(gzip.decompress(members), font)
+        for name, data in (("two.psf.gz", members), ("padded.psf.gz", members + bytes(20))):
+            with self.subTest(name):
+                self.write(name, data)
+                _, header, glyphs, notes = self.imported(name, "--range", "65-66")
+                self.assertEqual(notes, [])
+                self.assertEqual(glyphs, {65: [bits(65)], 66: [bits(66)]})
+
+    def test_refusals_name_what_is_wrong_in_the_header_and_the_gzip_data(self):
+        font = b"\x36\x04\x00\x01" + bytes(range(256))
+        packed = gzip.compress(font, mtime=0)
+        first = gzip.compress(font[:100], mtime=0)
+        # A bit of the trailer's CRC (its last 8 bytes: CRC, then length) or length flipped, in
+        # the only member or in the second of two; the member is named by its first byte.
+        bad_crc = bytearray(packed)
+        bad_crc[-8] ^= 1
+        bad_length = bytearray(packed)
+        bad_length[-4] ^= 1
+        second_bad = bytearray(first + gzip.compress(font[100:], mtime=0))
+        second_bad[-7] ^= 0x80
+        # A block type of 3 (reserved) in the deflate data: byte 10, after the 10-byte header.
+        bad_block = bytearray(packed)
+        bad_block[10] |= 0x06
+        # The header says 1000 bytes, the file has 33.
+        long_header = psf2_font([[b"\0"]], 8, 1, header_size=32)[:32].replace(
+            (32).to_bytes(4, "little"), (1000).to_bytes(4, "little"), 1) + b"\0"
+        cases = (
+            ("long.psf", long_header, "byte 8: header size 1000, not 32 to the file's 33 bytes"),
+            ("cut.psf.gz", packed[:-3],
+             "byte %d: the gzip data ends inside its stream" % (len(packed) - 3)),
+            ("cut2.psf.gz", packed[:40], "byte 40: the gzip data ends inside its stream"),
+            ("crc.psf.gz", bytes(bad_crc), "byte 0: the gzip member that starts here fails its CRC "
+                                           "check"),
+            ("length.psf.gz", bytes(bad_length),
+             "byte 0: the gzip member that starts here fails its length check"),
+            ("second.psf.gz", bytes(second_bad),
+             "byte %d: the gzip member that starts here fails its CRC check" % len(first)),
+            ("block.psf.gz", bytes(bad_block),
+             "byte 0: the gzip member that starts here is damaged (invalid block type)"),
+            # 65 MiB of zeros after the font: the stream passes 64 MiB, and reading stops there.
+            ("huge.psf.gz", gzip.compress(font + bytes(65 << 20), mtime=0, compresslevel=1),
+             "the gzip data inflates past 67108864 bytes, the limit for a font"),
+        )
+        self.assertEqual(len(long_header), 33)
+        for name, data, error in cases:
+            with self.subTest(name):
+                self.write(name, data)
+                run = self.import_font(name, "--range", "65-66", "-o", "x.txt")
+                self.assertEqual(run.status, 2, run.stderr)
+                self.assertEqual(run.error_lines(), [PREFIX + name + ": " + error])
+                self.assertFalse(os.path.exists(os.path.join(self.cwd, "x.txt")))
+
+    def test_a_cell_too_wide_is_refused_from_the_header(self):
+        # 80 glyphs 65,535 pixels wide and 100 high, gzip'd to some 64 KB: refused before a
+        # glyph is rendered (each would take 6.5 MB at a byte per pixel), with the cell's width.
+        width, height = 65535, 100
+        rows = [[bytes((width + 7) // 8)] * height] * 80
+        self.write("wide.psf.gz", gzip.compress(psf2_font(rows, width, height), mtime=0))
+        for name, size, messages in (
+                ("wide.psf.gz", 0, ["the cell would be 65535 pixels wide, 65408 over the limit "
+                                    "of 127"]),
+                ("both.psf", 1, ["the cell would be 101 rows high, 1 over the limit of 100",
+                                 "the cell would be 128 pixels wide, 1 over the limit of 127"])):
+            with self.subTest(name):
+                if size:
+                    self.write(name, psf2_font([[bytes(16)] * 101], 128, 101))
+                run = self.import_font(name, "--range", "0-79", "-o", "x.txt")
+                self.assertEqual(run.status, 1, run.stderr)
+                self.assertEqual(run.error_lines(), [
+                    PREFIX + name + ": " + m for m in messages + [
+                        "no range of this font fits at this size; try a smaller --size"]])
+
+    def test_a_strike_is_found_by_its_height(self):
+        # helvR12's one strike is 12 px with a height of 14: --size 14 finds it, 13 does not.
+        path = "/usr/share/fonts/X11/75dpi/helvR12-ISO8859-1.pcf.gz"
+        if not os.path.exists(path):
+            self.skipTest("xfonts-75dpi is not installed")
+        by_size = self.import_font(path, "--size", 12, "--range", "65")
+        by_height = self.import_font(path, "--size", 14, "--range", "65")
+        self.assertEqual((by_size.status, by_height.status), (0, 0), by_height.stderr)
+        self.assertIn(b"; Height: 14", by_height.stdout)
+        self.assertEqual(by_height.stdout, by_size.stdout)
+        run = self.import_font(path, "--size", 13, "--range", "65")
+        self.assertEqual(run.status, 2)
+        self.assertEqual(run.error_lines(), [PREFIX + "%s: the font has no 13 px strike; it has "
+                                                      "12 px" % program_path(path)])
+
+
 class Options(ImportCase):
     def test_refused_choices(self):
         self.write("plain.psf", b"\x36\x04\x00\x01" + bytes(256))
@@ -339,7 +552,7 @@ class Options(ImportCase):
         )
         for args, message in cases:
             if PLATFORM == "windows" and "--symbols" in args:
-                continue  # Wine turns the argument's bytes into the code page
+                continue  # a UTF-16 command line cannot carry bytes that are not UTF-8
             with self.subTest(args=args):
                 run = self.import_font("plain.psf", *args)
                 self.assertEqual(run.status, 2, run.stderr)

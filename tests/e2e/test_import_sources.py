@@ -88,7 +88,7 @@ class Sources(ImportCase):
         ascent = header[0] - reference["descent"]
         self.assertEqual(text.splitlines()[:3], [
             "; Source: %s + %s" % (source_name(text_reference), source_name(icon_reference)),
-            "; Encoding: latin1, 128-130=U+E000-U+E002",
+            "; Code points: latin1 128-130=U+E000-U+E002",
             "; Ascent: %d" % ascent,
         ])
         self.assertEqual(run.error_lines(), [])
@@ -181,7 +181,7 @@ int main(void) {
         run, text = self.imported("--font", SANS, "--size", 12, "--map", "U+E001:200",
                                   "--map", "U+0041:65", "--font", "icons.bdf",
                                   "--map", "U+E001:201", "--encoding", "cp1251")
-        self.assertEqual(text.splitlines()[1], "; Encoding: cp1251, 201=U+E001")
+        self.assertEqual(text.splitlines()[1], "; Code points: cp1251 201=U+E001")
         # DejaVu has no U+E001: said, as a character asked for by name.
         self.assertEqual(run.error_lines(), [
             "glyphpak-tool import: %s: the font has no U+E001 (code 200); it is left out"
@@ -191,11 +191,43 @@ int main(void) {
             freetype_reference(os.path.join(self.cwd, "icons.bdf"), 201, 201, 0,
                                {201: 0xE001})), 65)
         self.assertEqual(self.compile_definition(text), (header, glyphs))
+        # The firmware's code map holds the one pair that is not cp1251's nor ASCII: U+E001 at
+        # code 201, where cp1251 has U+0419.
+        self.write("fonts.lst", "1 merged.txt\n")
+        run = run_tool(["export-c", "--list", "fonts.lst", "--name", "f"], self.cwd)
+        self.assertEqual(run.status, 0, run.stderr)
+        header = run.stdout.decode("latin-1").splitlines()
+        start = header.index("static const uint16_t f_font_1_map_code_points[1] = {")
+        self.assertEqual(header[start:start + 4], [
+            "static const uint16_t f_font_1_map_code_points[1] = {",
+            "    0xE001u,",
+            "};",
+            "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
+            "NULL, 1u, 201u, 128u};"])
+
+    def test_the_code_points_line_is_read_whole(self):
+        # Each "NNN=U+E001" item is 10 characters: after "; Code points: latin1 " (22), 43 of
+        # them and their 42 spaces make a line of 494 characters, which a read takes whole; 45
+        # make 516, more than the 499 a definition line holds.
+        def maps(count):
+            return [arg for code in range(100, 100 + 2 * count, 2)
+                    for arg in ("--map", "U+E001:%d" % code)]
+        run, text = self.imported("icons.bdf", *maps(43))
+        line = text.splitlines()[1]
+        self.assertEqual(len(line), 494)
+        self.assertEqual(line, "; Code points: latin1 " +
+                         " ".join("%d=U+E001" % code for code in range(100, 186, 2)))
+        run = self.import_font("icons.bdf", *maps(45), "-o", "long.txt")
+        self.assertEqual(run.status, 1)
+        self.assertEqual(run.error_lines(), [
+            "glyphpak-tool import: icons.bdf: the ; Code points: line would be 516 characters, "
+            "over the 499 a definition line holds; map fewer runs"])
+        self.assertFalse(os.path.exists(os.path.join(self.cwd, "long.txt")))
 
     def test_one_source_with_a_map_keeps_the_single_form(self):
         run, text = self.imported("icons.bdf", "--map", "U+E001-U+E002:1")
         self.assertEqual(text.splitlines()[:3], [
-            "; Source: Icons Regular, 15 px", "; Encoding: latin1, 1-2=U+E001-U+E002",
+            "; Source: Icons Regular, 15 px", "; Code points: latin1 1-2=U+E001-U+E002",
             "; Ascent: 13"])
         header, glyphs, _ = expected_font(freetype_reference(
             os.path.join(self.cwd, "icons.bdf"), 1, 2, 0, {1: 0xE001, 2: 0xE002}), 1)
@@ -217,6 +249,13 @@ int main(void) {
              "code 255"),
             (["--font", "icons.bdf", "--map", "U+E000:7", "--map", "U+E001:7"],
              "glyphpak-tool import: --map U+E001:7: code 7 is mapped already"),
+            (["--font", "icons.bdf", "--range", "65", "--font", SANS, "--size", "12",
+              "--range", "66", "--codes", "dense"],
+             "glyphpak-tool import: --codes dense takes one font: it numbers one font's "
+             "characters from the lowest"),
+            (["icons.bdf", "--range", "U+E000-U+E002", "--map", "U+E001:7", "--codes", "dense"],
+             "glyphpak-tool import: --map places characters at codes of its own; it does not go "
+             "with --codes dense"),
             (["--font", "icons.bdf", "--map", "E000:7"],
              "glyphpak-tool import: --map E000:7: give SOURCE:CODE, SOURCE a code point U+XXXX "
              "or a run U+XXXX-U+YYYY (or the font's own codes in decimal), CODE the first code it "

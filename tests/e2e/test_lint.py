@@ -6,7 +6,7 @@ exact message glyphpak prints for it."""
 import os
 
 from definition_files import HAND_DRAWN_SKIP, HAND_DRAWN_WITH_GAP, IMPORTED_WITH_GAP
-from glyphpak_run import PLATFORM, GlyphpakTestCase
+from glyphpak_run import PLATFORM, GlyphpakTestCase, program_path
 from tool_run import run_tool
 
 SEP = "\\" if PLATFORM == "windows" else "/"
@@ -70,6 +70,20 @@ def note(name, line, text):
 
 def warning(name, line, text):
     return "%s:%d: warning: %s" % (native(name), line, text)
+
+
+def not_found(list_name, line, name, folder, folder_given=False):
+    """A definition that cannot be opened: glyphpak's message and the note, at the list's line,
+    naming the folder the name was taken from (as the program spells it)."""
+    where = ("the folder -C gave" if folder_given else
+             "the working directory (-C DIR takes a list's names from DIR)")
+    return [
+        '%s:%d: error: Error "No such file or directory" occurred executing fopen for %s'
+        % (list_name, line, name),
+        "%s:%d: note: the font list names %s here (its FONTS: folder, then the entry's name), "
+        "looked for in %s, %s; it could not be opened" % (list_name, line, name,
+                                                         program_path(folder), where),
+    ]
 
 
 VALUE_NAMES = "First char, Last char, Type, Max width, Height"
@@ -157,10 +171,27 @@ NOTE_CASES = [
     ("code-repeated", HEADER % (65, 66, 3, 2) + "65\n#\n#\n65\n", 9,
      "(11a) - File: PATH, line 9",
      "65 repeats the previous code, 65 'A' (line 6); codes go up, each drawn once"),
+    # The space is named by its number alone: quoted, it would not show.
+    ("space-repeated", HEADER % (32, 33, 3, 2) + "32\n#\n#\n32\n", 9,
+     "(11a) - File: PATH, line 9",
+     "32 repeats the previous code, 32 (line 6); codes go up, each drawn once"),
     ("code-below-first", HEADER % (65, 66, 3, 2) + "64\n", 6, "(11a) - File: PATH, line 6",
      "64 is below the first code, 65 (line 1)"),
     ("not-a-number", HEADER % (65, 66, 3, 2) + "x65\n", 6, "(11a) - File: PATH, line 6",
      '"x65" is not a number; a character code from 65 to 66 was due here'),
+    # A quote shows at most 40 characters: a line of 40 whole, one of 41 cut with "...".
+    ("quote-of-40", HEADER % (65, 66, 3, 2) + "y" * 40 + "\n", 6, "(11a) - File: PATH, line 6",
+     '"%s" is not a number; a character code from 65 to 66 was due here' % ("y" * 40)),
+    ("quote-of-41", HEADER % (65, 66, 3, 2) + "z" * 41 + "\n", 6, "(11a) - File: PATH, line 6",
+     '"%s..." is not a number; a character code from 65 to 66 was due here' % ("z" * 40)),
+    # Control characters and DEL show as "?".
+    ("quote-of-control-bytes", HEADER % (65, 66, 3, 2) + "\x01x\x7f\n", 6,
+     "(11a) - File: PATH, line 6",
+     '"?x?" is not a number; a character code from 65 to 66 was due here'),
+    # A row after an empty line is no extra row of the character before: a code was due.
+    ("row-after-an-empty-line", HEADER % (65, 66, 1, 1) + "65\n#\n\n#\n", 9,
+     "(11a) - File: PATH, line 9",
+     '"#" is not a number; a character code from 66 to 66 was due here'),
     ("after-the-last", HEADER % (65, 66, 3, 2) + "65\n#\n#\n66\n#\n#\nend\n", 12,
      "(11a) - File: PATH, line 12",
      '"end" follows the last code, 66, which is drawn; only empty lines may follow it'),
@@ -304,11 +335,7 @@ class Lint(GlyphpakTestCase):
                 fault("glyph.txt", 8, "(11e) - File: PATH, line 8, font pattern width inconsistent"),
                 note("glyph.txt", 8,
                      "this row is 2 pixels wide, but the first row of code 65 'A', line 7, is 3"),
-                '%s:1: error: Error "No such file or directory" occurred executing fopen for %s'
-                % (native("missing.txt"), listed("missing.txt")),
-                note("missing.txt", 1,
-                     "the font list names this file (its FONTS: folder, then the entry's name), "
-                     "and it could not be opened"),
+                *not_found("faulty.lst", 8, listed("missing.txt"), self.cwd),
                 # The message quotes the list line with its line end.
                 'faulty.lst:9: warning: Invalid line (9): "bogus line',
                 '"',
@@ -349,14 +376,29 @@ class Lint(GlyphpakTestCase):
                                           "1 fonts, 1 failed", ""])
                 self.assertEqual(run.status, 1)
 
-    def test_the_note_of_a_file_that_cannot_be_opened(self):
-        self.write("one.lst", "FONTS: fonts\n1 absent.txt\n")
-        run, text = self.lint("one.lst")
-        self.assertEqual(
-            text.split("\n")[1:],
-            [note("absent.txt", 1,
-                  "the font list names this file (its FONTS: folder, then the entry's name), and "
-                  "it could not be opened"), "1 fonts, 1 failed", ""])
+    def test_a_missing_definition_is_reported_at_the_list_line_with_its_folder(self):
+        # The list in a folder of its own: its names are taken from the working directory, where
+        # the font is not, unless -C names the list's folder, where it is.
+        self.write("fw/one.lst", "; one font\nFONTS: fonts\n1 good.txt\n")
+        self.write("fw/fonts/good.txt", FONTS["good.txt"])
+        run, text = self.lint(os.path.join("fw", "one.lst"))
+        self.assertEqual(run.status, 1)
+        self.assertEqual(text.split("\n"),
+                         not_found(os.path.join("fw", "one.lst"), 3, listed("good.txt"), self.cwd)
+                         + ["1 fonts, 1 failed", ""])
+        run, text = self.lint("-C", "fw", "one.lst")
+        self.assertEqual(run.status, 0, text)
+        self.assertEqual(text.split("\n"), [skip_line("good.txt", 9, 66, 66), "1 fonts, 0 failed", ""])
+        os.remove(os.path.join(self.cwd, "fw", "fonts", "good.txt"))
+        run, text = self.lint("-C", "fw", "one.lst")
+        self.assertEqual(text.split("\n"),
+                         not_found("one.lst", 3, listed("good.txt"),
+                                   os.path.join(self.cwd, "fw"), folder_given=True)
+                         + ["1 fonts, 1 failed", ""])
+        run, _ = self.lint("-C", "nowhere", "one.lst")
+        self.assertEqual(run.status, 2)
+        self.assertTrue(run.error_lines()[0].startswith("glyphpak-tool lint: -C nowhere: "),
+                        run.stderr)
 
     def test_header_misreadings_are_warnings(self):
         for name, definition, expected in MISREADING_CASES:

@@ -122,7 +122,6 @@ class RenderTerminalTest(PackageTestCase):
         self.assertEqual(text_output(run.stderr),
                          b"glyphpak-tool render: font 1 has no glyph for code 67, drawn as a box\n")
 
-    @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
     def test_utf8_decoding(self):
         run = self.render("--font", "2", "--text", "I\u00e9I\u20ac", "--utf8")
         self.assertEqual(text_output(run.stdout).decode(), "#.##.#.##\n#.##.#.##\n")
@@ -136,6 +135,54 @@ class RenderTerminalTest(PackageTestCase):
             "glyphpak-tool render: font 2 has no glyph for code 195, drawn as a box",
             "glyphpak-tool render: font 2 has no glyph for code 169, drawn as a box",
         ])
+
+
+# A font of codes 65 and 198 as a cp1251 font draws them: "A" and "Ж" (0xC6 in cp1251, which
+# Latin-1 reads as "Æ").
+CP1251_FONT = definition_text(65, 198, False, 3, 2, {65: ["#.#", "###"], 198: ["###", ".#."]})
+
+
+class CodePageFontCase(unittest.TestCase):
+    """A package of CP1251_FONT in a fresh directory."""
+
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory(prefix="glyphpak-render-")
+        self.addCleanup(self._tmp.cleanup)
+        self.cwd = self._tmp.name
+        with open(os.path.join(self.cwd, "cp.txt"), "w", newline="\n") as out:
+            out.write(CP1251_FONT)
+        with open(os.path.join(self.cwd, "cp.lst"), "w", newline="\n") as out:
+            out.write("1 cp.txt\n")
+        self.assertEqual(run_glyphpak(["cp.lst", "cp.pak"], self.cwd).status, 0)
+
+
+@unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
+class RenderThroughACodePage(CodePageFontCase):
+    def test_utf8_text_is_drawn_through_the_firmwares_code_map(self):
+        box = "no glyph for U+%04X in cp1251, drawn as a box"
+        cases = (
+            (["--encoding", "cp1251", "--text", "AЖ"], "#.####\n###.#.\n", []),
+            (["--encoding", "CP1251", "--text", "ЖA"], "####.#\n.#.###\n", []),
+            # The code page has no "Æ": a box, where Latin-1 would draw code 198.
+            (["--encoding", "cp1251", "--text", "Æ"], "###\n###\n", [box % 0xC6]),
+            (["--utf8", "--text", "Æ"], "###\n.#.\n", []),
+            (["--encoding", "cp1251", "--text", "Я"], "###\n###\n", [box % 0x42F]),
+        )
+        for args, rows, missing in cases:
+            with self.subTest(args=args):
+                run = run_tool(["render", "cp.pak", "--font", "1"] + args, self.cwd)
+                self.assertEqual(run.status, 0, run.stderr)
+                self.assertEqual(text_output(run.stdout).decode(), rows)
+                self.assertEqual(run.error_lines(),
+                                 ["glyphpak-tool render: font 1 has " + m for m in missing])
+
+    def test_an_unknown_code_page_is_a_usage_error(self):
+        run = run_tool(["render", "cp.pak", "--font", "1", "--text", "A", "--encoding", "cp9"],
+                       self.cwd)
+        self.assertEqual(run.status, 2)
+        self.assertTrue(run.error_lines()[0].startswith(
+            "glyphpak-tool render: --encoding cp9: not a code page this tool knows (latin1, "),
+            run.stderr)
 
 
 class RenderFileTest(PackageTestCase):
@@ -254,7 +301,8 @@ class FaultTest(PackageTestCase):
             "glyphpak-tool specimen: font 1 of broken.pak is not valid and is left out: "), lines)
         self.assertEqual(read_pbm(self.read("sheet.pbm"))[:2], (4 + 223 + 4, 4 + 8 + 12 + 4))
 
-    @unittest.skipIf(PLATFORM == "windows", "Wine turns the argument's bytes into the code page")
+    @unittest.skipIf(PLATFORM == "windows", "a UTF-16 command line cannot carry bytes that are "
+                                            "not UTF-8")
     def test_malformed_utf8(self):
         run = self.tool("render", self.package, "--font", "1", "--text", b"AB\xc3", "--utf8")
         self.assertEqual(run.status, 2)
@@ -384,6 +432,46 @@ class SpecimenTest(PackageTestCase):
         # Only font 2: its title (56 characters) is wider than its 4 cells of 15.
         self.assertEqual((width, height), (4 + label_width("x" * 56) + 4, 4 + 8 + 12 + 4))
         self.assertEqual([row[6:8] for row in rows[20:22]], ["#.", "#."])
+
+
+def label_glyphs():
+    """The label font's glyphs, {character: rows}, read from its definition file."""
+    with open(os.path.join(SOURCE_DIR, "glyphpak", "render", "label_font.txt")) as f:
+        lines = [line for line in f.read().splitlines() if line and not line.startswith(";")]
+    glyphs, at = {}, 0
+    while at < len(lines):
+        glyphs[chr(int(lines[at]))] = lines[at + 1:at + 6]
+        at += 6
+    return glyphs
+
+
+def label_rows(text):
+    """A label as the sheet sets it: 3-pixel glyphs, 1 pixel apart."""
+    glyphs = label_glyphs()
+    return [".".join(glyphs[c][row] for c in text) for row in range(5)]
+
+
+class SpecimenThroughACodePage(CodePageFontCase):
+    def test_cells_are_labelled_with_the_code_points_of_the_code_page(self):
+        run = run_tool(["specimen", "cp.pak", "--encoding", "cp1251", "--pbm", "cp.pbm"], self.cwd)
+        self.assertEqual(run.status, 0, run.stderr)
+        width, height, rows = read_pbm(open(os.path.join(self.cwd, "cp.pbm"), "rb").read())
+        # Codes 65 to 198 in cells as wide as "FFFF" (15) and padding: 16 columns of 19; 9 rows
+        # of 2 + 5 + 1 + 2 + 2 pixels below the title.
+        self.assertEqual((width, height), (4 + 16 * 19 + 4, 4 + 8 + 9 * 12 + 4))
+        cases = ((65, "0041"), (198, "0416"), (0x98, "-"), (0xB9, "2116"))
+        for code, label in cases:
+            with self.subTest(code=code):
+                x = 4 + (code - 65) % 16 * 19 + 2
+                y = 4 + 8 + (code - 65) // 16 * 12 + 2
+                expected = label_rows(label)
+                self.assertEqual([row[x:x + len(expected[0]) + 1] for row in rows[y:y + 5]],
+                                 [line + "." for line in expected])
+        # The glyph of code 198 under its label.
+        x, y = 4 + 5 * 19 + 2, 4 + 8 + 8 * 12 + 2 + 6
+        self.assertEqual([row[x:x + 3] for row in rows[y:y + 2]], ["###", ".#."])
+        run = run_tool(["specimen", "cp.pak", "--encoding", "cp9", "--pbm", "cp.pbm"], self.cwd)
+        self.assertEqual(run.status, 2)
 
 
 class CommittedPicturesTest(unittest.TestCase):

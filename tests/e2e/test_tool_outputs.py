@@ -6,15 +6,17 @@ replaced by a rename (its folder takes no new file, it is a mount point) it is w
 as the package is; a symbolic link to it stays, however long the path it leads to."""
 
 import os
+import shutil
 import stat
 import subprocess
+import tempfile
 import unittest
 
 from edit_server import Editor, copy_examples, editor_available
 from glyphpak_run import PLATFORM, GlyphpakTestCase, program_path, run_glyphpak
 from test_glyphpak_package_safety import can_unshare_mounts, deep_folder
 from test_import import TINY_GLYPHS, bdf_font, import_built
-from test_info import TWO_FONTS
+from tool_packages import TWO_FONTS
 from tool_run import TOOL, run_tool
 
 WINDOWS = PLATFORM == "windows"
@@ -172,6 +174,12 @@ class FolderTakesNoNewFile(OutputCase):
     def setUp(self):
         super().setUp()
         os.chmod(self.cwd, 0o755)
+        # The tool is run from a copy that nobody may reach: the build tree may lie in a folder
+        # that only root enters, as a clone in /root does.
+        folder = tempfile.mkdtemp(prefix="glyphpak-nobody-")
+        self.addCleanup(shutil.rmtree, folder)
+        os.chmod(folder, 0o755)
+        self.program = shutil.copy2(TOOL, os.path.join(folder, os.path.basename(TOOL)))
         self.write("two.pak", TWO_FONTS)
         self.write("two.lst", "1 font_1.txt\n")
         self.write("font_1.txt", "; First char: 65\n; Last char: 65\n; Type: monospaced\n"
@@ -189,7 +197,7 @@ class FolderTakesNoNewFile(OutputCase):
         os.chmod(self.path("ro"), 0o555)
         inode = os.stat(self.path("ro/" + name)).st_ino
         try:
-            run = run_glyphpak(list(args) + ["-o", "ro/" + name], self.cwd, program=TOOL,
+            run = run_glyphpak(list(args) + ["-o", "ro/" + name], self.cwd, program=self.program,
                                preexec_fn=as_nobody)
         finally:
             os.chmod(self.path("ro"), 0o755)
@@ -218,7 +226,7 @@ class FolderTakesNoNewFile(OutputCase):
         os.chmod(self.path("ro"), 0o555)
         try:
             run = run_glyphpak(["export-c", "two.pak", "--name", "two", "-o", "ro/new.h"],
-                               self.cwd, program=TOOL, preexec_fn=as_nobody)
+                               self.cwd, program=self.program, preexec_fn=as_nobody)
         finally:
             os.chmod(self.path("ro"), 0o755)
         self.assertEqual(run.status, 2)
@@ -238,7 +246,8 @@ class FolderTakesNoNewFile(OutputCase):
         os.chmod(self.path("fonts"), 0o555)
         inode = os.stat(icons).st_ino
         try:
-            with Editor("fonts.lst", self.cwd, preexec_fn=as_nobody) as editor:
+            with Editor("fonts.lst", self.cwd, preexec_fn=as_nobody,
+                        program=self.program) as editor:
                 font = editor.font(3)
                 font["glyphs"]["1"][0] = "#.#.#.#."
                 status, answer = editor.json("PUT", "/api/font/3", font)

@@ -132,7 +132,7 @@ TEST(CodeSelection, RangesAndCharactersGoThroughTheCodePage) {
 }
 
 TEST(FontMetadata, LinesBothWays) {
-    const font_metadata metadata{"DejaVu Sans Book, 12 px", "cp1251", 11, {}};
+    const font_metadata metadata{"DejaVu Sans Book, 12 px", "cp1251", 11, {}, false};
     EXPECT_EQ(metadata_comments(metadata),
               (std::vector<std::string>{"Source: DejaVu Sans Book, 12 px", "Encoding: cp1251",
                                         "Ascent: 11"}));
@@ -146,40 +146,130 @@ TEST(FontMetadata, LinesBothWays) {
     EXPECT_TRUE(read_metadata(odd).empty());
 }
 
-TEST(FontMetadata, CodePointsShareTheEncodingLine) {
-    using points = std::vector<code_point_override>;
-    // Codes 128 to 130 are U+E000 to U+E002, 200 is U+F001: one run and one code.
-    const points mapped = {{128, 0xE000}, {129, 0xE001}, {130, 0xE002}, {200, 0xF001}};
-    const font_metadata metadata{"", "latin1", std::nullopt, mapped};
-    EXPECT_EQ(metadata_comments(metadata),
-              std::vector<std::string>{"Encoding: latin1, 128-130=U+E000-U+E002, 200=U+F001"});
-    // A run is both codes and code points following each other: 5=U+0041, 6=U+0043 are two.
-    EXPECT_EQ(code_points_text({{5, 0x41}, {6, 0x43}, {7, 0x44}}), "5=U+0041, 6-7=U+0043-U+0044");
-    EXPECT_EQ(code_points_text({{9, 0x1F600}}), "9=U+1F600");
+// A value that is not a whole number gives none; of two lines of one kind, the last holds.
+TEST(FontMetadata, UnitsGiveNoValueAndTheLastLineHolds) {
+    const std::string with_unit[] = {"; Ascent: 12px\n"};
+    EXPECT_FALSE(read_metadata(with_unit).ascent.has_value());
+    const std::string twice[] = {"; Encoding: cp437\n", "; Ascent: 9\n",  "; Encoding: koi8-u\n",
+                                 "; Source: a\n",       "; Ascent: 10\n", "; Source: b\n",
+                                 "; Ascent: 12px\n"};
+    const font_metadata read = read_metadata(twice);
+    EXPECT_EQ(read.encoding, "koi8-u");
+    EXPECT_EQ(read.source, "b");
+    // The last Ascent line gives no value, so the one before it holds.
+    EXPECT_EQ(read.ascent, 10u);
+}
 
-    struct case_ {
+TEST(FontMetadata, CodePointsLine) {
+    // Runs of consecutive code points are one item; the line replaces "; Encoding:".
+    font_metadata dense{"Terminus", "", std::nullopt, {}, false};
+    dense.code_points.from_first = {0x20, 0x21, 0x22, 0xB0, 0xC4, 0x1F600};
+    EXPECT_EQ(metadata_comments(dense),
+              (std::vector<std::string>{"Source: Terminus",
+                                        "Code points: U+0020-U+0022 U+00B0 U+00C4 U+1F600"}));
+    dense.encoding = "latin1";
+    EXPECT_EQ(metadata_comments(dense)[1], "Code points: U+0020-U+0022 U+00B0 U+00C4 U+1F600");
+    std::vector<std::uint32_t> latin1_points;
+    for (std::uint32_t point = 0; point < 256; ++point) {
+        latin1_points.push_back(point);
+    }
+    struct line_case {
         const char* line;
-        const char* encoding; // "" when the line is ignored whole
-        points code_points;
+        std::vector<std::uint32_t> code_points; // empty: refused
     };
-    const case_ cases[] = {
-        {"; Encoding: latin1, 128-130=U+E000-U+E002, 200=U+F001\n", "latin1", mapped},
-        {"; Encoding: cp1251,7=U+1F600\r\n", "cp1251", {{7, 0x1F600}}},
-        {"; Encoding: cp437\n", "cp437", {}},
-        // Ends of different lengths, codes not ascending, past 255, past U+10FFFF, no "U+".
-        {"; Encoding: latin1, 128-130=U+E000-U+E003\n", "", {}},
-        {"; Encoding: latin1, 9=U+0041, 8=U+0042\n", "", {}},
-        {"; Encoding: latin1, 255-256=U+E000-U+E001\n", "", {}},
-        {"; Encoding: latin1, 1=U+110000\n", "", {}},
-        {"; Encoding: latin1, 1=65\n", "", {}},
-        {"; Encoding: latin1, 1=U+0041,\n", "", {}},
+    const line_case cases[] = {
+        {"; Code points: U+0020-U+0022 U+00B0\n", {0x20, 0x21, 0x22, 0xB0}},
+        {";Code points:U+10FFFF\r\n", {0x10FFFF}},
+        {"; Code points:  U+0041 \t U+0391-U+0392  \n", {0x41, 0x391, 0x392}},
+        // 256 codes at most: U+0000-U+00FF fits, one more does not.
+        {"; Code points: U+0000-U+00FF\n", latin1_points},
+        {"; Code points: U+0000-U+00FE U+0100 U+0101\n", {}},
+        {"; Code points: U+0000-U+00FF U+0100\n", {}},
+        {"; Code points: U+110000\n", {}},
+        {"; Code points: U+41\n", {}},
+        {"; Code points: 0041\n", {}},
+        {"; Code points: U+0042-U+0041\n", {}},
+        {"; Code points: U+0041-\n", {}},
+        {"; Code points: U+00G1\n", {}},
+        {"; Code points:\n", {}},
     };
-    for (const case_& c : cases) {
+    for (const line_case& c : cases) {
         const std::string lines[] = {c.line};
         const font_metadata read = read_metadata(lines);
-        EXPECT_EQ(read.encoding, c.encoding) << c.line;
-        EXPECT_EQ(read.code_points, c.code_points) << c.line;
+        EXPECT_EQ(read.code_points.from_first, c.code_points) << c.line;
+        EXPECT_TRUE(read.code_points.placed.empty()) << c.line;
+        EXPECT_EQ(read.bad_code_points, c.code_points.empty()) << c.line;
     }
+}
+
+TEST(FontMetadata, CodePointsGivenByCode) {
+    using points = std::vector<code_point_override>;
+    // One mapped icon in a cp1251 font, a run of 16 and one code: cp1251 stands for the rest.
+    const code_point_list icons{"cp1251", {}, {{128, 0xE000}}};
+    EXPECT_EQ(code_points_text(icons), "cp1251 128=U+E000");
+    points run;
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        run.push_back({128 + i, 0xE000 + i});
+    }
+    run.push_back({200, 0xF001});
+    EXPECT_EQ(code_points_text({"latin1", {}, run}), "latin1 128-143=U+E000-U+E00F 200=U+F001");
+    // A run is both codes and code points following each other: 5=U+0041, 6=U+0043 are two.
+    EXPECT_EQ(code_points_text({"", {}, {{5, 0x41}, {6, 0x43}, {7, 0x44}}}),
+              "5=U+0041 6-7=U+0043-U+0044");
+    EXPECT_EQ(code_points_text({"", {0x20, 0x21}, {{9, 0x1F600}}}), "U+0020-U+0021 9=U+1F600");
+    // The line stands for the encoding line, so a mapped font needs three free lines, not four.
+    const font_metadata mapped{"Icons, 8 px", "cp1251", 7, icons, false};
+    EXPECT_EQ(metadata_comments(mapped),
+              (std::vector<std::string>{"Source: Icons, 8 px", "Code points: cp1251 128=U+E000",
+                                        "Ascent: 7"}));
+
+    struct line_case {
+        const char* line;
+        code_point_list read; // empty: refused
+    };
+    const line_case cases[] = {
+        {"; Code points: latin1 128-143=U+E000-U+E00F 200=U+F001\n", {"latin1", {}, run}},
+        {"; Code points: cp1251 7=U+1F600\r\n", {"cp1251", {}, {{7, 0x1F600}}}},
+        // Leading items from the first code on, then codes given by number, then the codes
+        // after them.
+        {"; Code points: U+0041 U+0043 9=U+0050 U+0060-U+0061\n",
+         {"", {0x41, 0x43}, {{9, 0x50}, {10, 0x60}, {11, 0x61}}}},
+        {"; Code points: 255=U+10FFFF\n", {"", {}, {{255, 0x10FFFF}}}},
+        // Ends of different lengths, codes not ascending, past 255, past U+10FFFF, no "U+",
+        // a name that is not first, a name alone, runs past 255 after a code.
+        {"; Code points: latin1 128-130=U+E000-U+E003\n", {}},
+        {"; Code points: latin1 9=U+0041 8=U+0042\n", {}},
+        {"; Code points: latin1 9=U+0041 9=U+0042\n", {}},
+        {"; Code points: latin1 255-256=U+E000-U+E001\n", {}},
+        {"; Code points: latin1 1=U+110000\n", {}},
+        {"; Code points: latin1 1=65\n", {}},
+        {"; Code points: latin1 =U+0041\n", {}},
+        {"; Code points: U+0041 latin1\n", {}},
+        {"; Code points: latin1\n", {}},
+        {"; Code points: 254=U+0041 U+0042-U+0043\n", {}},
+    };
+    for (const line_case& c : cases) {
+        const std::string lines[] = {c.line};
+        const font_metadata read = read_metadata(lines);
+        EXPECT_EQ(read.code_points, c.read) << c.line;
+        EXPECT_EQ(read.bad_code_points, c.read.empty()) << c.line;
+    }
+}
+
+// The leading items take the codes from the font's first code on, up to the first code given
+// by number or past code 255.
+TEST(FontMetadata, NamedCodePointsFromTheFirstCode) {
+    const code_point_list list{"", {0x41, 0x42}, {{70, 0xE000}}};
+    EXPECT_EQ(named_code_points(list, 68),
+              (std::vector<code_point_override>{{68, 0x41}, {69, 0x42}, {70, 0xE000}}));
+    EXPECT_FALSE(named_code_points(list, 69).has_value());
+    const code_point_list leading{"", {0x41, 0x42}, {}};
+    EXPECT_EQ(named_code_points(leading, 254),
+              (std::vector<code_point_override>{{254, 0x41}, {255, 0x42}}));
+    EXPECT_FALSE(named_code_points(leading, 255).has_value());
+    // Codes given by number do not depend on the first code.
+    const code_point_list placed{"cp1251", {}, {{128, 0xE000}}};
+    EXPECT_EQ(named_code_points(placed, 200), (std::vector<code_point_override>{{128, 0xE000}}));
 }
 
 TEST(CodeMapping, SourceAndFirstCode) {

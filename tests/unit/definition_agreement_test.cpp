@@ -81,6 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "; Height: 1\n65\n#\n",
                        false, true},
         agreement_case{"header_only", header, false, true},
+        // Every glyph is wider than a maximum width of 0, and the document takes no size of 0
+        // (it could not draw a cell of it).
+        agreement_case{"max_width_zero",
+                       "; First char: 65\n; Last char: 65\n; Type: monospaced\n; Max width: 0\n"
+                       "; Height: 1\n65\n#\n",
+                       false, false},
+        // A code drawn twice is out of order for both: neither takes the second drawing.
+        agreement_case{"repeated_code", header + "65\n.#.\n#.#\n65\n##\n.#\n66\n##\n.#\n", false,
+                       false},
         agreement_case{"row_of_other_characters", header + "65\n.x.\n#.#\n66\n#\n#\n", false,
                        false},
         agreement_case{"rows_of_unequal_length", header + "65\n.#.\n#.\n66\n#\n#\n", false, false},
@@ -104,6 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         // A line longer than one read reaches the compiler in pieces.
         agreement_case{"long_comment_line", "; " + std::string(600, 'x') + "\n" + header + glyphs,
+                       false, false},
+        // A last line without a line end is unread only while it fits one read: a longer one's
+        // first piece is read as a line (not a code), and the document refuses the file.
+        agreement_case{"long_last_line_without_line_end", header + glyphs + std::string(600, 'x'),
                        false, false},
         agreement_case{"long_index_line",
                        header + "65" + std::string(600, ' ') + "\n.#.\n#.#\n" + "66\n##\n.#\n",

@@ -2,7 +2,9 @@
 // a Unicode table, and each kind of damage with the byte it is named at.
 #include "glyphpak/import/psf_reader.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,27 @@ namespace glyphpak {
 namespace {
 
 using bytes = std::vector<std::uint8_t>;
+
+// Code points 0 to 0x7F and the two the tables below give beyond them: what an import asks for.
+const std::vector<std::uint32_t> ascii_and_more = [] {
+    std::vector<std::uint32_t> wanted;
+    for (std::uint32_t c = 0; c < 0x80; ++c) {
+        wanted.push_back(c);
+    }
+    wanted.push_back(0x0391);
+    wanted.push_back(0x0411);
+    return wanted;
+}();
+
+bool read(const bytes& file, psf_font& font, std::string& error) {
+    return read_psf(
+        file,
+        [](std::uint32_t point) {
+            return std::find(ascii_and_more.begin(), ascii_and_more.end(), point) !=
+                   ascii_and_more.end();
+        },
+        font, error);
+}
 
 void append_u16(bytes& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
@@ -55,7 +78,8 @@ bytes psf2(std::uint32_t flags, std::uint32_t header_size = 32) {
 TEST(PsfReader, Version1WithoutTable) {
     psf_font font;
     std::string error;
-    ASSERT_TRUE(read_psf(psf1(0), font, error)) << error;
+    const bytes file = psf1(0); // the font's cells are a view of these bytes
+    ASSERT_TRUE(read(file, font, error)) << error;
     EXPECT_EQ(font.version, 1u);
     EXPECT_EQ(font.width, 8u);
     EXPECT_EQ(font.height, 2u);
@@ -83,10 +107,14 @@ TEST(PsfReader, Version1TableSkipsSequences) {
     }
     psf_font font;
     std::string error;
-    ASSERT_TRUE(read_psf(file, font, error)) << error;
+    ASSERT_TRUE(read(file, font, error)) << error;
     EXPECT_TRUE(font.has_table);
-    EXPECT_EQ(font.code_points[65], std::vector<std::uint32_t>{0x0391});
-    EXPECT_EQ(font.code_points[66], std::vector<std::uint32_t>{66});
+    // U+0041's own glyph is none: glyph 65 draws U+0391, and 'A' only inside a sequence.
+    EXPECT_EQ(font.glyph_of.count(0x41), 0u);
+    EXPECT_EQ(font.glyph_of.at(0x0391), 65u);
+    EXPECT_EQ(font.glyph_of.at(66), 66u);
+    // 128 code points below 0x80 but 'A', and U+0391.
+    EXPECT_EQ(font.glyph_of.size(), 128u);
 }
 
 TEST(PsfReader, Version2WithTable) {
@@ -97,18 +125,63 @@ TEST(PsfReader, Version2WithTable) {
     append(file, "\xFF");
     psf_font font;
     std::string error;
-    ASSERT_TRUE(read_psf(file, font, error)) << error;
+    ASSERT_TRUE(read(file, font, error)) << error;
     EXPECT_EQ(font.version, 2u);
     EXPECT_EQ(font.width, 10u);
     EXPECT_EQ(font.row_bytes, 2u);
-    EXPECT_EQ(font.code_points[0], std::vector<std::uint32_t>{'A'});
-    EXPECT_EQ(font.code_points[1], (std::vector<std::uint32_t>{0x0411, 0x20AC}));
-    EXPECT_TRUE(font.code_points[2].empty());
+    // U+20AC is not asked for, so it is not kept; glyph 2 names nothing.
+    EXPECT_EQ(font.glyph_of, (std::map<std::uint32_t, std::uint32_t>{{'A', 0}, {0x0411, 1}}));
     // Glyph 1, row 0: 0xC1 0x40 -> pixels 0, 1, 7 (bit 0 of 0xC1) and 9 (bit 6 of 0x40).
     for (std::uint32_t x = 0; x < 10; ++x) {
         EXPECT_EQ(font.pixel(1, x, 0), x == 0 || x == 1 || x == 7 || x == 9) << x;
         EXPECT_FALSE(font.pixel(1, x, 1)) << x;
     }
+}
+
+// Version 1 with 512 glyphs (mode bit 0) of 1 row, glyph k's row k & 0xFF, and a table (mode
+// bit 1 or 2) that names U+0041 for glyph 300 alone and U+0042 for glyphs 5 and 6: the table
+// starts after all 512 cells, and the first glyph of a code point is its glyph.
+TEST(PsfReader, Version1TableFollowsEveryGlyph) {
+    for (const std::uint8_t mode : {std::uint8_t{0x03}, std::uint8_t{0x05}}) {
+        bytes file = {0x36, 0x04, mode, 1};
+        for (std::uint32_t k = 0; k < 512; ++k) {
+            file.push_back(static_cast<std::uint8_t>(k));
+        }
+        for (std::uint32_t k = 0; k < 512; ++k) {
+            if (k == 300) {
+                append_u16(file, 0x41);
+            } else if (k == 5 || k == 6) {
+                append_u16(file, 0x42);
+            }
+            append_u16(file, 0xFFFF);
+        }
+        psf_font font;
+        std::string error;
+        ASSERT_TRUE(read(file, font, error)) << error;
+        EXPECT_EQ(font.glyph_count, 512u);
+        EXPECT_TRUE(font.has_table);
+        EXPECT_EQ(font.glyph_of, (std::map<std::uint32_t, std::uint32_t>{{0x41, 300}, {0x42, 5}}));
+        // Glyph 300's row is 300 & 0xFF = 0x2C: pixels 2, 4 and 5.
+        for (std::uint32_t x = 0; x < 8; ++x) {
+            EXPECT_EQ(font.pixel(300, x, 0), x == 2 || x == 4 || x == 5) << x;
+        }
+    }
+}
+
+// Mode 4 alone says that a table follows too (one whose entries may hold sequences).
+TEST(PsfReader, Version1Mode4HasATable) {
+    bytes file = psf1(0x04);
+    for (std::uint32_t k = 0; k < 256; ++k) {
+        if (k == 200) {
+            append_u16(file, 0x41);
+        }
+        append_u16(file, 0xFFFF);
+    }
+    psf_font font;
+    std::string error;
+    ASSERT_TRUE(read(file, font, error)) << error;
+    EXPECT_TRUE(font.has_table);
+    EXPECT_EQ(font.glyph_of, (std::map<std::uint32_t, std::uint32_t>{{0x41, 200}}));
 }
 
 TEST(PsfReader, DamageIsNamedWithItsByte) {
@@ -132,6 +205,12 @@ TEST(PsfReader, DamageIsNamedWithItsByte) {
     bad_glyph_size[20] = 5;
     bytes zero_width = psf2(0);
     zero_width[28] = 0;
+    // A header that says it is 1000 bytes long, in a file of 33: the cells would start past
+    // the end of the file.
+    bytes long_header = psf2(0);
+    long_header[8] = 1000 & 0xFF;
+    long_header[9] = 1000 >> 8;
+    long_header.resize(33);
     bytes no_glyphs = psf2(0);
     no_glyphs[16] = 0;
     bytes bad_utf8 = psf2(1);
@@ -156,6 +235,8 @@ TEST(PsfReader, DamageIsNamedWithItsByte) {
          "byte 31: the file ends inside the 32-byte PSF2 header"},
         {"PSF2 version", bad_version, "byte 4: PSF2 version 1, not 0"},
         {"PSF2 header size", psf2(0, 31), "byte 8: header size 31, not 32 to the file's 43 bytes"},
+        {"PSF2 header past the end", long_header,
+         "byte 8: header size 1000, not 32 to the file's 33 bytes"},
         {"PSF2 glyph count", no_glyphs, "byte 16: 0 glyphs, not 1 to 65536"},
         {"PSF2 glyph size", bad_glyph_size,
          "byte 20: glyph size 5, not height 2 x 2 bytes per row"},
@@ -174,7 +255,7 @@ TEST(PsfReader, DamageIsNamedWithItsByte) {
     for (const damage_case& c : cases) {
         psf_font font;
         std::string error;
-        EXPECT_FALSE(read_psf(c.file, font, error)) << c.name;
+        EXPECT_FALSE(read(c.file, font, error)) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
     }
 }

@@ -4,8 +4,10 @@
 // package without errors is exported. From a list, the fonts are compiled in memory with the
 // compiler itself, as lint does, and what their definitions record (the baseline, the code page) is
 // written beside the array.
+#include "glyphpak/definition/format.h"
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/export/c_array_writer.h"
+#include "glyphpak/export/compact_block.h"
 #include "glyphpak/export/dependency_rule.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
@@ -13,6 +15,7 @@
 #include "tools/commands/package_input.h"
 #include "tools/list_compile.h"
 
+#include <algorithm>
 #include <bitset>
 #include <filesystem>
 #include <memory>
@@ -34,7 +37,8 @@ struct export_options {
     std::string source;
     std::string depfile;
     std::string encoding;
-    bool blocks = false; // each font's block as its own array, without the package around them
+    bool blocks = false;  // each font's block as its own array, without the package around them
+    bool compact = false; // those blocks as compact blocks
     bool verbose = false;
 };
 
@@ -47,14 +51,44 @@ std::string exported_bytes_name(const export_options& options) {
     return options.blocks ? "the font blocks of " + input : input;
 }
 
-// One font's block as its own array: NAME with --font, NAME_font_<index> with --blocks.
-c_array block_array(const export_options& options, const package_font& font) {
+// The comments of a compact block: its header, its offset table and its glyph bits.
+void mark_compact_block(const package_font& font, std::vector<c_array_mark>& marks) {
+    const font_view view = font.view();
+    marks.push_back({0, format_message("index %u, compact block: height %u, codes %u..%u, %s, "
+                                       "maximum width %u; offset unit and fields",
+                                       font.index, view.height(), view.first(), view.last(),
+                                       kind_word(view.proportional()).data(), view.max_width())});
+    marks.push_back({compact_header_size, format_message("index %u, offset table: codes %u..%u",
+                                                         font.index, view.first(), view.last())});
+    marks.push_back({compact_header_size + 2 * view.code_count(),
+                     format_message("index %u, glyph bits", font.index)});
+}
+
+// One font's block as its own array: NAME with --font, NAME_font_<index> with --blocks; with
+// --compact its compact block, kept in `compact`. False after saying so when it has none.
+bool block_array(const export_options& options, const package_font& font,
+                 std::vector<std::vector<std::uint8_t>>& compact, std::vector<c_array>& arrays) {
     c_array array{options.blocks ? format_message("%s_font_%u", options.name.c_str(), font.index)
                                  : options.name,
                   font.block,
                   {}};
-    mark_block(font, 0, array.marks);
-    return array;
+    if (!options.compact) {
+        mark_block(font, 0, array.marks);
+        arrays.push_back(std::move(array));
+        return true;
+    }
+    auto encoded = compact_block(font.view());
+    if (!encoded) {
+        say(command_name, format_message("font index %u does not fit a compact block: its glyph "
+                                         "bits pass 65,535 x 8 bytes",
+                                         font.index));
+        return false;
+    }
+    compact.push_back(std::move(*encoded));
+    array.bytes = compact.back();
+    mark_compact_block(font, array.marks);
+    arrays.push_back(std::move(array));
+    return true;
 }
 
 int read_package_file(const std::string& path, listed_package& out) {
@@ -76,15 +110,19 @@ int read_package_file(const std::string& path, listed_package& out) {
 // records. Returns false after saying so when a name is not a code page.
 bool font_code_page(const export_options& options, const font_metadata& metadata,
                     const code_page*& page) {
-    const std::string& name = options.encoding.empty() ? metadata.encoding : options.encoding;
+    const bool own = options.encoding.empty();
+    const std::string& name = own ? metadata.code_page_name() : options.encoding;
     page = nullptr;
     if (name.empty()) {
         return true;
     }
     page = find_code_page(name);
     if (page == nullptr) {
-        say(command_name, (options.encoding.empty() ? "; Encoding: " : "--encoding ") + name +
-                              ": not a code page this tool knows (" + code_page_names() + ")");
+        const char* where = !own                         ? "--encoding "
+                            : metadata.has_code_points() ? "; Code points: "
+                                                         : "; Encoding: ";
+        say(command_name,
+            where + name + ": not a code page this tool knows (" + code_page_names() + ")");
         return false;
     }
     return true;
@@ -99,6 +137,55 @@ std::bitset<256> drawn_codes(const font_view& view) {
     return drawn;
 }
 
+// Over the code page's characters, those the definition's "; Code points:" line gives its codes.
+// False after saying so when the line does not read or its codes run past 255.
+bool apply_code_points(const font_metadata& metadata, const font_view& view,
+                       code_page_table& table) {
+    if (metadata.bad_code_points) {
+        say(command_name, "; Code points: not a list of U+XXXX, U+XXXX-U+YYYY, C=U+XXXX and "
+                          "C-D=U+XXXX-U+YYYY, codes ascending, at most 256 characters");
+        return false;
+    }
+    const code_point_list& list = metadata.code_points;
+    const auto named = named_code_points(list, view.first());
+    if (!named) {
+        say(command_name,
+            list.placed.empty()
+                ? format_message("; Code points: names %zu characters, more than the codes %u to "
+                                 "255",
+                                 list.from_first.size(), view.first())
+                : format_message("; Code points: %zu characters from code %u on run into code %u",
+                                 list.from_first.size(), view.first(), list.placed.front().code));
+        return false;
+    }
+    for (const code_point_override& code : *named) {
+        table[code.code] = code.code_point;
+    }
+    return true;
+}
+
+// The character of each code, for the code map: the code page's, and over them, unless
+// --encoding names the page of every font, the codes its "; Code points:" line gives. Nothing
+// when neither says. False after saying what is wrong.
+bool font_code_points(const export_options& options, const font_metadata& metadata,
+                      const font_view& view, std::optional<code_page_table>& table) {
+    const code_page* page = nullptr;
+    if (!font_code_page(options, metadata, page)) {
+        return false;
+    }
+    const bool own_code_points = options.encoding.empty() && metadata.has_code_points();
+    if (page == nullptr && !own_code_points) {
+        return true;
+    }
+    table.emplace();
+    if (page != nullptr) {
+        *table = *page->table;
+    } else {
+        table->fill(no_code_point);
+    }
+    return !own_code_points || apply_code_points(metadata, view, *table);
+}
+
 bool describe_fonts(const export_options& options, const listed_package& input,
                     const package_contents& package, std::vector<c_array_font>& fonts) {
     for (const package_font& font : package.fonts) {
@@ -107,17 +194,12 @@ bool describe_fonts(const export_options& options, const listed_package& input,
         }
         const font_metadata& metadata = input.metadata[font.index];
         c_array_font described{font.index, metadata.ascent, std::nullopt};
-        const code_page* page = nullptr;
-        if (!font_code_page(options, metadata, page)) {
+        std::optional<code_page_table> code_points;
+        if (!font_code_points(options, metadata, font.view(), code_points)) {
             return false;
         }
-        if (page != nullptr) {
-            // Codes import --map gave other characters stand for those, whatever the page.
-            code_page_table code_points = *page->table;
-            for (const code_point_override& mapped : metadata.code_points) {
-                code_points[mapped.code] = mapped.code_point;
-            }
-            described.map = drawn_code_map(code_points, drawn_codes(font.view()));
+        if (code_points) {
+            described.map = drawn_code_map(*code_points, drawn_codes(font.view()));
         }
         if (described.ascent || described.map) {
             fonts.push_back(described);
@@ -234,6 +316,10 @@ int run_export_c(const export_options& options) {
         say(command_name, "give either a PACKAGE or --list LIST");
         return exit_usage;
     }
+    if (options.compact && options.font == 0 && !options.blocks) {
+        say(command_name, "--compact needs --font N or --blocks: a package holds plain blocks");
+        return exit_usage;
+    }
     if ((!options.source.empty() || !options.depfile.empty()) && options.output.empty()) {
         say(command_name, "--source and --depfile need the header's name: -o FILE.h");
         return exit_usage;
@@ -266,6 +352,8 @@ int run_export_c(const export_options& options) {
         request.source_name = comment_safe_name(options.source);
     }
     std::vector<c_array> arrays;
+    std::vector<std::vector<std::uint8_t>> compact;
+    compact.reserve(package.fonts.size()); // the arrays refer to its blocks
     if (options.font == 0 && !options.blocks) {
         arrays.push_back({options.name, package.bytes, package_marks(package)});
     } else if (options.font != 0) {
@@ -275,10 +363,14 @@ int run_export_c(const export_options& options) {
                 format_message("%s has no font at index %u", shown.c_str(), options.font));
             return exit_findings;
         }
-        arrays.push_back(block_array(options, *font));
+        if (!block_array(options, *font, compact, arrays)) {
+            return exit_findings;
+        }
     } else {
         for (const package_font& font : package.fonts) {
-            arrays.push_back(block_array(options, font));
+            if (!block_array(options, font, compact, arrays)) {
+                return exit_findings;
+            }
         }
     }
     // No output takes the place of a file it was made from: the package, or the list and its
@@ -330,9 +422,12 @@ command_run setup_export_c(CLI::App& command) {
     command.add_flag("--blocks", options->blocks,
                      "each font's block as an array of its own, NAME_font_<index>, without the "
                      "package header and slot table (for glyphpak_open_font)");
+    command.add_flag("--compact", options->compact,
+                     "the blocks of --font or --blocks as compact blocks: each glyph's ink box, "
+                     "a repeated row in one bit (glyphpak_open_font, with GLYPHPAK_COMPACT)");
     command.add_option("--encoding", options->encoding,
                        "code page of every font's codes, for the code map written beside the "
-                       "array (default: each definition's ; Encoding: line): " +
+                       "array (default: each definition's ; Encoding: or ; Code points: line): " +
                            code_page_names());
     command.add_flag("--verbose", options->verbose,
                      "with --list, also say which codes hand-drawn fonts leave out (also "

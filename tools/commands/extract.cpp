@@ -66,10 +66,21 @@ output_rules rules_for(const extract_options& options) {
     return rules;
 }
 
+// Names are UTF-8 here on every system (the arguments are taken so on Windows too); a path is
+// made from them and spelled back in UTF-8, not in the C runtime's narrow code page.
+std::filesystem::path path_of(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8_of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 bool write_file(const std::filesystem::path& path, const std::string& text,
                 const output_rules& rules) {
     std::string error;
-    if (!write_output(path.string(), text, error, rules)) {
+    if (!write_output(utf8_of(path), text, error, rules)) {
         say(command_name, error);
         return false;
     }
@@ -81,7 +92,7 @@ bool write_file(const std::filesystem::path& path, const std::string& text,
 bool outputs_acceptable(const std::vector<std::filesystem::path>& outputs,
                         const output_rules& rules) {
     for (const std::filesystem::path& output : outputs) {
-        const std::string refusal = output_is_input(output.string(), rules);
+        const std::string refusal = output_is_input(utf8_of(output), rules);
         if (!refusal.empty()) {
             say(command_name, refusal);
             return false;
@@ -89,7 +100,7 @@ bool outputs_acceptable(const std::vector<std::filesystem::path>& outputs,
         std::error_code status_error;
         const auto status = std::filesystem::symlink_status(output, status_error);
         if (!rules.replace_existing && std::filesystem::exists(status)) {
-            say(command_name, output.string() + " exists; --force replaces it");
+            say(command_name, utf8_of(output) + " exists; --force replaces it");
             return false;
         }
     }
@@ -113,7 +124,7 @@ int run_extract(const extract_options& options) {
         return exit_findings;
     }
     warn_no_round_trip(*input);
-    const std::filesystem::path dir(options.dir);
+    const std::filesystem::path dir = path_of(options.dir);
     std::error_code dir_error;
     std::filesystem::create_directories(dir, dir_error);
     if (dir_error) {
@@ -152,12 +163,12 @@ int run_extract(const extract_options& options) {
             return exit_usage;
         }
         list += format_message("%u %s\n", font->index, name.c_str());
-        written += (dir / name).string() + "\n";
+        written += utf8_of(dir / name) + "\n";
     }
     if (!write_file(dir / list_name, list, rules)) {
         return exit_usage;
     }
-    written += (dir / list_name).string() + "\n";
+    written += utf8_of(dir / list_name) + "\n";
     std::string error;
     if (!write_output("", written, error)) {
         say(command_name, error);

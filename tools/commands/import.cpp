@@ -1,8 +1,8 @@
 // glyphpak-tool import FONTFILE [--first A --last B] [--range A-B]... [--symbols TEXT]
-// [--symbols-file FILE] [--map SOURCE:CODE]... [--size PX] [--encoding NAME] [--crop] [-o FILE]:
-// the chosen codes of any font FreeType reads, or of a console font, written as a font definition
-// file that glyphpak compiles. The codes chosen by each option add up; those the font lacks are
-// left out.
+// [--symbols-file FILE] [--map SOURCE:CODE]... [--size PX] [--encoding NAME] [--codes page|dense]
+// [--crop] [-o FILE]: the chosen codes of any font FreeType reads, or of a console font, written
+// as a font definition file that glyphpak compiles. The codes chosen by each option add up; those
+// the font lacks are left out.
 //
 // glyphpak-tool import --font FILE [options]... --font FILE [options]... [--first-wins]: one font
 // from several sources, each --font followed by the options that choose what it gives.
@@ -18,6 +18,7 @@
 #include "tools/commands/package_input.h"
 
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ struct import_options {
     std::string encoding;
     bool first_wins = false;
     bool crop = false;
+    std::string codes = "page";
     std::string output;
 
     // The source that an option given now applies to.
@@ -103,9 +105,8 @@ bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_p
     return true;
 }
 
-// Every option of one source that chooses codes, added up. Returns false after saying what is
-// wrong.
-bool select_codes(const source_options& options, const code_page& page, code_selection& selection) {
+// The ranges of --first/--last and --range, each read; false after saying what is wrong.
+bool chosen_ranges(const source_options& options, std::vector<range_text>& ranges) {
     if (options.first.has_value() != options.last.has_value()) {
         say(command_name, "--first and --last go together");
         return false;
@@ -115,7 +116,7 @@ bool select_codes(const source_options& options, const code_page& page, code_sel
             say(command_name, "--last must not be below --first");
             return false;
         }
-        select_range({false, *options.first, *options.last}, page, selection);
+        ranges.push_back({false, *options.first, *options.last});
     }
     for (const std::string& text : options.ranges) {
         std::string error;
@@ -124,14 +125,53 @@ bool select_codes(const source_options& options, const code_page& page, code_sel
             say(command_name, error);
             return false;
         }
-        select_range(*range, page, selection);
+        ranges.push_back(*range);
     }
+    return true;
+}
+
+// The characters of --symbols and --symbols-file; false after saying what is wrong.
+bool chosen_characters(const source_options& options, std::vector<std::uint32_t>& characters) {
+    return (!options.symbols || symbol_characters(*options.symbols, "--symbols", characters)) &&
+           (options.symbols_file.empty() || file_characters(options.symbols_file, characters));
+}
+
+constexpr char nothing_chosen[] =
+    "no codes chosen: give --first and --last, --range, --symbols, --symbols-file or --map";
+
+// For dense codes: the characters every option chooses, added up.
+bool choose_code_points(const source_options& options, const code_page& page,
+                        code_point_choice& choice) {
+    if (!options.maps.empty()) {
+        say(command_name, import_msg::dense_with_map);
+        return false;
+    }
+    std::vector<range_text> ranges;
     std::vector<std::uint32_t> characters;
-    if (options.symbols && !symbol_characters(*options.symbols, "--symbols", characters)) {
+    if (!chosen_ranges(options, ranges) || !chosen_characters(options, characters)) {
         return false;
     }
-    if (!options.symbols_file.empty() && !file_characters(options.symbols_file, characters)) {
+    for (const range_text& range : ranges) {
+        choose_range(range, page, choice);
+    }
+    choose_characters(characters, choice);
+    if (choice.empty()) {
+        say(command_name, nothing_chosen);
         return false;
+    }
+    return true;
+}
+
+// Every option of one source that chooses codes, added up. Returns false after saying what is
+// wrong.
+bool select_codes(const source_options& options, const code_page& page, code_selection& selection) {
+    std::vector<range_text> ranges;
+    std::vector<std::uint32_t> characters;
+    if (!chosen_ranges(options, ranges) || !chosen_characters(options, characters)) {
+        return false;
+    }
+    for (const range_text& range : ranges) {
+        select_range(range, page, selection);
     }
     stderr_reporter out(command_name);
     select_characters(characters, page, selection, out);
@@ -144,8 +184,7 @@ bool select_codes(const source_options& options, const code_page& page, code_sel
         }
     }
     if (selection.codes.none()) {
-        say(command_name, "no codes chosen: give --first and --last, --range, --symbols, "
-                          "--symbols-file or --map");
+        say(command_name, nothing_chosen);
         return false;
     }
     return true;
@@ -174,6 +213,43 @@ bool gather_sources(import_options& options, std::vector<source_options>& source
     return true;
 }
 
+// One source's choice of codes, or of characters for dense codes; false after saying what is
+// wrong.
+bool choose_source(const source_options& source, import_request& request) {
+    const code_page& page = request.encoding != nullptr ? *request.encoding : latin1();
+    import_source chosen;
+    chosen.path = source.path;
+    if (source.size != 0) {
+        chosen.size = source.size;
+    }
+    if (request.dense) {
+        if (!choose_code_points(source, page, request.dense_choice)) {
+            return false;
+        }
+    } else {
+        code_selection selection;
+        if (!select_codes(source, page, selection)) {
+            return false;
+        }
+        chosen.codes = selection.codes;
+        // Under a code page named on purpose every character the font lacks is said; otherwise,
+        // as ever, only the characters named one by one.
+        chosen.named = request.encoding != nullptr ? selection.codes : selection.named;
+        chosen.mapped = selection.mapped;
+    }
+    request.sources.push_back(std::move(chosen));
+    return true;
+}
+
+// The sources' paths as the importer names the font they make: joined by " + ".
+std::string font_names(const std::vector<source_options>& sources) {
+    std::string names;
+    for (const source_options& source : sources) {
+        names += (names.empty() ? "" : " + ") + source.path;
+    }
+    return names;
+}
+
 int run_import(import_options& options) {
     std::vector<source_options> sources;
     if (!gather_sources(options, sources)) {
@@ -189,24 +265,16 @@ int run_import(import_options& options) {
             return exit_usage;
         }
     }
+    request.dense = options.codes == "dense";
+    if (request.dense && sources.size() != 1) {
+        say(command_name, import_msg::dense_one_source);
+        return exit_usage;
+    }
     output_rules rules;
     for (const source_options& source : sources) {
-        code_selection selection;
-        if (!select_codes(source, request.encoding != nullptr ? *request.encoding : latin1(),
-                          selection)) {
+        if (!choose_source(source, request)) {
             return exit_usage;
         }
-        import_source chosen;
-        chosen.path = source.path;
-        chosen.codes = selection.codes;
-        // Under a code page named on purpose every character the font lacks is said; otherwise,
-        // as ever, only the characters named one by one.
-        chosen.named = request.encoding != nullptr ? selection.codes : selection.named;
-        chosen.mapped = selection.mapped;
-        if (source.size != 0) {
-            chosen.size = source.size;
-        }
-        request.sources.push_back(std::move(chosen));
         rules.inputs.push_back(source.path);
         rules.inputs.push_back(source.symbols_file);
     }
@@ -222,7 +290,15 @@ int run_import(import_options& options) {
     // The block is 64 KiB; it does not belong on the stack.
     const auto font = std::make_unique<imported_font>();
     stderr_reporter out(command_name);
-    const import_status status = import_font(request, *font, out);
+    import_status status = import_status::ok;
+    // The importer bounds what a font can make it hold; should memory still run out, the run
+    // ends with a sentence and the usual status of an unreadable font, not with an abort.
+    try {
+        status = import_font(request, *font, out);
+    } catch (const std::bad_alloc&) {
+        say(command_name, font_names(sources) + ": not enough memory to import the font");
+        return exit_usage;
+    }
     if (status != import_status::ok) {
         return exit_status(status);
     }
@@ -293,6 +369,12 @@ command_run setup_import(CLI::App& command) {
         ->check(CLI::Range(1, 1000));
     command.add_option("--encoding", options->encoding,
                        "code page of codes 0 to 255 (default latin1): " + code_page_names());
+    command
+        .add_option("--codes", options->codes,
+                    "page: each character at its code in the code page (default); dense: the "
+                    "chosen characters at consecutive codes in code-point order, recorded in a "
+                    "; Code points: line (one font only)")
+        ->check(CLI::IsMember({"page", "dense"}));
     command.add_flag("--first-wins", options->first_wins,
                      "a code that two sources draw is taken from the first, with a warning, "
                      "instead of refused");

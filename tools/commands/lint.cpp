@@ -5,10 +5,13 @@
 // Each error of a font is followed by "path:line: note: ..." saying in plain words what the
 // compiler found there; header lines that compile but read otherwise than they look, and a
 // monospaced font of several widths, are warnings of lint's own, which do not fail it.
+// A definition that cannot be opened is reported at the list's line that names it, with the
+// folder its name was taken from: the working directory, or the one -C gives.
 // Exit 1 when a font failed, a list line was invalid or the list could not be read to its end,
 // else 0; 2 when the list cannot be opened.
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
+#include "tools/commands/list_folder.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
 #include "tools/list_compile.h"
@@ -21,8 +24,18 @@ namespace {
 
 constexpr char command_name[] = "lint";
 
-int run_lint(const std::string& list_path) {
-    compiled_list list = compile_list(list_path);
+struct lint_options {
+    std::string list_path;
+    std::string folder; // -C
+};
+
+int run_lint(const lint_options& options) {
+    if (!enter_list_folder(command_name, options.folder)) {
+        return exit_usage;
+    }
+    list_scope scope;
+    scope.folder_given = !options.folder.empty();
+    compiled_list list = compile_list(options.list_path, {}, scope);
     if (!list.opened) {
         say(command_name, list.diagnostics);
         return exit_usage;
@@ -39,9 +52,10 @@ int run_lint(const std::string& list_path) {
 } // namespace
 
 command_run setup_lint(CLI::App& command) {
-    auto path = std::make_shared<std::string>();
-    command.add_option("LIST", *path, "font list file")->required();
-    return [path] { return run_lint(*path); };
+    auto options = std::make_shared<lint_options>();
+    command.add_option("LIST", options->list_path, "font list file")->required();
+    add_list_folder_option(command, options->folder);
+    return [options] { return run_lint(*options); };
 }
 
 } // namespace glyphpak::tool

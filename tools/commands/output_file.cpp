@@ -33,7 +33,7 @@ bool write_standard_output(std::string_view data, std::string& error) {
 // A device or a FIFO cannot be replaced; it takes the bytes as they come.
 bool write_in_place(const std::string& path, std::string_view data, std::string& error) {
     const char* name = path.c_str();
-    std::unique_ptr<std::FILE, file_closer> file(std::fopen(name, "wb"));
+    std::unique_ptr<std::FILE, file_closer> file(platform::open_file(name, "wb"));
     if (!file) {
         error = format_message("cannot create %s: %s", name, platform::system_error_text(errno));
         return false;

@@ -1,5 +1,9 @@
 // glyphpak-tool render PACKAGE --font N --text TEXT: draws a text in one font of a package, in
 // the terminal as rows of "#" and "." (or half blocks with --blocks), or into PNG and PBM files.
+// With --encoding NAME the text is UTF-8, turned into the font's codes through the code map that
+// export-c writes for the firmware, so that the picture is the one the firmware draws.
+#include "glyphpak/encoding/code_pages.h"
+#include "glyphpak/export/code_map.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/render/terminal.h"
@@ -9,6 +13,7 @@
 #include "tools/commands/picture_output.h"
 #include "tools/commands/render_messages.h"
 
+#include <bitset>
 #include <memory>
 #include <optional>
 
@@ -17,6 +22,8 @@ namespace {
 
 constexpr const char* command_name = "render";
 constexpr std::uint32_t max_spacing = 1000;
+// Marks a code point the code map lacks; with it set, no code is one the font draws.
+constexpr std::uint32_t not_mapped = 0x80000000u;
 
 struct render_request {
     std::string package_path;
@@ -26,12 +33,17 @@ struct render_request {
     std::optional<std::uint32_t> spacing;
     std::uint32_t line_gap = 1;
     bool utf8 = false;
+    std::string encoding;
     picture_options picture;
 };
 
-void name_missing_codes(const std::vector<std::uint32_t>& codes, std::uint32_t font_index) {
+void name_missing_codes(const std::vector<std::uint32_t>& codes, std::uint32_t font_index,
+                        const code_page* page) {
     for (const std::uint32_t code : codes) {
-        if (code > max_char_code) {
+        if (page != nullptr && (code & not_mapped) != 0) {
+            say(command_name, format_message(render_messages::not_in_code_map, font_index,
+                                             code & ~not_mapped, page->name));
+        } else if (code > max_char_code) {
             say(command_name, format_message(render_messages::code_beyond_255, code));
         } else {
             say(command_name, format_message(render_messages::missing_code, font_index, code));
@@ -52,13 +64,40 @@ int write_to_terminal(const bitmap& picture, bool blocks) {
     return exit_ok;
 }
 
+// The text's code points as the font's codes, through the code map export-c writes beside the
+// font for `page` (only the codes the font draws), looked up as the firmware's UTF-8 calls do.
+void map_to_font_codes(std::vector<std::uint32_t>& codes, const font_view& font,
+                       const code_page& page) {
+    std::bitset<256> drawn;
+    for (std::uint32_t code = font.first(); code <= font.last(); ++code) {
+        drawn.set(code, font.glyph(code).has_value());
+    }
+    const code_map_entries map = drawn_code_map(*page.table, drawn);
+    for (std::uint32_t& code : codes) {
+        if (code != line_break) {
+            const std::optional<std::uint32_t> mapped = mapped_code(map, code);
+            code = mapped ? *mapped : (not_mapped | code);
+        }
+    }
+}
+
 int run_render(const render_request& request) {
     if (!png_possible(command_name, request.picture) ||
         !pictures_apart_from_package(command_name, request.package_path, request.picture)) {
         return exit_usage;
     }
-    const decoded_text text =
-        decode_text(request.text, request.utf8 ? text_encoding::utf8 : text_encoding::latin1);
+    const code_page* page = nullptr;
+    if (!request.encoding.empty()) {
+        page = find_code_page(request.encoding);
+        if (page == nullptr) {
+            say(command_name, format_message(render_messages::unknown_code_page,
+                                             request.encoding.c_str(), code_page_names().c_str()));
+            return exit_usage;
+        }
+    }
+    const bool utf8 = request.utf8 || page != nullptr;
+    decoded_text text =
+        decode_text(request.text, utf8 ? text_encoding::utf8 : text_encoding::latin1);
     if (!text.valid) {
         say(command_name, format_message(render_messages::not_utf8,
                                          static_cast<unsigned long>(text.error_offset)));
@@ -72,6 +111,9 @@ int run_render(const render_request& request) {
     if (font == nullptr) {
         return exit_findings;
     }
+    if (page != nullptr) {
+        map_to_font_codes(text.codes, font->view(), *page);
+    }
     const text_options options{request.spacing, request.line_gap};
     const text_size size = measure_text(font->view(), text.codes, options);
     const picture_options& looks = request.picture;
@@ -81,7 +123,7 @@ int run_render(const render_request& request) {
         return exit_usage;
     }
     const text_rendering rendering = render_text(font->view(), text.codes, options);
-    name_missing_codes(rendering.missing_codes, request.font_index);
+    name_missing_codes(rendering.missing_codes, request.font_index, page);
     const bitmap picture = scaled_with_margin(rendering.picture, looks.scale, looks.margin);
     if (!looks.wants_file()) {
         return write_to_terminal(picture, request.blocks);
@@ -114,6 +156,10 @@ command_run setup_render(CLI::App& command) {
         ->check(CLI::Range(std::uint32_t{0}, max_spacing));
     command.add_flag("--utf8", request->utf8,
                      "Decode the text as UTF-8; U+0000 to U+00FF are the codes 0 to 255");
+    command.add_option("--encoding", request->encoding,
+                       "Decode the text as UTF-8 and draw it through the code map of this code "
+                       "page, as the firmware does: " +
+                           code_page_names());
     return [request] { return run_render(*request); };
 }
 

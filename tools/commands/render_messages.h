@@ -12,6 +12,10 @@ inline constexpr const char* font_left_out = "font %u of %s is not valid and is 
 inline constexpr const char* no_valid_font = "%s holds no valid font";
 inline constexpr const char* missing_code = "font %u has no glyph for code %u, drawn as a box";
 inline constexpr const char* code_beyond_255 = "U+%04X lies beyond code 255, drawn as a box";
+inline constexpr const char* not_in_code_map =
+    "font %u has no glyph for U+%04X in %s, drawn as a box";
+inline constexpr const char* unknown_code_page =
+    "--encoding %s: not a code page this tool knows (%s)";
 inline constexpr const char* not_utf8 = "the text is not valid UTF-8 at byte %lu";
 inline constexpr const char* picture_too_large =
     "the picture would be %llu x %llu pixels, more than the %llu that "

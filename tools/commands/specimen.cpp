@@ -1,6 +1,8 @@
 // glyphpak-tool specimen PACKAGE [--font N] --png FILE | --pbm FILE: every font of a package (or
 // one) on one sheet: a title per font, then every code of its range in a grid of 16 columns,
-// each with its number above its glyph.
+// each with its number above its glyph; with --encoding NAME, each with the code point of the
+// character it stands for in that code page.
+#include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/render/font_sheet.h"
 #include "tools/commands.h"
@@ -19,6 +21,7 @@ constexpr const char* command_name = "specimen";
 struct specimen_request {
     std::string package_path;
     std::optional<std::uint32_t> font_index;
+    std::string encoding;
     picture_options picture;
 };
 
@@ -43,6 +46,15 @@ int run_specimen(const specimen_request& request) {
     if (!request.picture.wants_file()) {
         say(command_name, render_messages::no_picture_file);
         return exit_usage;
+    }
+    const code_page* page = nullptr;
+    if (!request.encoding.empty()) {
+        page = find_code_page(request.encoding);
+        if (page == nullptr) {
+            say(command_name, format_message(render_messages::unknown_code_page,
+                                             request.encoding.c_str(), code_page_names().c_str()));
+            return exit_usage;
+        }
     }
     if (!png_possible(command_name, request.picture) ||
         !pictures_apart_from_package(command_name, request.package_path, request.picture)) {
@@ -70,6 +82,13 @@ int run_specimen(const specimen_request& request) {
             return exit_findings;
         }
     }
+    const specimen_code_page labels{page != nullptr ? page->name : nullptr,
+                                    page != nullptr ? page->table : nullptr};
+    if (page != nullptr) {
+        for (specimen_font& font : fonts) {
+            font.code_page = &labels;
+        }
+    }
     const specimen_size size = specimen_size_of(fonts, request.picture.scale);
     if (!picture_size_acceptable(command_name, size.width, size.height, true)) {
         return exit_usage;
@@ -85,6 +104,10 @@ command_run setup_specimen(CLI::App& command) {
     command.add_option("PACKAGE", request->package_path, "The font package")->required();
     command.add_option("--font", request->font_index, "Only the font of this index, 1 to 128")
         ->check(CLI::Range(min_font_index, max_font_index));
+    command.add_option("--encoding", request->encoding,
+                       "Label each cell with the code point its code stands for in this code "
+                       "page: " +
+                           code_page_names());
     add_picture_options(command, request->picture, false);
     return [request] { return run_specimen(*request); };
 }

@@ -13,25 +13,25 @@ connection_guard::connection* connection_guard::find(connection_id id) {
     return nullptr;
 }
 
-void connection_guard::admit(connection_id id, guard_clock::time_point now) {
+void connection_guard::admit(connection_id id, std::uint64_t accepted,
+                             guard_clock::time_point now) {
     const std::lock_guard hold(lock_);
-    std::size_t untrusted = 0;
-    for (const connection& held : connections_) {
-        untrusted += !held.trusted && !held.ended ? 1 : 0;
-    }
+    connections_.push_back({id, accepted, now + limits_.head_deadline, true, false, false});
+    const auto waits = [](const connection& held) { return !held.trusted && !held.ended; };
+    auto untrusted = static_cast<std::size_t>(std::ranges::count_if(connections_, waits));
     // The oldest untrusted connections go first: a page's request is new and quick, a slow
     // client's is old.
-    for (connection& held : connections_) {
-        if (untrusted < limits_.untrusted_connections) {
-            break;
+    while (untrusted > limits_.untrusted_connections) {
+        connection* oldest = nullptr;
+        for (connection& held : connections_) {
+            if (waits(held) && (oldest == nullptr || held.accepted < oldest->accepted)) {
+                oldest = &held;
+            }
         }
-        if (!held.trusted && !held.ended) {
-            held.ended = true;
-            end_(held.id);
-            --untrusted;
-        }
+        oldest->ended = true;
+        end_(oldest->id);
+        --untrusted;
     }
-    connections_.push_back({id, now, now + limits_.head_deadline, true, false, false});
 }
 
 void connection_guard::head_begun(connection_id id, guard_clock::time_point now) {

@@ -34,8 +34,10 @@ class connection_guard {
     connection_guard(guard_limits limits, end_function end)
         : limits_(limits), end_(std::move(end)) {}
 
-    // A new connection; ends the oldest untrusted ones that it leaves no room for.
-    void admit(connection_id id, guard_clock::time_point now);
+    // A new connection, the `accepted`-th one the server took (each connection's thread starts in
+    // its own time, so the order is the accept's, not the call's); past the cap the untrusted
+    // ones accepted first end, which may be this one.
+    void admit(connection_id id, std::uint64_t accepted, guard_clock::time_point now);
     // A request begins (its first byte is there); its head must be complete by the deadline.
     void head_begun(connection_id id, guard_clock::time_point now);
     void head_received(connection_id id);
@@ -49,7 +51,7 @@ class connection_guard {
   private:
     struct connection {
         connection_id id;
-        guard_clock::time_point admitted;
+        std::uint64_t accepted;
         guard_clock::time_point head_due;
         bool waiting_for_head = false;
         bool trusted = false;
@@ -60,7 +62,7 @@ class connection_guard {
     guard_limits limits_;
     end_function end_;
     std::mutex lock_;
-    std::vector<connection> connections_; // in the order admitted
+    std::vector<connection> connections_;
 };
 
 } // namespace glyphpak::edit

@@ -1,3 +1,4 @@
+#include "glyphpak/platform/platform.h"
 #include "tools/edit/editor_platform.h"
 
 #include <atomic>
@@ -9,7 +10,6 @@
 #include <io.h>
 #include <windows.h>
 #include <bcrypt.h>
-#include <shellapi.h>
 // clang-format on
 
 namespace glyphpak::edit {
@@ -51,9 +51,22 @@ bool stop_requested() {
 
 bool open_browser(const std::string& url) {
     // The URL is the editor's own (http://127.0.0.1:PORT/...); the shell starts the user's
-    // browser for it, with no command line in between.
-    const HINSTANCE result =
-        ShellExecuteW(nullptr, L"open", wide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // browser for it, with no command line in between. The shell is loaded only here: linked,
+    // it brings the window system's libraries into every start of the program, and under Wine
+    // their start-up fails now and then (status 0xC0000142) before the program runs at all.
+    using shell_execute = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    const HMODULE shell = LoadLibraryW(L"shell32.dll");
+    if (shell == nullptr) {
+        return false;
+    }
+    // Through the generic function pointer type, which may be cast to any other.
+    using any_function = void (*)();
+    const auto execute = reinterpret_cast<shell_execute>(
+        reinterpret_cast<any_function>(GetProcAddress(shell, "ShellExecuteW")));
+    const HINSTANCE result = execute == nullptr ? nullptr
+                                                : execute(nullptr, L"open", wide(url).c_str(),
+                                                          nullptr, nullptr, SW_SHOWNORMAL);
+    FreeLibrary(shell);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
@@ -62,7 +75,7 @@ std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, 
     error_number = 0;
     // Opening a pipe or a device does not wait on Windows, reading one might: only a file on a
     // disk is read. A folder is refused by the open itself.
-    std::FILE* file = std::fopen(native_path.c_str(), "rb");
+    std::FILE* file = platform::open_file(native_path.c_str(), "rb");
     if (file == nullptr) {
         error_number = errno;
         return nullptr;

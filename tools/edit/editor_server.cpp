@@ -260,7 +260,7 @@ int bind(httplib::Server& server, int port) {
 int run_editor(const server_options& options) {
     editor_session session;
     std::string error;
-    if (!session.load_list(options.list_path, error)) {
+    if (!session.load_list(options.list_path, error, options.looked_for)) {
         tool::say(command_name, error);
         return tool::exit_usage;
     }

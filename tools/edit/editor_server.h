@@ -12,6 +12,7 @@ struct server_options {
     int port = 0; // 0: a free port
     int font = 0; // the index of the font the page opens first; 0: the list's first entry
     bool open_browser = false;
+    std::string looked_for; // where the list's names are looked for, for a font not found
 };
 
 // Runs until SIGINT or SIGTERM; returns the exit status.

@@ -211,17 +211,37 @@ bool read_font_file(const listed_font& font, std::string& bytes, api_response& r
     return false;
 }
 
+// A font that cannot be read has no line of its own: its message stands at the list's line that
+// names it, followed by where the name was looked for.
+void place_at_list_line(const listed_font& font, const std::string& list_path,
+                        const std::string& looked_for, font_lint& lint) {
+    const std::string place = list_path + ":" + std::to_string(font.line) + ": ";
+    for (std::string& message : lint.messages) {
+        message.insert(0, place);
+    }
+    lint.messages.push_back(place + "the font list names " + font.path +
+                            " here (its FONTS: folder, then the entry's name), " + looked_for +
+                            "; it could not be read");
+}
+
 // The compiler's messages for the file as it is on disk; a file that is not edited gets the
-// reason instead, and one that cannot be opened the compiler's own message for that.
-font_lint lint_listed(const listed_font& font) {
+// reason instead, and one that cannot be read the compiler's own message for that, at the list's
+// line.
+font_lint lint_listed(const listed_font& font, const std::string& list_path,
+                      const std::string& looked_for) {
     std::string bytes;
     int error_number = 0;
     const read_outcome outcome = read_definition_file(font.native_path, bytes, error_number);
     switch (outcome) {
     case read_outcome::read:
         return lint_text(font.path, bytes);
-    case read_outcome::failed:
-        return lint_file(font.path);
+    case read_outcome::failed: {
+        font_lint lint = lint_file(font.path);
+        if (!lint.ok) {
+            place_at_list_line(font, list_path, looked_for, lint);
+        }
+        return lint;
+    }
     case read_outcome::not_regular:
     case read_outcome::too_large:
         break;
@@ -288,8 +308,10 @@ std::string content_version(std::string_view bytes) {
     return text;
 }
 
-bool editor_session::load_list(const std::string& list_path, std::string& error) {
+bool editor_session::load_list(const std::string& list_path, std::string& error,
+                               const std::string& looked_for) {
     list_path_ = list_path;
+    looked_for_ = looked_for;
     std::vector<listed_font> entries;
     if (!read_font_list(list_path, entries, error)) {
         return false;
@@ -326,7 +348,7 @@ const listed_font* editor_session::find(std::string_view index) const {
 api_response editor_session::list() {
     json fonts = json::array();
     for (const auto& [index, font] : fonts_) {
-        const font_lint lint = lint_listed(font);
+        const font_lint lint = lint_listed(font, list_path_, looked_for_);
         fonts.push_back(
             {{"index", index}, {"path", font.path}, {"ok", lint.ok}, {"messages", lint.messages}});
     }

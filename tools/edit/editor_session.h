@@ -20,13 +20,16 @@ struct listed_font {
     std::uint32_t index = 0;
     std::string path;        // as the list builds it ("\" between folders), as messages quote it
     std::string native_path; // as it is opened
+    unsigned long line = 0;  // the list's line that names it
 };
 
 class editor_session {
   public:
     // Reads the list once; its entries are the only files ever read or written. Returns false
-    // with a sentence in `error` when the list cannot be opened or read.
-    bool load_list(const std::string& list_path, std::string& error);
+    // with a sentence in `error` when the list cannot be opened or read. `looked_for` says where
+    // the list's names are looked for, for a font that cannot be read.
+    bool load_list(const std::string& list_path, std::string& error,
+                   const std::string& looked_for = {});
     // Makes `index` the font the page opens at start (the list's first entry until then).
     // Returns false when the list names no font with that index.
     bool open_at_start(std::uint32_t index);
@@ -48,6 +51,7 @@ class editor_session {
     // Set by load_list and only read afterwards, so requests share them without a lock. No lock
     // is held across file I/O but a font's own save, which no request waits for.
     std::string list_path_;
+    std::string looked_for_;
     std::map<std::uint32_t, listed_font> fonts_;
     std::map<std::uint32_t, std::mutex> saves_;
     std::uint32_t start_index_ = 0; // 0 while the list names no font

@@ -44,7 +44,7 @@ bool read_font_list(const std::string& list_path, std::vector<listed_font>& entr
     const walk_end end =
         walk_font_list(reader, list_path, list_messages, [&entries](const list_entry& entry) {
             entries.push_back(
-                {entry.index, std::string(entry.path), std::string(entry.native_path)});
+                {entry.index, std::string(entry.path), std::string(entry.native_path), entry.line});
             return walk_step::go_on;
         });
     if (end == walk_end::read_failed) {

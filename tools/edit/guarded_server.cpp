@@ -11,6 +11,8 @@ constexpr auto deadline_poll = std::chrono::milliseconds(100);
 
 // The connection whose request this thread is handling: each connection has a thread of its own.
 thread_local socket_t current_connection = INVALID_SOCKET;
+// Where this thread's connection came in the accepts.
+thread_local std::uint64_t current_accepted = 0;
 
 // One thread per connection, joined when it has ended or when the server stops. The guard caps
 // the connections that have not shown the token; those that have are the page's own.
@@ -20,7 +22,9 @@ class thread_per_connection : public httplib::TaskQueue {
         const std::lock_guard hold(lock_);
         join_ended();
         connection_thread& started = threads_.emplace_back();
-        started.thread = std::thread([work = std::move(work), &started] {
+        // The library calls this from its accept loop, one connection after another.
+        started.thread = std::thread([work = std::move(work), &started, accepted = ++accepted_] {
+            current_accepted = accepted;
             work();
             started.ended = true;
         });
@@ -53,6 +57,7 @@ class thread_per_connection : public httplib::TaskQueue {
         }
     }
     std::mutex lock_;
+    std::uint64_t accepted_ = 0;
     std::list<connection_thread> threads_; // a list: a running thread refers to its element
 };
 
@@ -110,7 +115,7 @@ void guarded_server::watch_deadlines() {
 
 bool guarded_server::process_and_close_socket(socket_t sock) {
     const auto id = static_cast<connection_guard::connection_id>(sock);
-    guard_.admit(id, guard_clock::now());
+    guard_.admit(id, current_accepted, guard_clock::now());
     current_connection = sock;
     // As the library's own loop, with the guard told when each request begins and when its head
     // has been read.

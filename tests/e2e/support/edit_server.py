@@ -41,6 +41,32 @@ def copy_examples(cwd):
 
 
 PR_SET_PDEATHSIG = 1
+# Every editor started is written here (CTest sets it for the whole run); editors_left.py reads it
+# at the end of the run and fails for any editor still running.
+EDITOR_REGISTRY = os.environ.get("GLYPHPAK_EDITOR_REGISTRY", "")
+
+
+def process_start_time(pid):
+    """The process's start time in clock ticks since boot (Linux), which tells a process from a
+    later one that got its number; None when there is no such process."""
+    try:
+        with open("/proc/%d/stat" % pid, "rb") as f:
+            stat = f.read()
+    except OSError:
+        return None
+    # The command name in parentheses may hold spaces: the fields follow its last ")".
+    return int(stat[stat.rindex(b")") + 2:].split()[19])
+
+
+def register_editor(process, cwd):
+    """Notes the started editor for the end-of-run check."""
+    if not EDITOR_REGISTRY:
+        return
+    started = process_start_time(process.pid)
+    if started is None:
+        return  # already gone
+    with open(EDITOR_REGISTRY, "a") as f:
+        f.write("%d %d %s\n" % (process.pid, started, cwd))
 
 
 def dies_with_parent(then=None):
@@ -60,11 +86,13 @@ class Editor:
     after it is made; it is stopped with STOP. An editor that fails to start is stopped before
     the error is raised."""
 
-    def __init__(self, list_name, cwd, extra_args=(), preexec_fn=None, emulator=None):
+    def __init__(self, list_name, cwd, extra_args=(), preexec_fn=None, emulator=None,
+                 program=None):
         self.cwd = cwd
         self.process = start_glyphpak(
-            ["edit", list_name] + list(extra_args), cwd, program=TOOL, emulator=emulator,
+            ["edit", list_name] + list(extra_args), cwd, program=program or TOOL, emulator=emulator,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=dies_with_parent(preexec_fn))
+        register_editor(self.process, cwd)
         try:
             self.first_line = self._read_first_line(timeout=60)
             m = FIRST_LINE.match(self.first_line)

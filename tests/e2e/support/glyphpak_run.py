@@ -117,11 +117,21 @@ def start_glyphpak(args, cwd, program=None, emulator=None, env=None, **popen_arg
 # of our programs under Wine takes over 100 ms. Only a run with exactly that signature is started
 # once more; a fault of ours gives output, takes longer, or repeats.
 WINE_FALSE_START_SECONDS = 0.05
+# Status 66, silent, is the low byte of 0xC0000142 (STATUS_DLL_INIT_FAILED): a library the program
+# imports failed to start before the program's first instruction. glyphpak and glyphpak-tool never
+# end with 66 themselves (their statuses are 0, 1, 2, 4 and 8; a crash gives the low byte of its
+# exception code, which is not 0x42), so the signature is the status and the silence, at any speed.
+# Seen once, in glyphpak-tool, which then imported shell32 and with it user32, the library whose
+# start under Wine depends most on other processes; it now loads shell32 only to open a browser
+# (test_windows.py holds both programs to their imports).
+WINE_DLL_INIT_FAILED = 0xC0000142 & 0xFF
 
 
 def is_wine_false_start(run, seconds):
-    return (PLATFORM == "windows" and bool(EMULATOR) and run.status == 1 and not run.stdout
-            and not run.stderr and seconds < WINE_FALSE_START_SECONDS)
+    if PLATFORM != "windows" or not EMULATOR or run.stdout or run.stderr:
+        return False
+    return ((run.status == 1 and seconds < WINE_FALSE_START_SECONDS)
+            or run.status == WINE_DLL_INIT_FAILED)
 
 
 def run_glyphpak(args, cwd, timeout=120, **start_args):
