@@ -1,8 +1,8 @@
 #include "glyphpak/import/code_selection.h"
 
 #include "glyphpak/encoding/utf8.h"
-#include "glyphpak/import/import_messages.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
 
 #include <algorithm>
@@ -64,15 +64,15 @@ std::optional<range_text> parse_range(std::string_view text, std::string& error)
     const auto last = parse_end(last_text);
     const std::string shown(text);
     if (!first || !last) {
-        error = format_message(import_msg::bad_range, shown.c_str());
+        error = format_message(msg::import_bad_range, shown.c_str());
         return std::nullopt;
     }
     if (first->code_point != last->code_point) {
-        error = format_message(import_msg::mixed_range, shown.c_str());
+        error = format_message(msg::import_mixed_range, shown.c_str());
         return std::nullopt;
     }
     if (last->value < first->value) {
-        error = format_message(import_msg::reversed_range, shown.c_str());
+        error = format_message(msg::import_reversed_range, shown.c_str());
         return std::nullopt;
     }
     return range_text{first->code_point, first->value, last->value};
@@ -100,12 +100,12 @@ std::optional<code_mapping> parse_mapping(std::string_view text, std::string& er
         code = number(text.substr(colon + 1), 10, max_code);
     }
     if (!source || !code) {
-        error = format_message(import_msg::bad_mapping, shown.c_str());
+        error = format_message(msg::import_bad_mapping, shown.c_str());
         return std::nullopt;
     }
     const std::uint32_t count = source->last - source->first + 1;
     if (count > max_code + 1 - *code) {
-        error = format_message(import_msg::mapping_past_255, shown.c_str(), count, *code);
+        error = format_message(msg::import_mapping_past_255, shown.c_str(), count, *code);
         return std::nullopt;
     }
     return code_mapping{source->first, source->last, *code};
@@ -119,7 +119,7 @@ bool select_mapping(const code_mapping& mapping, std::string_view text, code_sel
             std::find_if(selection.mapped.begin(), selection.mapped.end(),
                          [code](const code_point_override& mapped) { return mapped.code == code; });
         if (taken != selection.mapped.end()) {
-            error = format_message(import_msg::mapped_twice, std::string(text).c_str(), code);
+            error = format_message(msg::import_mapped_twice, std::string(text).c_str(), code);
             return false;
         }
         selection.mapped.push_back({code, character});
@@ -171,7 +171,7 @@ void select_characters(const std::vector<std::uint32_t>& code_points, const code
             selection.named.set(*code);
         } else if (said.insert(code_point).second) {
             report(out, message_severity::warning,
-                   format_message(import_msg::not_in_code_page, code_point, page.name));
+                   format_message(msg::import_not_in_code_page, code_point, page.name));
         }
     }
 }

@@ -1,14 +1,14 @@
 #include "glyphpak/import/font_import.h"
 
 #include "glyphpak/definition/format.h"
-#include "glyphpak/format/layout.h"
 #include "glyphpak/import/cell_layout.h"
 #include "glyphpak/import/font_file.h"
 #include "glyphpak/import/freetype_error.h"
-#include "glyphpak/import/import_messages.h"
 #include "glyphpak/import/psf_reader.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
+#include "glyphpak/package/layout.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -134,12 +134,12 @@ class importer {
         const std::uint32_t highest = highest_code(codes_);
         if (result.glyphs.empty()) {
             fail(import_status::refused,
-                 format_message(import_msg::no_codes, path(), lowest, highest));
+                 format_message(msg::import_no_codes, path(), lowest, highest));
             return false;
         }
         const std::uint32_t last = result.glyphs.back().code;
         if (last != highest && !named_.test(highest)) {
-            note(format_message(import_msg::range_trimmed, path(), last, lowest, highest, last));
+            note(format_message(msg::import_range_trimmed, path(), last, lowest, highest, last));
         }
         result.path = source_.path;
         result.size = size_;
@@ -205,7 +205,7 @@ class importer {
     // that ASCII stays ASCII.
     bool assign_dense_codes() {
         if (!unicode_codes_) {
-            fail(import_status::usage, format_message(import_msg::dense_needs_unicode, path()));
+            fail(import_status::usage, format_message(msg::import_dense_needs_unicode, path()));
             return false;
         }
         dense_points_ = chosen_code_points();
@@ -213,16 +213,16 @@ class importer {
             if (!std::binary_search(dense_points_.begin(), dense_points_.end(), point) &&
                 !said_.contains(point)) {
                 said_.insert(point);
-                note(format_message(import_msg::missing_code_point, path(), point));
+                note(format_message(msg::import_missing_code_point, path(), point));
             }
         }
         if (dense_points_.empty()) {
-            fail(import_status::refused, format_message(import_msg::no_characters, path()));
+            fail(import_status::refused, format_message(msg::import_no_characters, path()));
             return false;
         }
         if (dense_points_.size() > dense_table_.size()) {
             fail(import_status::refused,
-                 format_message(import_msg::too_many_characters, path(), dense_points_.size()));
+                 format_message(msg::import_too_many_characters, path(), dense_points_.size()));
             return false;
         }
         const std::size_t first = std::min<std::size_t>(dense_points_.front(),
@@ -259,7 +259,7 @@ class importer {
         font_file file = read_font_file(source_.path);
         if (file.status == font_file_status::damaged) {
             fail(import_status::unreadable,
-                 format_message(import_msg::damaged_file, path(), file.error.c_str()));
+                 format_message(msg::import_damaged_file, path(), file.error.c_str()));
             return false;
         }
         font_bytes_ = std::move(file.bytes);
@@ -301,13 +301,13 @@ class importer {
         };
         if (!read_psf(font_bytes_, filter, psf_, error)) {
             fail(import_status::unreadable,
-                 format_message(import_msg::damaged_psf, path(), error.c_str()));
+                 format_message(msg::import_damaged_psf, path(), error.c_str()));
             return false;
         }
         is_psf_ = true;
         unicode_codes_ = psf_.has_table;
         if (!unicode_codes_ && request_.encoding != nullptr) {
-            note(format_message(import_msg::no_unicode_map, path(), request_.encoding->name));
+            note(format_message(msg::import_no_unicode_map, path(), request_.encoding->name));
         }
         // A console font has no baseline: the cell is the glyph, all of it above the line.
         size_ = {static_cast<int>(psf_.height), 0};
@@ -324,15 +324,15 @@ class importer {
         }
         if (psf_.height > max_glyph_height) {
             fail(import_status::refused,
-                 format_message(import_msg::too_tall, path(), std::size_t{psf_.height},
+                 format_message(msg::import_too_tall, path(), std::size_t{psf_.height},
                                 std::size_t{psf_.height - max_glyph_height},
                                 std::size_t{max_glyph_height}));
         }
         fail(import_status::refused,
-             format_message(import_msg::cell_too_wide, path(), std::size_t{psf_.width},
+             format_message(msg::import_cell_too_wide, path(), std::size_t{psf_.width},
                             std::size_t{psf_.width - max_glyph_width},
                             std::size_t{max_glyph_width}));
-        fail(import_status::refused, format_message(import_msg::no_range_fits, path()));
+        fail(import_status::refused, format_message(msg::import_no_range_fits, path()));
         return false;
     }
 
@@ -360,17 +360,17 @@ class importer {
     void say_missing(std::uint32_t code) {
         if (const auto mapped = mapped_character(code)) {
             note(unicode_codes_
-                     ? format_message(import_msg::missing_character, path(), *mapped, code)
-                     : format_message(import_msg::missing_own_code, path(), *mapped, code));
+                     ? format_message(msg::import_missing_character, path(), *mapped, code)
+                     : format_message(msg::import_missing_own_code, path(), *mapped, code));
             return;
         }
         if (!unicode_codes_) {
-            note(format_message(import_msg::missing_code, path(), code));
+            note(format_message(msg::import_missing_code, path(), code));
             return;
         }
         const std::uint32_t code_point = encoding().code_point(code);
         if (code_point != no_code_point) {
-            note(format_message(import_msg::missing_character, path(), code_point, code));
+            note(format_message(msg::import_missing_character, path(), code_point, code));
         }
     }
 
@@ -439,7 +439,7 @@ class importer {
         }
         if (error != 0) {
             fail(import_status::unreadable,
-                 format_message(import_msg::cannot_open, path(), freetype_error_text(error)));
+                 format_message(msg::import_cannot_open, path(), freetype_error_text(error)));
             return false;
         }
         return true;
@@ -475,7 +475,7 @@ class importer {
         FT_Error error = 0;
         if (FT_IS_SCALABLE(face)) {
             if (!source_.size) {
-                fail(import_status::usage, format_message(import_msg::needs_size, path()));
+                fail(import_status::usage, format_message(msg::import_needs_size, path()));
                 return false;
             }
             pixel_size_ = *source_.size;
@@ -486,7 +486,7 @@ class importer {
                 strike = find_strike(*source_.size);
                 if (!strike) {
                     fail(import_status::usage,
-                         format_message(import_msg::no_such_strike, path(), *source_.size,
+                         format_message(msg::import_no_such_strike, path(), *source_.size,
                                         strike_list().c_str()));
                     return false;
                 }
@@ -494,7 +494,7 @@ class importer {
                 strike = 0;
             } else {
                 fail(import_status::usage,
-                     format_message(import_msg::choose_strike, path(), strike_list().c_str()));
+                     format_message(msg::import_choose_strike, path(), strike_list().c_str()));
                 return false;
             }
             pixel_size_ =
@@ -503,7 +503,7 @@ class importer {
         }
         if (error != 0) {
             fail(import_status::unreadable,
-                 format_message(import_msg::cannot_set_size, path(),
+                 format_message(msg::import_cannot_set_size, path(),
                                 source_.size.value_or(pixel_size_), freetype_error_text(error)));
             return false;
         }
@@ -520,9 +520,9 @@ class importer {
             return true;
         }
         fail(import_status::refused,
-             format_message(import_msg::too_tall, path(), height, height - max_glyph_height,
+             format_message(msg::import_too_tall, path(), height, height - max_glyph_height,
                             std::size_t{max_glyph_height}));
-        fail(import_status::refused, format_message(import_msg::no_range_fits, path()));
+        fail(import_status::refused, format_message(msg::import_no_range_fits, path()));
         return false;
     }
 
@@ -536,11 +536,11 @@ class importer {
         }
         if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) {
             if (request_.encoding != nullptr) {
-                note(format_message(import_msg::no_unicode_map, path(), request_.encoding->name));
+                note(format_message(msg::import_no_unicode_map, path(), request_.encoding->name));
             }
             return true;
         }
-        fail(import_status::unreadable, format_message(import_msg::no_charmap, path()));
+        fail(import_status::unreadable, format_message(msg::import_no_charmap, path()));
         return false;
     }
 
@@ -551,7 +551,7 @@ class importer {
             error = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
         }
         if (error != 0) {
-            fail(import_status::unreadable, format_message(import_msg::cannot_load_glyph, path(),
+            fail(import_status::unreadable, format_message(msg::import_cannot_load_glyph, path(),
                                                            code, freetype_error_text(error)));
             return false;
         }
@@ -572,7 +572,7 @@ class importer {
             error = FT_Bitmap_Convert(library_.handle, &bitmap, &converted.bitmap, 1);
             if (error != 0) {
                 fail(import_status::unreadable,
-                     format_message(import_msg::cannot_load_glyph, path(), code,
+                     format_message(msg::import_cannot_load_glyph, path(), code,
                                     freetype_error_text(error)));
                 return false;
             }
@@ -585,7 +585,7 @@ class importer {
     const import_request& request_;
     reporter& out_;
     import_status status_ = import_status::ok;
-    std::vector<std::uint8_t> font_bytes_; // what a memory face and a console font's cells read
+    byte_buffer font_bytes_; // what a memory face and a console font's cells read
     freetype_library library_;
     freetype_face face_; // destroyed before the library that owns it and the bytes it reads
     size_metrics size_;
@@ -619,7 +619,7 @@ class font_merge {
 
     import_status run(imported_font& font) {
         if (request_.dense && request_.sources.size() != 1) {
-            report(out_, message_severity::error, import_msg::dense_one_source, {});
+            report(out_, message_severity::error, msg::import_dense_one_source, {});
             return import_status::usage;
         }
         std::vector<source_glyphs> sources(request_.sources.size());
@@ -641,7 +641,7 @@ class font_merge {
             return import_status::refused;
         }
         if (!request_.crop && (layout.ascent != size.ascent || layout.descent != size.descent)) {
-            note(format_message(import_msg::cell_grown, path(), size.ascent, size.descent,
+            note(format_message(msg::import_cell_grown, path(), size.ascent, size.descent,
                                 layout.ascent, layout.descent, layout.height));
         }
         if (!record(sources, layout, font.metadata)) {
@@ -698,12 +698,12 @@ class font_merge {
         const bool one = found.first == found.last;
         if (request_.first_wins) {
             note(
-                one ? format_message(import_msg::clash_taken_one, found.first, first, second, first)
-                    : format_message(import_msg::clash_taken_run, found.first, found.last, first,
+                one ? format_message(msg::import_clash_taken_one, found.first, first, second, first)
+                    : format_message(msg::import_clash_taken_run, found.first, found.last, first,
                                      second, first));
         } else {
-            fail(one ? format_message(import_msg::clash_one, found.first, first, second, first)
-                     : format_message(import_msg::clash_run, found.first, found.last, first, second,
+            fail(one ? format_message(msg::import_clash_one, found.first, first, second, first)
+                     : format_message(msg::import_clash_run, found.first, found.last, first, second,
                                       first));
         }
     }
@@ -735,7 +735,7 @@ class font_merge {
         }
         if (request_.dense) {
             metadata.code_points.from_first = sources.front().dense_points;
-            return code_points_fit(metadata, import_msg::code_points_too_long);
+            return code_points_fit(metadata, msg::import_code_points_too_long);
         }
         if (!unicode) {
             return true;
@@ -748,7 +748,7 @@ class font_merge {
             return true;
         }
         metadata.code_points = {encoding().name, {}, std::move(placed)};
-        return code_points_fit(metadata, import_msg::mapped_codes_too_long);
+        return code_points_fit(metadata, msg::import_mapped_codes_too_long);
     }
 
     // The code points line must be read in one piece, as every definition line is.
@@ -798,10 +798,10 @@ class font_merge {
             for (const glyph_measure& glyph : layout.glyphs) {
                 count += glyph.code >= range->first && glyph.code <= range->last ? 1u : 0u;
             }
-            fail(format_message(import_msg::narrower_range, path(), range->first, range->last,
+            fail(format_message(msg::import_narrower_range, path(), range->first, range->last,
                                 count));
         } else {
-            fail(format_message(import_msg::no_range_fits, path()));
+            fail(format_message(msg::import_no_range_fits, path()));
         }
         return false;
     }
@@ -810,14 +810,14 @@ class font_merge {
         const std::size_t over = excess.value - excess.maximum;
         switch (excess.limit) {
         case block_limit::height:
-            return format_message(import_msg::too_tall, path(), excess.value, over, excess.maximum);
+            return format_message(msg::import_too_tall, path(), excess.value, over, excess.maximum);
         case block_limit::width:
-            return format_message(import_msg::too_wide, path(), layout.widest_code, excess.value,
+            return format_message(msg::import_too_wide, path(), layout.widest_code, excess.value,
                                   over, excess.maximum);
         case block_limit::size:
             break;
         }
-        return format_message(import_msg::too_large, path(), excess.value, over, excess.maximum);
+        return format_message(msg::import_too_large, path(), excess.value, over, excess.maximum);
     }
 
     const import_request& request_;

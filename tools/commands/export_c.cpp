@@ -10,10 +10,11 @@
 #include "glyphpak/export/compact_block.h"
 #include "glyphpak/export/dependency_rule.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "tools/commands.h"
+#include "tools/commands/list_package.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
-#include "tools/list_compile.h"
 
 #include <algorithm>
 #include <bitset>
@@ -98,7 +99,7 @@ int read_package_file(const std::string& path, listed_package& out) {
     }
     if (!input->contents.valid()) {
         report_errors(*input, command_name);
-        say(command_name, path + " has errors; nothing was exported");
+        say(command_name, format_message(msg::nothing_exported, path.c_str()));
         return exit_findings;
     }
     out.bytes.assign(input->file.bytes.begin(), input->file.bytes.end());
@@ -122,7 +123,7 @@ bool font_code_page(const export_options& options, const font_metadata& metadata
                             : metadata.has_code_points() ? "; Code points: "
                                                          : "; Encoding: ";
         say(command_name,
-            where + name + ": not a code page this tool knows (" + code_page_names() + ")");
+            format_message(msg::unknown_code_page, where, name.c_str(), code_page_names().c_str()));
         return false;
     }
     return true;
@@ -142,8 +143,7 @@ std::bitset<256> drawn_codes(const font_view& view) {
 bool apply_code_points(const font_metadata& metadata, const font_view& view,
                        code_page_table& table) {
     if (metadata.bad_code_points) {
-        say(command_name, "; Code points: not a list of U+XXXX, U+XXXX-U+YYYY, C=U+XXXX and "
-                          "C-D=U+XXXX-U+YYYY, codes ascending, at most 256 characters");
+        say(command_name, msg::code_points_unreadable);
         return false;
     }
     const code_point_list& list = metadata.code_points;
@@ -151,11 +151,9 @@ bool apply_code_points(const font_metadata& metadata, const font_view& view,
     if (!named) {
         say(command_name,
             list.placed.empty()
-                ? format_message("; Code points: names %zu characters, more than the codes %u to "
-                                 "255",
-                                 list.from_first.size(), view.first())
-                : format_message("; Code points: %zu characters from code %u on run into code %u",
-                                 list.from_first.size(), view.first(), list.placed.front().code));
+                ? format_message(msg::code_points_past_255, list.from_first.size(), view.first())
+                : format_message(msg::code_points_overlap, list.from_first.size(), view.first(),
+                                 list.placed.front().code));
         return false;
     }
     for (const code_point_override& code : *named) {
@@ -313,7 +311,7 @@ bool no_output_is_input(const std::vector<named_output>& outputs, const output_r
 
 int run_export_c(const export_options& options) {
     if (options.path.empty() == options.list.empty()) {
-        say(command_name, "give either a PACKAGE or --list LIST");
+        say(command_name, msg::package_or_list);
         return exit_usage;
     }
     if (options.compact && options.font == 0 && !options.blocks) {
@@ -321,7 +319,7 @@ int run_export_c(const export_options& options) {
         return exit_usage;
     }
     if ((!options.source.empty() || !options.depfile.empty()) && options.output.empty()) {
-        say(command_name, "--source and --depfile need the header's name: -o FILE.h");
+        say(command_name, msg::source_needs_header);
         return exit_usage;
     }
     const std::string header_name = options.source.empty()
@@ -357,10 +355,8 @@ int run_export_c(const export_options& options) {
     if (options.font == 0 && !options.blocks) {
         arrays.push_back({options.name, package.bytes, package_marks(package)});
     } else if (options.font != 0) {
-        const package_font* font = package.font(options.font);
+        const package_font* font = find_valid_font(command_name, shown, package, options.font);
         if (font == nullptr) {
-            say(command_name,
-                format_message("%s has no font at index %u", shown.c_str(), options.font));
             return exit_findings;
         }
         if (!block_array(options, *font, compact, arrays)) {

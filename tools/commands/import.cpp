@@ -10,9 +10,9 @@
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/import/code_selection.h"
 #include "glyphpak/import/font_import.h"
-#include "glyphpak/import/import_messages.h"
+#include "glyphpak/io/file_bytes.h"
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/reader/file_bytes.h"
+#include "glyphpak/log/messages.h"
 #include "tools/commands.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
@@ -77,7 +77,7 @@ bool symbol_characters(std::string_view text, const std::string& name,
                        std::vector<std::uint32_t>& code_points) {
     std::size_t bad = 0;
     if (!decode_utf8(text, code_points, bad)) {
-        say(command_name, format_message(import_msg::bad_utf8, name.c_str(),
+        say(command_name, format_message(msg::import_bad_utf8, name.c_str(),
                                          static_cast<unsigned long long>(bad)));
         return false;
     }
@@ -86,7 +86,7 @@ bool symbol_characters(std::string_view text, const std::string& name,
 
 // A file's characters but its line ends, which are the file's shape, not its text.
 bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_points) {
-    const file_bytes file = read_file_bytes(path);
+    const file_bytes file = read_file_bytes(path, largest_package_size);
     if (!file.ok) {
         say(command_name, unreadable_file(path, file));
         return false;
@@ -108,12 +108,12 @@ bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_p
 // The ranges of --first/--last and --range, each read; false after saying what is wrong.
 bool chosen_ranges(const source_options& options, std::vector<range_text>& ranges) {
     if (options.first.has_value() != options.last.has_value()) {
-        say(command_name, "--first and --last go together");
+        say(command_name, msg::first_and_last_together);
         return false;
     }
     if (options.first) {
         if (*options.last < *options.first) {
-            say(command_name, "--last must not be below --first");
+            say(command_name, msg::last_below_first_option);
             return false;
         }
         ranges.push_back({false, *options.first, *options.last});
@@ -136,14 +136,11 @@ bool chosen_characters(const source_options& options, std::vector<std::uint32_t>
            (options.symbols_file.empty() || file_characters(options.symbols_file, characters));
 }
 
-constexpr char nothing_chosen[] =
-    "no codes chosen: give --first and --last, --range, --symbols, --symbols-file or --map";
-
 // For dense codes: the characters every option chooses, added up.
 bool choose_code_points(const source_options& options, const code_page& page,
                         code_point_choice& choice) {
     if (!options.maps.empty()) {
-        say(command_name, import_msg::dense_with_map);
+        say(command_name, msg::import_dense_with_map);
         return false;
     }
     std::vector<range_text> ranges;
@@ -156,7 +153,7 @@ bool choose_code_points(const source_options& options, const code_page& page,
     }
     choose_characters(characters, choice);
     if (choice.empty()) {
-        say(command_name, nothing_chosen);
+        say(command_name, msg::import_nothing_chosen);
         return false;
     }
     return true;
@@ -184,7 +181,7 @@ bool select_codes(const source_options& options, const code_page& page, code_sel
         }
     }
     if (selection.codes.none()) {
-        say(command_name, nothing_chosen);
+        say(command_name, msg::import_nothing_chosen);
         return false;
     }
     return true;
@@ -193,19 +190,19 @@ bool select_codes(const source_options& options, const code_page& page, code_sel
 // The sources as given: FONTFILE with the options around it, or each --font with those after it.
 bool gather_sources(import_options& options, std::vector<source_options>& sources) {
     if (!options.fontfile.empty() && !options.fonts.empty()) {
-        say(command_name, "give FONTFILE or --font FILE, not both");
+        say(command_name, msg::import_file_and_fonts);
         return false;
     }
     if (!options.fonts.empty()) {
         if (options.leading.chooses_anything()) {
-            say(command_name, "an option that chooses codes follows the --font it is for");
+            say(command_name, msg::import_option_before_font);
             return false;
         }
         sources = options.fonts;
         return true;
     }
     if (options.fontfile.empty()) {
-        say(command_name, "give a font: FONTFILE, or --font FILE once for each source");
+        say(command_name, msg::import_no_font);
         return false;
     }
     options.leading.path = options.fontfile;
@@ -260,14 +257,14 @@ int run_import(import_options& options) {
     if (!options.encoding.empty()) {
         request.encoding = find_code_page(options.encoding);
         if (request.encoding == nullptr) {
-            say(command_name, "--encoding " + options.encoding +
-                                  ": not a code page this tool knows (" + code_page_names() + ")");
+            say(command_name, format_message(msg::unknown_code_page, "--encoding ",
+                                             options.encoding.c_str(), code_page_names().c_str()));
             return exit_usage;
         }
     }
     request.dense = options.codes == "dense";
     if (request.dense && sources.size() != 1) {
-        say(command_name, import_msg::dense_one_source);
+        say(command_name, msg::import_dense_one_source);
         return exit_usage;
     }
     output_rules rules;
