@@ -98,7 +98,7 @@ int read_package_file(const std::string& path, listed_package& out) {
     }
     if (!input->contents.valid()) {
         report_errors(*input, command_name);
-        say(command_name, format_message(msg::nothing_exported, path.c_str()));
+        say(command_name, message(msg::nothing_exported, path.c_str()));
         return exit_findings;
     }
     out.bytes.assign(input->file.bytes.begin(), input->file.bytes.end());
@@ -110,16 +110,19 @@ int read_package_file(const std::string& path, listed_package& out) {
 // records. Returns false after saying so when a name is not a code page.
 bool font_code_page(const export_options& options, const font_metadata& metadata,
                     const code_page*& page) {
-    const std::string& name = options.encoding.empty() ? metadata.encoding : options.encoding;
+    const bool own = options.encoding.empty();
+    const std::string& name = own ? metadata.code_page_name() : options.encoding;
     page = nullptr;
     if (name.empty()) {
         return true;
     }
     page = find_code_page(name);
     if (page == nullptr) {
-        say(command_name, format_message(msg::unknown_code_page,
-                                         options.encoding.empty() ? "; Encoding: " : "--encoding ",
-                                         name.c_str(), code_page_names().c_str()));
+        const char* where = !own                         ? "--encoding "
+                            : metadata.has_code_points() ? "; Code points: "
+                                                         : "; Encoding: ";
+        say(command_name,
+            message(msg::unknown_code_page, where, name.c_str(), code_page_names().c_str()));
         return false;
     }
     return true;
@@ -134,19 +137,52 @@ std::bitset<256> drawn_codes(const font_view& view) {
     return drawn;
 }
 
-// The characters of a font's codes as its definition's "; Code points:" line gives them, from
-// its first code on. False after saying so when the line names codes past 255.
-bool code_points_table(const font_metadata& metadata, const font_view& view,
+// Over the code page's characters, those the definition's "; Code points:" line gives its codes.
+// False after saying so when the line does not read or its codes run past 255.
+bool apply_code_points(const font_metadata& metadata, const font_view& view,
                        code_page_table& table) {
-    table.fill(no_code_point);
-    if (metadata.code_points.size() > 256 - view.first()) {
-        say(command_name,
-            message(msg::export_code_points_too_many, metadata.code_points.size(), view.first()));
+    if (metadata.bad_code_points) {
+        say(command_name, message(msg::code_points_unreadable));
         return false;
     }
-    std::copy(metadata.code_points.begin(), metadata.code_points.end(),
-              table.begin() + view.first());
+    const code_point_list& list = metadata.code_points;
+    const auto named = named_code_points(list, view.first());
+    if (!named) {
+        if (list.placed.empty()) {
+            say(command_name,
+                message(msg::code_points_past_255, list.from_first.size(), view.first()));
+        } else {
+            say(command_name, message(msg::code_points_overlap, list.from_first.size(),
+                                      view.first(), list.placed.front().code));
+        }
+        return false;
+    }
+    for (const code_point_override& code : *named) {
+        table[code.code] = code.code_point;
+    }
     return true;
+}
+
+// The character of each code, for the code map: the code page's, and over them, unless
+// --encoding names the page of every font, the codes its "; Code points:" line gives. Nothing
+// when neither says. False after saying what is wrong.
+bool font_code_points(const export_options& options, const font_metadata& metadata,
+                      const font_view& view, std::optional<code_page_table>& table) {
+    const code_page* page = nullptr;
+    if (!font_code_page(options, metadata, page)) {
+        return false;
+    }
+    const bool own_code_points = options.encoding.empty() && metadata.has_code_points();
+    if (page == nullptr && !own_code_points) {
+        return true;
+    }
+    table.emplace();
+    if (page != nullptr) {
+        *table = *page->table;
+    } else {
+        table->fill(no_code_point);
+    }
+    return !own_code_points || apply_code_points(metadata, view, *table);
 }
 
 bool describe_fonts(const export_options& options, const listed_package& input,
@@ -157,24 +193,12 @@ bool describe_fonts(const export_options& options, const listed_package& input,
         }
         const font_metadata& metadata = input.metadata[font.index];
         c_array_font described{font.index, metadata.ascent, std::nullopt};
-        if (options.encoding.empty() && metadata.bad_code_points) {
-            say(command_name, message(msg::export_code_points_invalid));
+        std::optional<code_page_table> code_points;
+        if (!font_code_points(options, metadata, font.view(), code_points)) {
             return false;
         }
-        if (options.encoding.empty() && !metadata.code_points.empty()) {
-            code_page_table table;
-            if (!code_points_table(metadata, font.view(), table)) {
-                return false;
-            }
-            described.map = drawn_code_map(table, drawn_codes(font.view()));
-        } else {
-            const code_page* page = nullptr;
-            if (!font_code_page(options, metadata, page)) {
-                return false;
-            }
-            if (page != nullptr) {
-                described.map = drawn_code_map(*page->table, drawn_codes(font.view()));
-            }
+        if (code_points) {
+            described.map = drawn_code_map(*code_points, drawn_codes(font.view()));
         }
         if (described.ascent || described.map) {
             fonts.push_back(described);
@@ -285,7 +309,7 @@ bool no_output_is_input(const std::vector<named_output>& outputs, const output_r
 
 int run_export_c(const export_options& options) {
     if (options.path.empty() == options.list.empty()) {
-        say(command_name, msg::package_or_list);
+        say(command_name, message(msg::package_or_list));
         return exit_usage;
     }
     if (options.compact && options.font == 0 && !options.blocks) {
@@ -293,7 +317,7 @@ int run_export_c(const export_options& options) {
         return exit_usage;
     }
     if ((!options.source.empty() || !options.depfile.empty()) && options.output.empty()) {
-        say(command_name, msg::source_needs_header);
+        say(command_name, message(msg::source_needs_header));
         return exit_usage;
     }
     const std::string header_name = options.source.empty()
@@ -397,7 +421,7 @@ command_run setup_export_c(CLI::App& command) {
                      "a repeated row in one bit (glyphpak_open_font, with GLYPHPAK_COMPACT)");
     command.add_option("--encoding", options->encoding,
                        "code page of every font's codes, for the code map written beside the "
-                       "array (default: each definition's ; Encoding: line): " +
+                       "array (default: each definition's ; Encoding: or ; Code points: line): " +
                            code_page_names());
     command.add_flag("--verbose", options->verbose,
                      "with --list, also say which codes hand-drawn fonts leave out (also "

@@ -100,7 +100,7 @@ bool outputs_acceptable(const std::vector<std::filesystem::path>& outputs,
         std::error_code status_error;
         const auto status = std::filesystem::symlink_status(output, status_error);
         if (!rules.replace_existing && std::filesystem::exists(status)) {
-            say(command_name, format_message(msg::output_exists, utf8_of(output).c_str()));
+            say(command_name, message(msg::output_exists, utf8_of(output).c_str()));
             return false;
         }
     }
@@ -120,7 +120,7 @@ int run_extract(const extract_options& options) {
     }
     if (!input->contents.valid()) {
         report_errors(*input, command_name);
-        say(command_name, format_message(msg::nothing_extracted, options.path.c_str()));
+        say(command_name, message(msg::nothing_extracted, options.path.c_str()));
         return exit_findings;
     }
     warn_no_round_trip(*input);
@@ -129,7 +129,7 @@ int run_extract(const extract_options& options) {
     std::filesystem::create_directories(dir, dir_error);
     if (dir_error) {
         say(command_name,
-            format_message(msg::cannot_create, options.dir.c_str(), dir_error.message().c_str()));
+            message(msg::cannot_create, options.dir.c_str(), dir_error.message().c_str()));
         return exit_usage;
     }
     const std::vector<const package_font*> fonts = fonts_in_file_order(input->contents);

@@ -73,17 +73,17 @@ const package_font* find_valid_font(std::string_view command, const package_inpu
 const package_font* find_valid_font(std::string_view command, const std::string& path,
                                     const package_contents& contents, std::uint32_t index) {
     if (const violation* fault = package_fault(contents)) {
-        say(command, format_message(msg::not_a_package, path.c_str(), fault->text.c_str()));
+        say(command, message(msg::not_a_package, path.c_str(), fault->text.c_str()));
         return nullptr;
     }
     const package_font* font = contents.font(index);
     if (font == nullptr) {
-        say(command, format_message(msg::no_such_font, path.c_str(), index));
+        say(command, message(msg::no_such_font, path.c_str(), index));
         return nullptr;
     }
     if (!font->valid) {
         report_errors(path, contents, command);
-        say(command, format_message(msg::font_not_valid, index, path.c_str()));
+        say(command, message(msg::font_not_valid, index, path.c_str()));
         return nullptr;
     }
     return font;

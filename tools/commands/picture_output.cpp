@@ -120,16 +120,14 @@ bool picture_size_acceptable(const char* command, std::uint64_t width, std::uint
     // The sides are tested first, so the product of two sides below 2^30 cannot overflow.
     if (width > max_picture_pixels || height > max_picture_pixels ||
         width * height > max_picture_pixels) {
-        say(command,
-            format_message(msg::render_picture_too_large, static_cast<unsigned long long>(width),
-                           static_cast<unsigned long long>(height),
-                           static_cast<unsigned long long>(max_picture_pixels)));
+        say(command, message(msg::render_picture_too_large, static_cast<unsigned long long>(width),
+                             static_cast<unsigned long long>(height),
+                             static_cast<unsigned long long>(max_picture_pixels)));
         return false;
     }
     if (for_file && (width == 0 || height == 0)) {
-        say(command,
-            format_message(msg::render_picture_empty, static_cast<unsigned long long>(width),
-                           static_cast<unsigned long long>(height)));
+        say(command, message(msg::render_picture_empty, static_cast<unsigned long long>(width),
+                             static_cast<unsigned long long>(height)));
         return false;
     }
     return true;
@@ -140,7 +138,7 @@ bool pictures_apart_from_package(const char* command, const std::string& package
     const platform::path_facts package = platform::look_up_path(package_path.c_str());
     for (const std::string* path : {&options.png_path, &options.pbm_path}) {
         if (is_the_package(*path, package)) {
-            say(command, format_message(msg::render_picture_is_package, path->c_str()));
+            say(command, message(msg::render_picture_is_package, path->c_str()));
             return false;
         }
     }
@@ -151,8 +149,8 @@ int write_pictures(const char* command, const bitmap& picture, const picture_opt
     if (!options.png_path.empty()) {
         const png_result png = encode_png(picture, {options.ink, options.background});
         if (!png.ok()) {
-            say(command, format_message(msg::cannot_write, options.png_path.c_str(),
-                                        png.error->text.c_str()));
+            say(command,
+                message(msg::cannot_write, options.png_path.c_str(), png.error->text.c_str()));
             return exit_usage;
         }
         if (!write_picture_file(command, options.png_path, png.bytes)) {
