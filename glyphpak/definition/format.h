@@ -42,6 +42,9 @@ inline constexpr header_value_name header_value_names[header_value_lines] = {
 
 // Text lines: the most characters one read of a definition delivers.
 inline constexpr std::size_t definition_line_limit = 500;
+// The longest free comment the definition writer puts in a header line: with the "; " before it
+// and the line end after it, one read takes the line whole.
+inline constexpr std::size_t max_comment_length = definition_line_limit - 3;
 
 // Glyph rows: a pixel is ink or background, one character each. The line reader marks them as
 // it reads a definition, so that the compiler checks and packs a row from its classes.
