@@ -157,7 +157,7 @@ def run_once(args, cwd, timeout, start_args):
 # A run ends when the program ends, not when its pipes close. A process that Wine starts from
 # inside the program inherits its standard streams and holds them for as long as it lives: the
 # desktop's explorer.exe when the program is the first to use the window system since the desktop
-# last closed (the installer does), which lives on while any other program uses it, or the service
+# last closed (the installer and reg.exe do), which may live on long after, or the service
 # processes when the program started the server. So the pipes are read only for a moment after
 # the program has ended; what the program wrote is in them by then.
 PIPES_AFTER_EXIT_SECONDS = 5
