@@ -12,9 +12,9 @@
 #include "fuzz/fuzz_check.h"
 #include "glyphpak/compiler/compile_font.h"
 #include "glyphpak/definition/format.h"
-#include "glyphpak/format/font_block.h"
-#include "glyphpak/format/layout.h"
 #include "glyphpak/io/streams.h"
+#include "glyphpak/package/font_block.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/text/text_classes.h"
 
 #include <algorithm>

@@ -7,11 +7,11 @@
 // padded to an even length), every used slot names one of them, and one processing message was
 // logged per placed font plus one for a font that failed.
 #include "fuzz/fuzz_check.h"
-#include "glyphpak/format/layout.h"
 #include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/list/font_list.h"
 #include "glyphpak/list/list_format.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/package/package_writer.h"
 #include "glyphpak/text/line_reader.h"
 #include "tests/support/worked_examples.h"

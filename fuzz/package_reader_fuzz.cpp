@@ -4,7 +4,7 @@
 //
 // Input: the package file, as it stands.
 #include "fuzz/fuzz_check.h"
-#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/package/package_reader.h"
 
 #include <cstddef>
 #include <cstdint>

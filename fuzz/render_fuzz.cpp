@@ -6,7 +6,7 @@
 // Input: one byte of options (bits 0-1 the spacing, 2-3 the line gap, 4 UTF-8, 5-6 the scale less
 // one), two bytes of text length (little-endian), the text, then the block.
 #include "fuzz/fuzz_check.h"
-#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/package/package_reader.h"
 #include "glyphpak/render/font_sheet.h"
 #include "glyphpak/render/pbm_writer.h"
 #include "glyphpak/render/terminal.h"

@@ -25,7 +25,7 @@
 // The reader's two warnings (blocks_overlap, bytes_unreached) are not faults for either. Inputs
 // are taken as they are and once more with the header repaired, as in the runtime harness.
 #include "fuzz/fuzz_check.h"
-#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/package/package_reader.h"
 #include "glyphpak_font.h"
 
 #include <cstddef>

@@ -9,18 +9,6 @@
 #define GLYPHPAK_NOINLINE
 #endif
 
-/* Package: 6-byte header (1B 45, payload length), 128 slots of 4 bytes counted from the slot
- * table, then the font blocks. Every multi-byte field is little-endian. */
-#define HEADER_SIZE 6u
-#define SLOT_TABLE_SIZE (4u * GLYPHPAK_FONT_COUNT)
-/* Font block: height, first code, last code, width byte, then one 16-bit offset per code. */
-#define FONT_HEADER_SIZE 4u
-#define GLYPH_HEADER_SIZE 2u
-#define MAX_HEIGHT 100u
-#define MAX_BLOCK_SIZE 65536u
-#define PROPORTIONAL_BIT 0x80u
-#define MAX_WIDTH_MASK 0x7Fu
-
 /* Byte by byte: right on every byte order, and never an unaligned access. */
 static uint32_t get_u16(const uint8_t* in) {
     return (uint32_t)in[0] | ((uint32_t)in[1] << 8);
@@ -36,22 +24,23 @@ int glyphpak_open(glyphpak_package* package, const uint8_t* data, size_t size) {
 
     package->data = data;
     package->size = 0; /* an unopened package has no fonts */
-    if (size >= 2 && (data[0] != 0x1Bu || data[1] != 0x45u)) {
+    if (size >= 2 && (data[0] != GLYPHPAK_MAGIC_0 || data[1] != GLYPHPAK_MAGIC_1)) {
         return GLYPHPAK_E_BAD_MAGIC;
     }
-    if (size < HEADER_SIZE) {
+    if (size < GLYPHPAK_HEADER_SIZE) {
         return GLYPHPAK_E_TRUNCATED;
     }
-    payload = size - HEADER_SIZE;
+    payload = size - GLYPHPAK_HEADER_SIZE;
     if (get_u32(data + 2) != payload) {
         return GLYPHPAK_E_BAD_LENGTH;
     }
-    if (payload < SLOT_TABLE_SIZE) {
+    if (payload < GLYPHPAK_SLOT_TABLE_SIZE) {
         return GLYPHPAK_E_TRUNCATED;
     }
     for (slot = 0; slot < GLYPHPAK_FONT_COUNT; ++slot) {
-        uint32_t offset = get_u32(data + HEADER_SIZE + 4u * slot);
-        if (offset != 0 && ((offset & 1u) != 0 || offset < SLOT_TABLE_SIZE || offset >= payload)) {
+        uint32_t offset = get_u32(data + GLYPHPAK_HEADER_SIZE + GLYPHPAK_SLOT_SIZE * slot);
+        if (offset != 0 &&
+            ((offset & 1u) != 0 || offset < GLYPHPAK_SLOT_TABLE_SIZE || offset >= payload)) {
             return GLYPHPAK_E_BAD_SLOT;
         }
     }
@@ -96,16 +85,16 @@ const char* glyphpak_error_text(int code) {
  * block's size in *end, or the first fault. */
 static int check_glyphs(const uint8_t* block, size_t available, uint32_t* end) {
     uint32_t height = block[0];
-    uint32_t max_width = block[3] & MAX_WIDTH_MASK;
+    uint32_t max_width = block[3] & GLYPHPAK_MAX_WIDTH_MASK;
     uint32_t count = (uint32_t)block[2] - block[1] + 1u;
-    uint32_t at = FONT_HEADER_SIZE + 2u * count;
+    uint32_t at = GLYPHPAK_FONT_HEADER_SIZE + 2u * count;
     uint32_t i;
 
     if (at > available) {
         return GLYPHPAK_E_BLOCK_TRUNCATED;
     }
     for (i = 0; i < count; ++i) {
-        uint32_t offset = get_u16(block + FONT_HEADER_SIZE + 2u * i);
+        uint32_t offset = get_u16(block + GLYPHPAK_FONT_HEADER_SIZE + 2u * i);
         uint32_t width, row_bytes, rows;
         if (offset == 0) {
             continue;
@@ -113,10 +102,10 @@ static int check_glyphs(const uint8_t* block, size_t available, uint32_t* end) {
         if (offset != at) {
             return GLYPHPAK_E_BAD_GLYPH_OFFSET;
         }
-        if (at + GLYPH_HEADER_SIZE > MAX_BLOCK_SIZE) {
+        if (at + GLYPHPAK_GLYPH_HEADER_SIZE > GLYPHPAK_MAX_BLOCK_SIZE) {
             return GLYPHPAK_E_BLOCK_TOO_LARGE;
         }
-        if (at + GLYPH_HEADER_SIZE > available) {
+        if (at + GLYPHPAK_GLYPH_HEADER_SIZE > available) {
             return GLYPHPAK_E_BLOCK_TRUNCATED;
         }
         width = block[at];
@@ -127,9 +116,9 @@ static int check_glyphs(const uint8_t* block, size_t available, uint32_t* end) {
         if (row_bytes != ((width - 1u) >> 3) + 1u) {
             return GLYPHPAK_E_BAD_ROW_BYTES;
         }
-        rows = at + GLYPH_HEADER_SIZE;
+        rows = at + GLYPHPAK_GLYPH_HEADER_SIZE;
         at = rows + height * row_bytes;
-        if (at > MAX_BLOCK_SIZE) {
+        if (at > GLYPHPAK_MAX_BLOCK_SIZE) {
             return GLYPHPAK_E_BLOCK_TOO_LARGE;
         }
         if (at > available) {
@@ -153,16 +142,16 @@ static int check_glyphs(const uint8_t* block, size_t available, uint32_t* end) {
 static int check_block(const uint8_t* block, size_t available, glyphpak_font* font, uint32_t* end) {
     int status;
 
-    if (available < FONT_HEADER_SIZE) {
+    if (available < GLYPHPAK_FONT_HEADER_SIZE) {
         return GLYPHPAK_E_BLOCK_TRUNCATED;
     }
-    if (block[0] == 0 || block[0] > MAX_HEIGHT) {
+    if (block[0] == 0 || block[0] > GLYPHPAK_MAX_HEIGHT) {
         return GLYPHPAK_E_BAD_HEIGHT;
     }
     if (block[1] > block[2]) {
         return GLYPHPAK_E_BAD_RANGE;
     }
-    if ((block[3] & MAX_WIDTH_MASK) == 0) {
+    if ((block[3] & GLYPHPAK_MAX_WIDTH_MASK) == 0) {
         return GLYPHPAK_E_BAD_MAX_WIDTH;
     }
     status = check_glyphs(block, available, end);
@@ -173,8 +162,8 @@ static int check_block(const uint8_t* block, size_t available, glyphpak_font* fo
     font->height = block[0];
     font->first = block[1];
     font->last = block[2];
-    font->max_width = (uint8_t)(block[3] & MAX_WIDTH_MASK);
-    font->proportional = (block[3] & PROPORTIONAL_BIT) != 0;
+    font->max_width = (uint8_t)(block[3] & GLYPHPAK_MAX_WIDTH_MASK);
+    font->proportional = (block[3] & GLYPHPAK_PROPORTIONAL_BIT) != 0;
     font->compact = false;
     return 0;
 }
@@ -192,18 +181,18 @@ int glyphpak_find_font(const glyphpak_package* package, unsigned index, glyphpak
     if (package->size == 0) {
         return GLYPHPAK_E_NO_FONT;
     }
-    offset = get_u32(package->data + HEADER_SIZE + 4u * (index - 1u));
+    offset = get_u32(package->data + GLYPHPAK_HEADER_SIZE + GLYPHPAK_SLOT_SIZE * (index - 1u));
     if (offset == 0) {
         return GLYPHPAK_E_NO_FONT;
     }
     /* glyphpak_open saw the offset inside the payload: at least one byte is there. */
-    block = package->data + HEADER_SIZE + offset;
-    available = package->size - HEADER_SIZE - offset;
+    block = package->data + GLYPHPAK_HEADER_SIZE + offset;
+    available = package->size - GLYPHPAK_HEADER_SIZE - offset;
     status = check_block(block, available, &found, &end);
     if (status != 0) {
         return status;
     }
-    if ((end & 1u) != 0 && (end >= available || block[end] != 0)) {
+    if ((end & 1u) != 0 && (end >= available || block[end] != GLYPHPAK_FILL_BYTE)) {
         return GLYPHPAK_E_BAD_FILL;
     }
     *font = found;
@@ -237,7 +226,7 @@ static GLYPHPAK_ALWAYS_INLINE inline int find_glyph(const glyphpak_font* font, u
     if (code > (unsigned)(font->last - font->first)) {
         return GLYPHPAK_E_NO_GLYPH;
     }
-    offset = get_u16(font->block + FONT_HEADER_SIZE + 2u * code);
+    offset = get_u16(font->block + GLYPHPAK_FONT_HEADER_SIZE + 2u * code);
     if (offset == 0) {
         return GLYPHPAK_E_NO_GLYPH;
     }
@@ -245,7 +234,7 @@ static GLYPHPAK_ALWAYS_INLINE inline int find_glyph(const glyphpak_font* font, u
     glyph->width = record[0];
     glyph->bytes_per_row = record[1];
     glyph->height = font->height;
-    glyph->rows = record + GLYPH_HEADER_SIZE;
+    glyph->rows = record + GLYPHPAK_GLYPH_HEADER_SIZE;
     return 0;
 }
 

@@ -70,7 +70,30 @@ extern "C" {
 #define GLYPHPAK_COMPACT_GLYPH_BYTES 1600u
 #endif
 
+/* The package and font block formats. glyphpak and glyphpak-tool take these same values from
+ * this header, so the decoder and the program that writes packages cannot disagree.
+ * Package: a header (1B 45, then the 32-bit payload length, the file size minus 6), 128 slots of
+ * 4 bytes (slot i: the offset of font index i + 1 counted from the slot table, or 0), then the
+ * font blocks, each odd-length block followed by one 00 byte. Every multi-byte field is
+ * little-endian. */
+#define GLYPHPAK_MAGIC_0 0x1Bu
+#define GLYPHPAK_MAGIC_1 0x45u
+#define GLYPHPAK_HEADER_SIZE 6u
 #define GLYPHPAK_FONT_COUNT 128u /* font indexes are 1 to 128 */
+#define GLYPHPAK_SLOT_SIZE 4u
+#define GLYPHPAK_SLOT_TABLE_SIZE (GLYPHPAK_SLOT_SIZE * GLYPHPAK_FONT_COUNT)
+#define GLYPHPAK_FILL_BYTE 0x00u
+/* Font block: height, first code, last code, the width byte (the maximum width, bit 7 set for a
+ * proportional font), one 16-bit offset per code of the range (0 for a code not drawn), then the
+ * glyph records (width, bytes per row, the rows). Offsets count from the block's first byte. */
+#define GLYPHPAK_MAX_BLOCK_SIZE 65536u
+#define GLYPHPAK_FONT_HEADER_SIZE 4u
+#define GLYPHPAK_GLYPH_HEADER_SIZE 2u
+#define GLYPHPAK_MAX_CODE 255u
+#define GLYPHPAK_MAX_WIDTH 127u
+#define GLYPHPAK_MAX_HEIGHT 100u
+#define GLYPHPAK_PROPORTIONAL_BIT 0x80u
+#define GLYPHPAK_MAX_WIDTH_MASK 0x7Fu
 
 typedef struct glyphpak_package {
     const uint8_t* data; /* the whole package file */

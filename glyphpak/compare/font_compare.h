@@ -5,7 +5,7 @@
 // not every glyph.
 #pragma once
 
-#include "glyphpak/format/font_view.h"
+#include "glyphpak/package/font_view.h"
 
 #include <cstdint>
 #include <optional>

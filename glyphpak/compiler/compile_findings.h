@@ -4,6 +4,7 @@
 #pragma once
 
 #include "glyphpak/definition/format.h"
+#include "glyphpak/definition/metadata.h"
 
 #include <array>
 #include <cstddef>
@@ -66,7 +67,10 @@ struct compile_findings {
     std::string line_text; // the line last read when the fault was found, line end included
 
     std::size_t header_lines = 0; // ";" lines stored; they are lines 1 to header_lines
-    std::vector<std::string> free_header_lines; // those before the five value lines, as read
+    // The free lines before the five value lines, as read, and what they record: the tools take
+    // them from here rather than reading the file a second time.
+    std::vector<std::string> free_header_lines;
+    font_metadata metadata;
     std::array<value_reading, header_value_lines> values{};
     bool header_read = false; // all five values passed their checks
     std::uint32_t first = 0;

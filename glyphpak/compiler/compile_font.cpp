@@ -1,11 +1,12 @@
 #include "glyphpak/compiler/compile_font.h"
 
 #include "glyphpak/compiler/compile_state.h"
-#include "glyphpak/format/block_builder.h"
-#include "glyphpak/format/layout.h"
+#include "glyphpak/definition/header_block.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
+#include "glyphpak/package/block_builder.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/scan.h"
 
@@ -31,7 +32,7 @@ unsigned long last_line(const compile_state& state) {
 
 // Line `k` (0 to 4) of the five value lines.
 unsigned long value_line(const compile_state& state, std::size_t k) {
-    return static_cast<unsigned long>(state.header_count - header_value_lines + k + 1);
+    return static_cast<unsigned long>(value_line_position(state.header_count, k) + 1);
 }
 
 // Header loop: stores the ";" lines; the first other line stays pending for the glyph section.
@@ -51,7 +52,7 @@ bool read_header_block(compile_state& state) {
         }
         ++state.lines_read;
         const std::string_view text = state.line.text();
-        if (text.empty() || text.front() != header_mark) {
+        if (!is_header_line(text)) {
             state.line_pending = true;
             return true;
         }
@@ -72,7 +73,7 @@ bool read_header_block(compile_state& state) {
 // The text of value line `k` from its last ":" on, or false when it has none. The line is noted
 // as read, for the tools that explain what it gave.
 bool value_text(compile_state& state, std::size_t k, std::string_view& value) {
-    const stored_line& line = state.header_lines[state.header_count - header_value_lines + k];
+    const stored_line& line = state.header_lines[value_line_position(state.header_count, k)];
     const std::string_view text = line.view();
     value_reading& reading = state.found.values[k];
     reading.line = value_line(state, k);
@@ -176,7 +177,7 @@ bool read_dimension(compile_state& state, std::size_t k, const char* no_colon, c
 
 // The five values come from the last five header lines, in order; the first fault ends the call.
 bool read_header_values(compile_state& state) {
-    if (state.header_count < header_value_lines) {
+    if (!header_count_fits(state.header_count)) { // more than 8 were refused as they came
         report(*state.out, fault, format_message(msg::too_few_header_lines, path_of(state)),
                state.at(last_line(state)));
         note_fault(state, definition_fault::too_few_header_lines, last_line(state));
@@ -287,13 +288,15 @@ void describe_findings(const compile_state& state, compile_findings& findings) {
     for (std::size_t k = 0; k < header_value_lines; ++k) {
         if (findings.values[k].line != 0) {
             findings.values[k].text =
-                std::string(state.header_lines[state.header_count - header_value_lines + k].view());
+                std::string(state.header_lines[value_line_position(state.header_count, k)].view());
         }
     }
     findings.header_lines = state.header_count;
-    findings.free_header_lines.clear();
-    for (std::size_t k = 0; k + header_value_lines < state.header_count; ++k) {
-        findings.free_header_lines.emplace_back(state.header_lines[k].view());
+    if (header_count_fits(state.header_count)) {
+        for (std::size_t k = 0; k < free_header_line_count(state.header_count); ++k) {
+            findings.free_header_lines.emplace_back(state.header_lines[k].view());
+        }
+        findings.metadata = read_metadata(findings.free_header_lines);
     }
     findings.first = state.first;
     findings.last = state.last;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "glyphpak/compiler/compile_findings.h"
-#include "glyphpak/format/font_block.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/log/reporter.h"
+#include "glyphpak/package/font_block.h"
 #include "glyphpak/text/text_classes.h"
 
 #include <cstdint>

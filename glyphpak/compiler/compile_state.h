@@ -4,8 +4,8 @@
 
 #include "glyphpak/compiler/compile_findings.h"
 #include "glyphpak/definition/format.h"
-#include "glyphpak/format/font_block.h"
 #include "glyphpak/log/reporter.h"
+#include "glyphpak/package/font_block.h"
 #include "glyphpak/text/line_reader.h"
 
 #include <cstddef>

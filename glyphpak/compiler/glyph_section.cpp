@@ -3,11 +3,11 @@
 // first fault in file order is the one reported.
 #include "glyphpak/compiler/compile_state.h"
 #include "glyphpak/compiler/row_packer.h"
-#include "glyphpak/format/block_builder.h"
-#include "glyphpak/format/layout.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
+#include "glyphpak/package/block_builder.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/text/scan.h"
 #include "glyphpak/timing/phase_times.h"
 

@@ -1,7 +1,7 @@
 #include "glyphpak/compiler/row_packer.h"
 
 #include "glyphpak/definition/format.h"
-#include "glyphpak/format/layout.h"
+#include "glyphpak/package/layout.h"
 
 #include <bit>
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "glyphpak/definition/document.h"
 
 #include "glyphpak/definition/format.h"
+#include "glyphpak/definition/header_block.h"
 #include "glyphpak/log/report.h"
 #include "glyphpak/text/line_reader.h"
 #include "glyphpak/text/scan.h"
@@ -96,11 +97,10 @@ bool check_length(const source_line& line, std::size_t number, reporter& out) {
 bool read_header(const std::vector<source_line>& lines, definition_document& document,
                  reporter& out) {
     std::size_t count = 0;
-    while (count < lines.size() && !lines[count].text.empty() &&
-           lines[count].text.front() == header_mark) {
+    while (count < lines.size() && is_header_line(lines[count].text)) {
         ++count;
     }
-    if (count < header_value_lines || count > max_header_lines) {
+    if (!header_count_fits(count)) {
         return refuse(out, 0,
                       "the file starts with " + std::to_string(count) + " lines beginning with \"" +
                           header_mark + "\"; a header has " + std::to_string(header_value_lines) +
@@ -112,7 +112,7 @@ bool read_header(const std::vector<source_line>& lines, definition_document& doc
         }
     }
     document.header.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
-    const std::size_t base = count - header_value_lines;
+    const std::size_t base = value_line_position(count, 0);
     font_drawing& values = document.values;
     std::uint32_t* numbers[header_value_lines] = {&values.first, &values.last, nullptr,
                                                   &values.max_width, &values.height};
@@ -275,7 +275,7 @@ std::string rows_text(const std::vector<std::string>& rows, std::string_view lin
 
 void write_header(const definition_document& document, const font_drawing& drawing,
                   std::string& out) {
-    const std::size_t base = document.header.size() - header_value_lines;
+    const std::size_t base = value_line_position(document.header.size(), 0);
     for (std::size_t k = 0; k < document.header.size(); ++k) {
         const source_line& line = document.header[k];
         if (k < base || value_text(drawing, k - base) == value_text(document.values, k - base)) {

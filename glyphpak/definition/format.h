@@ -1,10 +1,10 @@
 // The font definition text: its words, characters and limits. Every part that reads or writes a
 // definition file (the compiler, the editor's document, the writer of import and extract) takes
 // them from here. The binary layout of the package and of a font block is in
-// glyphpak/format/layout.h.
+// glyphpak/package/layout.h.
 #pragma once
 
-#include "glyphpak/format/layout.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/text/text_classes.h"
 
 #include <cstddef>

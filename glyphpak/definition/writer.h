@@ -3,7 +3,7 @@
 // height in the usual wording), then each drawn code and its rows of "." and "#".
 #pragma once
 
-#include "glyphpak/format/font_view.h"
+#include "glyphpak/package/font_view.h"
 
 #include <span>
 #include <string>

@@ -3,7 +3,7 @@
 // rows above the cell's bottom, so that the font reads back with the same pixels.
 #pragma once
 
-#include "glyphpak/format/font_view.h"
+#include "glyphpak/package/font_view.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "glyphpak/export/code_map.h"
-#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/package/package_reader.h"
 
 #include <cstddef>
 #include <cstdint>

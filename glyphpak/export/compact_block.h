@@ -15,7 +15,7 @@
 // each further row is 1 (the row above again) or 0 followed by its `columns` bits.
 #pragma once
 
-#include "glyphpak/format/font_view.h"
+#include "glyphpak/package/font_view.h"
 
 #include <cstdint>
 #include <optional>

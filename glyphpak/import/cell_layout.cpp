@@ -1,7 +1,7 @@
 #include "glyphpak/import/cell_layout.h"
 
-#include "glyphpak/format/block_builder.h"
-#include "glyphpak/format/layout.h"
+#include "glyphpak/package/block_builder.h"
+#include "glyphpak/package/layout.h"
 
 #include <algorithm>
 #include <cstring>

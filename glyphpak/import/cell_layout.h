@@ -5,8 +5,8 @@
 // the block format and, when it does not, which narrower range of codes would.
 #pragma once
 
-#include "glyphpak/format/font_block.h"
 #include "glyphpak/import/imported_glyph.h"
+#include "glyphpak/package/font_block.h"
 
 #include <cstddef>
 #include <cstdint>

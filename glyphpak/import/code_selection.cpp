@@ -1,8 +1,8 @@
 #include "glyphpak/import/code_selection.h"
 
 #include "glyphpak/encoding/utf8.h"
-#include "glyphpak/import/import_messages.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
 
 #include <algorithm>
@@ -64,15 +64,15 @@ std::optional<range_text> parse_range(std::string_view text, std::string& error)
     const auto last = parse_end(last_text);
     const std::string shown(text);
     if (!first || !last) {
-        error = format_message(import_msg::bad_range, shown.c_str());
+        error = format_message(msg::import_bad_range, shown.c_str());
         return std::nullopt;
     }
     if (first->code_point != last->code_point) {
-        error = format_message(import_msg::mixed_range, shown.c_str());
+        error = format_message(msg::import_mixed_range, shown.c_str());
         return std::nullopt;
     }
     if (last->value < first->value) {
-        error = format_message(import_msg::reversed_range, shown.c_str());
+        error = format_message(msg::import_reversed_range, shown.c_str());
         return std::nullopt;
     }
     return range_text{first->code_point, first->value, last->value};
@@ -117,7 +117,7 @@ void select_characters(const std::vector<std::uint32_t>& code_points, const code
             selection.named.set(*code);
         } else if (said.insert(code_point).second) {
             report(out, message_severity::warning,
-                   format_message(import_msg::not_in_code_page, code_point, page.name));
+                   format_message(msg::import_not_in_code_page, code_point, page.name));
         }
     }
 }

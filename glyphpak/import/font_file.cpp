@@ -1,7 +1,6 @@
 #include "glyphpak/import/font_file.h"
 
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/reader/file_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +9,7 @@
 namespace glyphpak {
 namespace {
 
-bool is_gzip(const std::vector<std::uint8_t>& bytes) {
+bool is_gzip(const byte_buffer& bytes) {
     return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
 }
 
@@ -52,8 +51,7 @@ bool only_zeros(const std::uint8_t* from, std::size_t count) {
 }
 
 // Inflates every member of the stream into `bytes`; on failure returns what is wrong.
-bool inflate_gzip(const std::vector<std::uint8_t>& packed, std::vector<std::uint8_t>& bytes,
-                  std::string& error) {
+bool inflate_gzip(const byte_buffer& packed, byte_buffer& bytes, std::string& error) {
     inflate_stream z;
     // 16 + the largest window: a gzip wrapper, not a zlib one.
     if (inflateInit2(&z.stream, 16 + MAX_WBITS) != Z_OK) {
@@ -77,7 +75,10 @@ bool inflate_gzip(const std::vector<std::uint8_t>& packed, std::vector<std::uint
                                    static_cast<unsigned long long>(max_font_bytes));
             return false;
         }
-        bytes.insert(bytes.end(), buffer, buffer + count);
+        if (!bytes.append(buffer, count)) {
+            error = "out of memory for the inflated data";
+            return false;
+        }
         if (status == Z_STREAM_END) {
             if (z.stream.avail_in == 0 || only_zeros(z.stream.next_in, z.stream.avail_in)) {
                 return true;

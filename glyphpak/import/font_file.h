@@ -2,9 +2,11 @@
 // fonts) inflated with zlib, every member of the stream in turn, as gzip itself reads them.
 #pragma once
 
+#include "glyphpak/io/file_bytes.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace glyphpak {
 
@@ -16,7 +18,7 @@ enum class font_file_status {
 
 struct font_file {
     font_file_status status = font_file_status::unread;
-    std::vector<std::uint8_t> bytes;
+    byte_buffer bytes;
     std::string error;
 };
 

@@ -1,14 +1,14 @@
 #include "glyphpak/import/font_import.h"
 
 #include "glyphpak/definition/format.h"
-#include "glyphpak/format/layout.h"
 #include "glyphpak/import/cell_layout.h"
 #include "glyphpak/import/font_file.h"
 #include "glyphpak/import/freetype_error.h"
-#include "glyphpak/import/import_messages.h"
 #include "glyphpak/import/psf_reader.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
+#include "glyphpak/package/layout.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -122,20 +122,20 @@ class importer {
         const std::uint32_t highest = highest_code(codes_);
         if (glyphs.empty()) {
             fail(import_status::refused,
-                 format_message(import_msg::no_codes, path(), lowest, highest));
+                 format_message(msg::import_no_codes, path(), lowest, highest));
             return;
         }
         const std::uint32_t first = glyphs.front().code;
         const std::uint32_t last = glyphs.back().code;
         if (last != highest && !named_.test(highest)) {
-            note(format_message(import_msg::range_trimmed, path(), last, lowest, highest, last));
+            note(format_message(msg::import_range_trimmed, path(), last, lowest, highest, last));
         }
         const cell_layout layout = lay_out_cell(size_, first, last, glyphs, request_.crop);
         if (!fits(layout)) {
             return;
         }
         if (!request_.crop && (layout.ascent != size_.ascent || layout.descent != size_.descent)) {
-            note(format_message(import_msg::cell_grown, path(), size_.ascent, size_.descent,
+            note(format_message(msg::import_cell_grown, path(), size_.ascent, size_.descent,
                                 layout.ascent, layout.descent, layout.height));
         }
         fill_block(layout, glyphs, font.block);
@@ -197,7 +197,7 @@ class importer {
     // that ASCII stays ASCII.
     bool assign_dense_codes() {
         if (!unicode_codes_) {
-            fail(import_status::usage, format_message(import_msg::dense_needs_unicode, path()));
+            fail(import_status::usage, format_message(msg::import_dense_needs_unicode, path()));
             return false;
         }
         dense_points_ = chosen_code_points();
@@ -205,16 +205,16 @@ class importer {
             if (!std::binary_search(dense_points_.begin(), dense_points_.end(), point) &&
                 !said_.contains(point)) {
                 said_.insert(point);
-                note(format_message(import_msg::missing_code_point, path(), point));
+                note(format_message(msg::import_missing_code_point, path(), point));
             }
         }
         if (dense_points_.empty()) {
-            fail(import_status::refused, format_message(import_msg::no_characters, path()));
+            fail(import_status::refused, format_message(msg::import_no_characters, path()));
             return false;
         }
         if (dense_points_.size() > dense_table_.size()) {
             fail(import_status::refused,
-                 format_message(import_msg::too_many_characters, path(), dense_points_.size()));
+                 format_message(msg::import_too_many_characters, path(), dense_points_.size()));
             return false;
         }
         const std::size_t first = std::min<std::size_t>(dense_points_.front(),
@@ -238,7 +238,7 @@ class importer {
         if (length + 1 <= definition_line_limit) {
             return true;
         }
-        fail(import_status::refused, format_message(import_msg::code_points_too_long, path(),
+        fail(import_status::refused, format_message(msg::import_code_points_too_long, path(),
                                                     length, definition_line_limit - 1));
         return false;
     }
@@ -264,7 +264,7 @@ class importer {
         font_file file = read_font_file(request_.path);
         if (file.status == font_file_status::damaged) {
             fail(import_status::unreadable,
-                 format_message(import_msg::damaged_file, path(), file.error.c_str()));
+                 format_message(msg::import_damaged_file, path(), file.error.c_str()));
             return false;
         }
         font_bytes_ = std::move(file.bytes);
@@ -305,13 +305,13 @@ class importer {
         };
         if (!read_psf(font_bytes_, filter, psf_, error)) {
             fail(import_status::unreadable,
-                 format_message(import_msg::damaged_psf, path(), error.c_str()));
+                 format_message(msg::import_damaged_psf, path(), error.c_str()));
             return false;
         }
         is_psf_ = true;
         unicode_codes_ = psf_.has_table;
         if (!unicode_codes_ && request_.encoding != nullptr) {
-            note(format_message(import_msg::no_unicode_map, path(), request_.encoding->name));
+            note(format_message(msg::import_no_unicode_map, path(), request_.encoding->name));
         }
         // A console font has no baseline: the cell is the glyph, all of it above the line.
         size_ = {static_cast<int>(psf_.height), 0};
@@ -328,15 +328,15 @@ class importer {
         }
         if (psf_.height > max_glyph_height) {
             fail(import_status::refused,
-                 format_message(import_msg::too_tall, path(), std::size_t{psf_.height},
+                 format_message(msg::import_too_tall, path(), std::size_t{psf_.height},
                                 std::size_t{psf_.height - max_glyph_height},
                                 std::size_t{max_glyph_height}));
         }
         fail(import_status::refused,
-             format_message(import_msg::cell_too_wide, path(), std::size_t{psf_.width},
+             format_message(msg::import_cell_too_wide, path(), std::size_t{psf_.width},
                             std::size_t{psf_.width - max_glyph_width},
                             std::size_t{max_glyph_width}));
-        fail(import_status::refused, format_message(import_msg::no_range_fits, path()));
+        fail(import_status::refused, format_message(msg::import_no_range_fits, path()));
         return false;
     }
 
@@ -363,12 +363,12 @@ class importer {
     // A code the code page leaves undefined is no character, and is not said.
     void say_missing(std::uint32_t code) {
         if (!unicode_codes_) {
-            note(format_message(import_msg::missing_code, path(), code));
+            note(format_message(msg::import_missing_code, path(), code));
             return;
         }
         const std::uint32_t code_point = encoding().code_point(code);
         if (code_point != no_code_point) {
-            note(format_message(import_msg::missing_character, path(), code_point, code));
+            note(format_message(msg::import_missing_character, path(), code_point, code));
         }
     }
 
@@ -432,7 +432,7 @@ class importer {
         }
         if (error != 0) {
             fail(import_status::unreadable,
-                 format_message(import_msg::cannot_open, path(), freetype_error_text(error)));
+                 format_message(msg::import_cannot_open, path(), freetype_error_text(error)));
             return false;
         }
         return true;
@@ -468,7 +468,7 @@ class importer {
         FT_Error error = 0;
         if (FT_IS_SCALABLE(face)) {
             if (!request_.size) {
-                fail(import_status::usage, format_message(import_msg::needs_size, path()));
+                fail(import_status::usage, format_message(msg::import_needs_size, path()));
                 return false;
             }
             pixel_size_ = *request_.size;
@@ -479,7 +479,7 @@ class importer {
                 strike = find_strike(*request_.size);
                 if (!strike) {
                     fail(import_status::usage,
-                         format_message(import_msg::no_such_strike, path(), *request_.size,
+                         format_message(msg::import_no_such_strike, path(), *request_.size,
                                         strike_list().c_str()));
                     return false;
                 }
@@ -487,7 +487,7 @@ class importer {
                 strike = 0;
             } else {
                 fail(import_status::usage,
-                     format_message(import_msg::choose_strike, path(), strike_list().c_str()));
+                     format_message(msg::import_choose_strike, path(), strike_list().c_str()));
                 return false;
             }
             pixel_size_ =
@@ -496,7 +496,7 @@ class importer {
         }
         if (error != 0) {
             fail(import_status::unreadable,
-                 format_message(import_msg::cannot_set_size, path(),
+                 format_message(msg::import_cannot_set_size, path(),
                                 request_.size.value_or(pixel_size_), freetype_error_text(error)));
             return false;
         }
@@ -513,9 +513,9 @@ class importer {
             return true;
         }
         fail(import_status::refused,
-             format_message(import_msg::too_tall, path(), height, height - max_glyph_height,
+             format_message(msg::import_too_tall, path(), height, height - max_glyph_height,
                             std::size_t{max_glyph_height}));
-        fail(import_status::refused, format_message(import_msg::no_range_fits, path()));
+        fail(import_status::refused, format_message(msg::import_no_range_fits, path()));
         return false;
     }
 
@@ -529,11 +529,11 @@ class importer {
         }
         if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) {
             if (request_.encoding != nullptr) {
-                note(format_message(import_msg::no_unicode_map, path(), request_.encoding->name));
+                note(format_message(msg::import_no_unicode_map, path(), request_.encoding->name));
             }
             return true;
         }
-        fail(import_status::unreadable, format_message(import_msg::no_charmap, path()));
+        fail(import_status::unreadable, format_message(msg::import_no_charmap, path()));
         return false;
     }
 
@@ -544,7 +544,7 @@ class importer {
             error = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
         }
         if (error != 0) {
-            fail(import_status::unreadable, format_message(import_msg::cannot_load_glyph, path(),
+            fail(import_status::unreadable, format_message(msg::import_cannot_load_glyph, path(),
                                                            code, freetype_error_text(error)));
             return false;
         }
@@ -565,7 +565,7 @@ class importer {
             error = FT_Bitmap_Convert(library_.handle, &bitmap, &converted.bitmap, 1);
             if (error != 0) {
                 fail(import_status::unreadable,
-                     format_message(import_msg::cannot_load_glyph, path(), code,
+                     format_message(msg::import_cannot_load_glyph, path(), code,
                                     freetype_error_text(error)));
                 return false;
             }
@@ -589,10 +589,10 @@ class importer {
             for (const glyph_measure& glyph : layout.glyphs) {
                 count += glyph.code >= range->first && glyph.code <= range->last ? 1u : 0u;
             }
-            fail(import_status::refused, format_message(import_msg::narrower_range, path(),
+            fail(import_status::refused, format_message(msg::import_narrower_range, path(),
                                                         range->first, range->last, count));
         } else {
-            fail(import_status::refused, format_message(import_msg::no_range_fits, path()));
+            fail(import_status::refused, format_message(msg::import_no_range_fits, path()));
         }
         return false;
     }
@@ -601,20 +601,20 @@ class importer {
         const std::size_t over = excess.value - excess.maximum;
         switch (excess.limit) {
         case block_limit::height:
-            return format_message(import_msg::too_tall, path(), excess.value, over, excess.maximum);
+            return format_message(msg::import_too_tall, path(), excess.value, over, excess.maximum);
         case block_limit::width:
-            return format_message(import_msg::too_wide, path(), layout.widest_code, excess.value,
+            return format_message(msg::import_too_wide, path(), layout.widest_code, excess.value,
                                   over, excess.maximum);
         case block_limit::size:
             break;
         }
-        return format_message(import_msg::too_large, path(), excess.value, over, excess.maximum);
+        return format_message(msg::import_too_large, path(), excess.value, over, excess.maximum);
     }
 
     const import_request& request_;
     reporter& out_;
     import_status status_ = import_status::ok;
-    std::vector<std::uint8_t> font_bytes_; // what a memory face and a console font's cells read
+    byte_buffer font_bytes_; // what a memory face and a console font's cells read
     freetype_library library_;
     freetype_face face_; // destroyed before the library that owns it and the bytes it reads
     size_metrics size_;

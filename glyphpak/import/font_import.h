@@ -7,9 +7,9 @@
 
 #include "glyphpak/definition/metadata.h"
 #include "glyphpak/encoding/code_pages.h"
-#include "glyphpak/format/font_block.h"
 #include "glyphpak/import/code_selection.h"
 #include "glyphpak/log/reporter.h"
+#include "glyphpak/package/font_block.h"
 
 #include <cstdint>
 #include <optional>

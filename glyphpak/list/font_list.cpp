@@ -1,11 +1,11 @@
 #include "glyphpak/list/font_list.h"
 
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/format/font_block.h"
 #include "glyphpak/list/list_walker.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
+#include "glyphpak/package/font_block.h"
 #include "glyphpak/platform/platform.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "glyphpak/list/list_walker.h"
 
-#include "glyphpak/format/layout.h"
 #include "glyphpak/list/list_format.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "glyphpak/log/report.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/scan.h"
 

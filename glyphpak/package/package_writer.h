@@ -8,10 +8,10 @@
 // bytes of a block that did not arrive whole are cut off at the end.
 #pragma once
 
-#include "glyphpak/format/font_view.h"
-#include "glyphpak/format/layout.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/log/reporter.h"
+#include "glyphpak/package/font_view.h"
+#include "glyphpak/package/layout.h"
 
 #include <cstdint>
 #include <string>

@@ -45,6 +45,18 @@ void ignore_broken_pipes();
 // instead of ending the process with SIGXFSZ before it can say anything.
 void ignore_file_size_limit_signal();
 
+// Opens a regular file for reading in binary. A FIFO or a device is never waited on (opening a
+// FIFO would wait for a writer, reading a device may never end): it is refused with
+// `not_regular` set. Otherwise null with the error number when the file cannot be opened.
+std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, int& error_number);
+
+// Memory for a whole file's bytes, which the read then fills: not zeroed first. Where the system
+// has them, large pages back a large buffer, so that reading the largest package takes a few page
+// faults instead of one per 4 KB page (about 2,000, which cost more than the copy itself).
+// nullptr when there is no memory; release_bytes() frees it.
+std::uint8_t* allocate_bytes(std::size_t size);
+void release_bytes(std::uint8_t* bytes);
+
 // Cuts a regular file to its first `size` bytes; any other file (a device, a FIFO) is left as it
 // is. False with the error number when the cut fails.
 bool cut_file(std::FILE* file, std::uint64_t size, int& error_number);

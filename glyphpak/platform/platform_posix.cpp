@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -90,6 +91,60 @@ void ignore_broken_pipes() {
 
 void ignore_file_size_limit_signal() {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, int& error_number) {
+    not_regular = false;
+    error_number = 0;
+    const int handle = open(native_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) {
+        error_number = errno;
+        return nullptr;
+    }
+    struct stat facts {};
+    if (fstat(handle, &facts) != 0) {
+        error_number = errno;
+        close(handle);
+        return nullptr;
+    }
+    if (!S_ISREG(facts.st_mode)) {
+        not_regular = true;
+        close(handle);
+        return nullptr;
+    }
+    // A regular file is read as usual once it is open.
+    const int flags = fcntl(handle, F_GETFL);
+    if (flags >= 0) {
+        fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    std::FILE* file = fdopen(handle, "rb");
+    if (file == nullptr) {
+        error_number = errno;
+        close(handle);
+    }
+    return file;
+}
+
+std::uint8_t* allocate_bytes(std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    // Transparent huge pages come only to aligned 2 MB ranges of memory that asks for them.
+    constexpr std::size_t huge_page = std::size_t{2} << 20;
+    if (size >= huge_page) {
+        void* bytes = std::aligned_alloc(huge_page, (size + huge_page - 1) / huge_page * huge_page);
+        if (bytes != nullptr) {
+            // Only the whole huge pages: the rest stays in small pages, so that the memory held
+            // is the file's size, not that rounded up to 2 MB. Only a hint: without it, small
+            // pages throughout.
+            madvise(bytes, size / huge_page * huge_page, MADV_HUGEPAGE);
+        }
+        return static_cast<std::uint8_t*>(bytes);
+    }
+#endif
+    return static_cast<std::uint8_t*>(std::malloc(size == 0 ? 1 : size));
+}
+
+void release_bytes(std::uint8_t* bytes) {
+    std::free(bytes);
 }
 
 bool cut_file(std::FILE* file, std::uint64_t size, int& error_number) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
@@ -76,6 +77,33 @@ void open_closed_standard_streams() {}
 void ignore_broken_pipes() {}
 // No such signal: a file that reaches a quota fails its write.
 void ignore_file_size_limit_signal() {}
+
+std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, int& error_number) {
+    not_regular = false;
+    error_number = 0;
+    // Opening a pipe or a device does not wait on Windows, reading one might: only a file on a
+    // disk is read. A folder is refused by the open itself.
+    std::FILE* file = open_file(native_path.c_str(), "rb");
+    if (file == nullptr) {
+        error_number = errno;
+        return nullptr;
+    }
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+        std::fclose(file);
+        not_regular = true;
+        return nullptr;
+    }
+    return file;
+}
+
+std::uint8_t* allocate_bytes(std::size_t size) {
+    // Large pages need a privilege that programs do not have by default.
+    return static_cast<std::uint8_t*>(std::malloc(size == 0 ? 1 : size));
+}
+
+void release_bytes(std::uint8_t* bytes) {
+    std::free(bytes);
+}
 
 bool cut_file(std::FILE* file, std::uint64_t size, int& error_number) {
     const int handle = _fileno(file);

@@ -4,7 +4,7 @@
 // and bits beyond the width stay 0. A set bit is ink.
 #pragma once
 
-#include "glyphpak/format/font_view.h"
+#include "glyphpak/package/font_view.h"
 
 #include <cstddef>
 #include <cstdint>

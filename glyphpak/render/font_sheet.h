@@ -13,7 +13,7 @@
 // and its title names the code page.
 #pragma once
 
-#include "glyphpak/format/font_view.h"
+#include "glyphpak/package/font_view.h"
 #include "glyphpak/render/bitmap.h"
 
 #include <array>

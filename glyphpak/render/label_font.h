@@ -6,7 +6,7 @@
 // glyphpak and compares the bytes.
 #pragma once
 
-#include "glyphpak/format/font_view.h"
+#include "glyphpak/package/font_view.h"
 #include "glyphpak/render/bitmap.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 // is drawn as a hollow box of the font's maximum width and listed once, so the caller can name it.
 #pragma once
 
-#include "glyphpak/format/font_view.h"
+#include "glyphpak/package/font_view.h"
 #include "glyphpak/render/bitmap.h"
 
 #include <cstddef>

@@ -256,6 +256,13 @@ class FaultTest(PackageTestCase):
              "glyphpak-tool render: %s is not a valid font package: " % not_package),
             (["specimen", not_package, "--pbm", "s.pbm"], 1,
              "glyphpak-tool specimen: %s is not a valid font package: " % not_package),
+            # Every subcommand that takes one font of a package finds it the same way.
+            (["show", not_package, "1"], 1,
+             "glyphpak-tool show: %s is not a valid font package: " % not_package),
+            (["export-bdf", not_package, "--font", "1"], 1,
+             "glyphpak-tool export-bdf: %s is not a valid font package: " % not_package),
+            (["show", self.package, "5"], 1,
+             "glyphpak-tool show: %s has no font at index 5" % self.package),
             (["specimen", self.package], 2,
              "glyphpak-tool specimen: name the picture file with --png FILE or --pbm FILE"),
             (["render", self.package, "--font", "1", "--text", "", "--pbm", "e.pbm"], 2,

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/format/font_block.h"
 #include "glyphpak/log/collecting_reporter.h"
+#include "glyphpak/package/font_block.h"
 #include "support/test_support.h"
 
 #include <cstdint>

@@ -14,10 +14,10 @@
 #include "glyphpak/compiler/compile_font.h"
 #include "glyphpak/definition/document.h"
 #include "glyphpak/definition/format.h"
-#include "glyphpak/format/font_block.h"
-#include "glyphpak/format/layout.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/log/collecting_reporter.h"
+#include "glyphpak/package/font_block.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/text/line_reader.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // ".", so that an expected picture reads like the definition file it came from.
 #pragma once
 
-#include "glyphpak/format/font_view.h"
+#include "glyphpak/package/font_view.h"
 #include "glyphpak/render/bitmap.h"
 
 #include <cstdint>

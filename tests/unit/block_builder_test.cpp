@@ -1,7 +1,7 @@
 // The one writer of a font block's layout, against a block worked out by hand from the format:
 // font header, offset table and glyph record headers.
-#include "glyphpak/format/block_builder.h"
-#include "glyphpak/format/font_block.h"
+#include "glyphpak/package/block_builder.h"
+#include "glyphpak/package/font_block.h"
 
 #include <cstdint>
 #include <cstring>

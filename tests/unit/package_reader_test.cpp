@@ -1,8 +1,8 @@
 // The package reader: the two-font package worked out by hand read back field by field, a table
 // of damaged packages (each rule broken once, the violation at its offset), every truncation of
 // that package, and the layout warnings a reused index leaves.
-#include "glyphpak/reader/file_bytes.h"
-#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/io/file_bytes.h"
+#include "glyphpak/package/package_reader.h"
 #include "support/test_support.h"
 
 #include <algorithm>
@@ -16,6 +16,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace glyphpak {
 namespace {
@@ -365,25 +368,26 @@ TEST(FileBytes, ReadsTheWholeFileOrSaysWhy) {
     std::string big(200000, 'x');
     big[199999] = 'y';
     const std::string path = dir.write("big.bin", big);
-    file_bytes read = read_file_bytes(path);
+    file_bytes read = read_file_bytes(path, largest_package_size);
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.bytes.size(), 200000u);
-    EXPECT_EQ(read.bytes.back(), 'y');
+    EXPECT_EQ(read.bytes[199999], 'y');
 
     // Moved, the bytes stay where they are.
     const std::uint8_t* first = read.bytes.data();
-    file_bytes moved = read_file_bytes(path);
+    file_bytes moved = read_file_bytes(path, largest_package_size);
     moved = std::move(read);
     EXPECT_EQ(moved.bytes.data(), first);
     EXPECT_EQ(moved.bytes.size(), 200000u);
     EXPECT_EQ(moved.bytes[199998], 'x');
     EXPECT_TRUE(read.bytes.empty());
 
-    const file_bytes empty = read_file_bytes(dir.write("empty.bin", ""));
+    const file_bytes empty = read_file_bytes(dir.write("empty.bin", ""), largest_package_size);
     EXPECT_TRUE(empty.ok);
     EXPECT_TRUE(empty.bytes.empty());
 
-    const file_bytes missing = read_file_bytes((dir.path() / "missing.pak").string());
+    const file_bytes missing =
+        read_file_bytes((dir.path() / "missing.pak").string(), largest_package_size);
     EXPECT_FALSE(missing.ok);
     EXPECT_STREQ(missing.failed_call, "fopen");
     EXPECT_EQ(missing.error_number, ENOENT);
@@ -409,6 +413,30 @@ TEST(FileBytes, StopsPastTheLargestSize) {
     EXPECT_FALSE(endless.ok);
     EXPECT_EQ(endless.limit_passed, 1000u);
 #endif
+}
+
+TEST(FileBytes, RegularFilesOnlyRefusesAFifoWithoutWaitingOnIt) {
+    const testing::scratch_dir dir;
+    const std::string path = dir.write("font.txt", "; a definition\n");
+    const file_bytes read = read_file_bytes(path, 100, file_kind::regular_only);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), "; a definition\n");
+    EXPECT_FALSE(read.not_regular);
+#ifndef _WIN32
+    // Opened for reading without that mode, a FIFO with no writer would wait for ever.
+    const std::string fifo = (dir.path() / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const file_bytes refused = read_file_bytes(fifo, 100, file_kind::regular_only);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.not_regular);
+    EXPECT_EQ(refused.failed_call, nullptr);
+    const file_bytes device = read_file_bytes("/dev/zero", 100, file_kind::regular_only);
+    EXPECT_TRUE(device.not_regular);
+#endif
+    const file_bytes missing =
+        read_file_bytes((dir.path() / "none.txt").string(), 100, file_kind::regular_only);
+    EXPECT_FALSE(missing.not_regular);
+    EXPECT_EQ(missing.error_number, ENOENT);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The package writer: byte-exact packages from hand-worked figures, the reused-index warning, the
 // 4 GiB refusal, every failure message in its place through a stream that fails on demand, what
 // the file holds after each failure, and that the header never claims bytes the file lacks.
-#include "glyphpak/format/layout.h"
 #include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/log/collecting_reporter.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/package/package_writer.h"
 #include "support/failing_stream.h"
 

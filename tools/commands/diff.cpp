@@ -14,19 +14,23 @@
 #include "glyphpak/compare/change_text.h"
 #include "glyphpak/compare/font_compare.h"
 #include "glyphpak/compiler/compile_font.h"
-#include "glyphpak/format/layout.h"
 #include "glyphpak/list/list_format.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/text/scan.h"
 #include "tools/commands.h"
+#include "tools/commands/list_package.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
 #include "tools/commands/picture_output.h"
-#include "tools/list_compile.h"
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace glyphpak::tool {
@@ -56,8 +60,8 @@ struct input_font {
 struct diff_input {
     std::string path;
     input_kind kind = input_kind::definition;
-    std::vector<std::uint8_t> bytes; // a package's bytes, or the package a list makes
-    std::vector<input_font> fonts;   // in index order
+    byte_buffer bytes;             // a package's bytes, or the package a list makes
+    std::vector<input_font> fonts; // in index order
 
     const input_font* font(std::uint32_t index) const {
         for (const input_font& font : fonts) {
@@ -69,13 +73,13 @@ struct diff_input {
     }
 };
 
-bool starts_with_magic(const std::vector<std::uint8_t>& bytes) {
+bool starts_with_magic(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 2 && bytes[0] == package_magic_0 && bytes[1] == package_magic_1;
 }
 
 // A list's first line that is no comment names a folder or an entry; a definition's is a code
 // alone or a glyph row.
-bool looks_like_list(const std::vector<std::uint8_t>& bytes) {
+bool looks_like_list(std::span<const std::uint8_t> bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::size_t at = 0;
     while (at < text.size()) {
@@ -133,20 +137,20 @@ class error_reporter final : public reporter {
 bool definition_font(diff_input& input) {
     const auto block = std::make_unique<font_block>();
     error_reporter out;
-    if (compile_font(input.path, *block, out) == 0) {
+    compile_findings found;
+    if (compile_font(input.path, *block, out, &found) == 0) {
         say(command_name, input.path + " does not compile");
         return false;
     }
     const font_view view = block->view();
-    input.fonts.push_back(
-        {0, {view.bytes.begin(), view.bytes.end()}, definition_metadata(input.path)});
+    input.fonts.push_back({0, {view.bytes.begin(), view.bytes.end()}, std::move(found.metadata)});
     return true;
 }
 
 // Reads, and compiles where it is text, one input; false after saying why it cannot be used.
 bool load_input(const std::string& path, diff_input& input) {
     input.path = path;
-    file_bytes file = read_file_bytes(path);
+    file_bytes file = read_file_bytes(path, largest_package_size);
     if (!file.ok) {
         say(command_name, unreadable_file(path, file));
         return false;
@@ -159,11 +163,11 @@ bool load_input(const std::string& path, diff_input& input) {
     if (looks_like_list(file.bytes)) {
         input.kind = input_kind::list;
         const auto listed = std::make_unique<listed_package>();
-        if (compile_list_package(path, command_name, *listed, {},
-                                 {"nothing was compared", false}) != exit_ok) {
+        if (compile_list_package(path, command_name, *listed, {}, {msg::nothing_compared, false}) !=
+            exit_ok) {
             return false;
         }
-        input.bytes = std::move(listed->bytes);
+        input.bytes = byte_buffer(listed->bytes.data(), listed->bytes.size());
         return package_fonts(input, listed->metadata);
     }
     input.kind = input_kind::definition;
@@ -217,7 +221,7 @@ comparison compare_inputs(const diff_input& old_input, const diff_input& new_inp
         }
     }
     if (out.text.empty() && old_input.kind != input_kind::definition &&
-        old_input.bytes != new_input.bytes) {
+        !std::ranges::equal(old_input.bytes, new_input.bytes)) {
         out.text = "the fonts are the same; the packages' bytes differ (the order of the blocks, "
                    "or bytes no slot reaches)\n";
     }

@@ -4,10 +4,11 @@
 // ascent and descent.
 #include "glyphpak/export/bdf_writer.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "tools/commands.h"
+#include "tools/commands/list_package.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
-#include "tools/list_compile.h"
 
 #include <memory>
 #include <optional>
@@ -46,8 +47,7 @@ std::optional<std::uint32_t> font_descent(const export_options& options,
     if (options.descent) {
         if (*options.descent > view.height()) {
             say(command_name,
-                format_message("--descent %u is more than the font's height of %u rows",
-                               *options.descent, view.height()));
+                format_message(msg::descent_too_large, *options.descent, view.height()));
             return std::nullopt;
         }
         return options.descent;
@@ -60,7 +60,7 @@ std::optional<std::uint32_t> font_descent(const export_options& options,
 
 int run_export(const export_options& options) {
     if (options.package.empty() == options.list.empty()) {
-        say(command_name, "give either a PACKAGE or --list LIST");
+        say(command_name, msg::package_or_list);
         return exit_usage;
     }
     const std::string& shown = options.list.empty() ? options.package : options.list;
@@ -75,7 +75,7 @@ int run_export(const export_options& options) {
         }
         input = std::make_unique<package_input>();
         input->path = options.list;
-        input->file.bytes = listed->bytes;
+        input->file.bytes = byte_buffer(listed->bytes.data(), listed->bytes.size());
         input->file.ok = true;
         input->contents = read_package({input->file.bytes.data(), input->file.bytes.size()});
     } else {
@@ -84,16 +84,8 @@ int run_export(const export_options& options) {
             return exit_usage;
         }
     }
-    const package_font* font = input->contents.font(options.font);
+    const package_font* font = find_valid_font(command_name, *input, options.font);
     if (font == nullptr) {
-        say(command_name,
-            format_message("%s has no font at index %u", shown.c_str(), options.font));
-        return exit_findings;
-    }
-    if (!font->valid) {
-        report_errors(*input, command_name);
-        say(command_name,
-            format_message("the font at index %u of %s is not valid", options.font, shown.c_str()));
         return exit_findings;
     }
     const font_view view = font->view();

@@ -10,10 +10,11 @@
 #include "glyphpak/export/compact_block.h"
 #include "glyphpak/export/dependency_rule.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "tools/commands.h"
+#include "tools/commands/list_package.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
-#include "tools/list_compile.h"
 
 #include <algorithm>
 #include <bitset>
@@ -99,7 +100,7 @@ int read_package_file(const std::string& path, listed_package& out) {
     }
     if (!input->contents.valid()) {
         report_errors(*input, command_name);
-        say(command_name, path + " has errors; nothing was exported");
+        say(command_name, format_message(msg::nothing_exported, path.c_str()));
         return exit_findings;
     }
     out.bytes.assign(input->file.bytes.begin(), input->file.bytes.end());
@@ -118,8 +119,9 @@ bool font_code_page(const export_options& options, const font_metadata& metadata
     }
     page = find_code_page(name);
     if (page == nullptr) {
-        say(command_name, (options.encoding.empty() ? "; Encoding: " : "--encoding ") + name +
-                              ": not a code page this tool knows (" + code_page_names() + ")");
+        say(command_name, format_message(msg::unknown_code_page,
+                                         options.encoding.empty() ? "; Encoding: " : "--encoding ",
+                                         name.c_str(), code_page_names().c_str()));
         return false;
     }
     return true;
@@ -290,7 +292,7 @@ bool no_output_is_input(const std::vector<named_output>& outputs, const output_r
 
 int run_export_c(const export_options& options) {
     if (options.path.empty() == options.list.empty()) {
-        say(command_name, "give either a PACKAGE or --list LIST");
+        say(command_name, msg::package_or_list);
         return exit_usage;
     }
     if (options.compact && options.font == 0 && !options.blocks) {
@@ -298,7 +300,7 @@ int run_export_c(const export_options& options) {
         return exit_usage;
     }
     if ((!options.source.empty() || !options.depfile.empty()) && options.output.empty()) {
-        say(command_name, "--source and --depfile need the header's name: -o FILE.h");
+        say(command_name, msg::source_needs_header);
         return exit_usage;
     }
     const std::string header_name = options.source.empty()
@@ -334,10 +336,8 @@ int run_export_c(const export_options& options) {
     if (options.font == 0 && !options.blocks) {
         arrays.push_back({options.name, package.bytes, package_marks(package)});
     } else if (options.font != 0) {
-        const package_font* font = package.font(options.font);
+        const package_font* font = find_valid_font(command_name, shown, package, options.font);
         if (font == nullptr) {
-            say(command_name,
-                format_message("%s has no font at index %u", shown.c_str(), options.font));
             return exit_findings;
         }
         if (!block_array(options, *font, compact, arrays)) {

@@ -8,6 +8,7 @@
 // only with --force, never through a symbolic link, and never the package itself.
 #include "glyphpak/definition/writer.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "tools/commands.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
@@ -100,7 +101,7 @@ bool outputs_acceptable(const std::vector<std::filesystem::path>& outputs,
         std::error_code status_error;
         const auto status = std::filesystem::symlink_status(output, status_error);
         if (!rules.replace_existing && std::filesystem::exists(status)) {
-            say(command_name, utf8_of(output) + " exists; --force replaces it");
+            say(command_name, format_message(msg::output_exists, utf8_of(output).c_str()));
             return false;
         }
     }
@@ -120,7 +121,7 @@ int run_extract(const extract_options& options) {
     }
     if (!input->contents.valid()) {
         report_errors(*input, command_name);
-        say(command_name, options.path + " has errors; nothing was extracted");
+        say(command_name, format_message(msg::nothing_extracted, options.path.c_str()));
         return exit_findings;
     }
     warn_no_round_trip(*input);
@@ -128,7 +129,8 @@ int run_extract(const extract_options& options) {
     std::error_code dir_error;
     std::filesystem::create_directories(dir, dir_error);
     if (dir_error) {
-        say(command_name, "cannot create " + options.dir + ": " + dir_error.message());
+        say(command_name,
+            format_message(msg::cannot_create, options.dir.c_str(), dir_error.message().c_str()));
         return exit_usage;
     }
     const std::vector<const package_font*> fonts = fonts_in_file_order(input->contents);

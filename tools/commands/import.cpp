@@ -7,9 +7,9 @@
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/import/code_selection.h"
 #include "glyphpak/import/font_import.h"
-#include "glyphpak/import/import_messages.h"
+#include "glyphpak/io/file_bytes.h"
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/reader/file_bytes.h"
+#include "glyphpak/log/messages.h"
 #include "tools/commands.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
@@ -57,7 +57,7 @@ bool symbol_characters(std::string_view text, const std::string& name,
                        std::vector<std::uint32_t>& code_points) {
     std::size_t bad = 0;
     if (!decode_utf8(text, code_points, bad)) {
-        say(command_name, format_message(import_msg::bad_utf8, name.c_str(),
+        say(command_name, format_message(msg::import_bad_utf8, name.c_str(),
                                          static_cast<unsigned long long>(bad)));
         return false;
     }
@@ -66,7 +66,7 @@ bool symbol_characters(std::string_view text, const std::string& name,
 
 // A file's characters but its line ends, which are the file's shape, not its text.
 bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_points) {
-    const file_bytes file = read_file_bytes(path);
+    const file_bytes file = read_file_bytes(path, largest_package_size);
     if (!file.ok) {
         say(command_name, unreadable_file(path, file));
         return false;
@@ -88,12 +88,12 @@ bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_p
 // The ranges of --first/--last and --range, each read; false after saying what is wrong.
 bool chosen_ranges(const import_options& options, std::vector<range_text>& ranges) {
     if (options.first.has_value() != options.last.has_value()) {
-        say(command_name, "--first and --last go together");
+        say(command_name, msg::first_and_last_together);
         return false;
     }
     if (options.first) {
         if (*options.last < *options.first) {
-            say(command_name, "--last must not be below --first");
+            say(command_name, msg::last_below_first_option);
             return false;
         }
         ranges.push_back({false, *options.first, *options.last});
@@ -163,8 +163,8 @@ int run_import(import_options& options) {
     if (!options.encoding.empty()) {
         request.encoding = find_code_page(options.encoding);
         if (request.encoding == nullptr) {
-            say(command_name, "--encoding " + options.encoding +
-                                  ": not a code page this tool knows (" + code_page_names() + ")");
+            say(command_name, format_message(msg::unknown_code_page, "--encoding ",
+                                             options.encoding.c_str(), code_page_names().c_str()));
             return exit_usage;
         }
     }

@@ -9,12 +9,12 @@
 // folder its name was taken from: the working directory, or the one -C gives.
 // Exit 1 when a font failed, a list line was invalid or the list could not be read to its end,
 // else 0; 2 when the list cannot be opened.
+#include "glyphpak/lint/list_compile.h"
 #include "glyphpak/log/message_format.h"
 #include "tools/commands.h"
 #include "tools/commands/list_folder.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
-#include "tools/list_compile.h"
 
 #include <memory>
 #include <string>
@@ -34,7 +34,7 @@ int run_lint(const lint_options& options) {
         return exit_usage;
     }
     list_scope scope;
-    scope.folder_given = !options.folder.empty();
+    scope.looked_for = looked_for_sentence(!options.folder.empty());
     compiled_list list = compile_list(options.list_path, {}, scope);
     if (!list.opened) {
         say(command_name, list.diagnostics);

@@ -1,21 +1,18 @@
 #include "tools/commands/output_file.h"
 
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
+#include "glyphpak/platform/file_handle.h"
 #include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace glyphpak::tool {
 namespace {
-
-struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool write_all(std::FILE* file, std::string_view data) {
     return std::fwrite(data.data(), 1, data.size(), file) == data.size() && std::fflush(file) == 0;
@@ -24,7 +21,7 @@ bool write_all(std::FILE* file, std::string_view data) {
 bool write_standard_output(std::string_view data, std::string& error) {
     if (!write_all(stdout, data)) {
         error =
-            format_message("cannot write standard output: %s", platform::system_error_text(errno));
+            format_message(msg::cannot_write_standard_output, platform::system_error_text(errno));
         return false;
     }
     return true;
@@ -33,9 +30,9 @@ bool write_standard_output(std::string_view data, std::string& error) {
 // A device or a FIFO cannot be replaced; it takes the bytes as they come.
 bool write_in_place(const std::string& path, std::string_view data, std::string& error) {
     const char* name = path.c_str();
-    std::unique_ptr<std::FILE, file_closer> file(platform::open_file(name, "wb"));
+    platform::file_handle file(platform::open_file(name, "wb"));
     if (!file) {
-        error = format_message("cannot create %s: %s", name, platform::system_error_text(errno));
+        error = format_message(msg::cannot_create, name, platform::system_error_text(errno));
         return false;
     }
     bool written = write_all(file.get(), data);
@@ -46,7 +43,7 @@ bool write_in_place(const std::string& path, std::string_view data, std::string&
         failure = errno;
     }
     if (!written) {
-        error = format_message("cannot write %s: %s", name, platform::system_error_text(failure));
+        error = format_message(msg::cannot_write, name, platform::system_error_text(failure));
     }
     return written;
 }
@@ -57,17 +54,17 @@ std::string replace_failure(const std::string& path, int error_number,
     const char* text = platform::system_error_text(error_number);
     switch (failed) {
     case platform::replace_step::create:
-        return format_message("cannot create %s: %s", name, text);
+        return format_message(msg::cannot_create, name, text);
     case platform::replace_step::write:
     case platform::replace_step::close:
-        return format_message("cannot write %s: %s", name, text);
+        return format_message(msg::cannot_write, name, text);
     case platform::replace_step::rename:
         break;
     }
     if (error_number == EEXIST) {
-        return format_message("%s exists; --force replaces it", name);
+        return format_message(msg::output_exists, name);
     }
-    return format_message("cannot put %s in place: %s", name, text);
+    return format_message(msg::cannot_put_in_place, name, text);
 }
 
 // The path made absolute, its links resolved as far as it exists, or empty when it cannot be.
@@ -86,8 +83,7 @@ std::string output_is_input(const std::string& path, const output_rules& rules) 
     const platform::file_identity output = platform::look_up_path(path.c_str()).identity;
     for (const std::string& input : rules.inputs) {
         if (platform::same_file(output, platform::look_up_path(input.c_str()).identity)) {
-            return format_message("%s is the input %s itself; it would be overwritten",
-                                  path.c_str(), input.c_str());
+            return format_message(msg::output_is_input, path.c_str(), input.c_str());
         }
     }
     return {};

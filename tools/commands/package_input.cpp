@@ -1,22 +1,24 @@
 #include "tools/commands/package_input.h"
 
+#include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
+
 #include <cstring>
 
 namespace glyphpak::tool {
 
 std::string unreadable_file(const std::string& path, const file_bytes& file) {
     if (file.limit_passed != 0) {
-        return "cannot read " + path + ": the file is larger than " +
-               std::to_string(file.limit_passed) + " bytes, the largest it can be";
+        return format_message(msg::cannot_read_too_large, path.c_str(), file.limit_passed);
     }
-    return "cannot read " + path + ": " + file.failed_call + ": " +
-           std::strerror(file.error_number);
+    return format_message(msg::cannot_read, path.c_str(), file.failed_call,
+                          std::strerror(file.error_number));
 }
 
 std::unique_ptr<package_input> load_package(const std::string& path, std::string_view command) {
     auto input = std::make_unique<package_input>();
     input->path = path;
-    input->file = read_file_bytes(path);
+    input->file = read_file_bytes(path, largest_package_size);
     if (!input->file.ok) {
         say(command, unreadable_file(path, input->file));
         return nullptr;
@@ -37,12 +39,52 @@ std::string violation_line(const std::string& path, const violation& found) {
 }
 
 void report_errors(const package_input& input, std::string_view command) {
+    report_errors(input.path, input.contents, command);
+}
+
+void report_errors(const std::string& path, const package_contents& contents,
+                   std::string_view command) {
     stderr_reporter out(command);
-    for (const violation& found : input.contents.violations) {
+    for (const violation& found : contents.violations) {
         if (!found.warning) {
-            out.report(violation_message(input.path, found));
+            out.report(violation_message(path, found));
         }
     }
+}
+
+const violation* package_fault(const package_contents& contents) {
+    for (const violation& fault : contents.violations) {
+        if (fault.code == violation_code::header_cut_off ||
+            fault.code == violation_code::bad_magic ||
+            fault.code == violation_code::slot_table_cut_off) {
+            return &fault;
+        }
+    }
+    return nullptr;
+}
+
+const package_font* find_valid_font(std::string_view command, const package_input& package,
+                                    std::uint32_t index) {
+    return find_valid_font(command, package.path, package.contents, index);
+}
+
+const package_font* find_valid_font(std::string_view command, const std::string& path,
+                                    const package_contents& contents, std::uint32_t index) {
+    if (const violation* fault = package_fault(contents)) {
+        say(command, format_message(msg::not_a_package, path.c_str(), fault->text.c_str()));
+        return nullptr;
+    }
+    const package_font* font = contents.font(index);
+    if (font == nullptr) {
+        say(command, format_message(msg::no_such_font, path.c_str(), index));
+        return nullptr;
+    }
+    if (!font->valid) {
+        report_errors(path, contents, command);
+        say(command, format_message(msg::font_not_valid, index, path.c_str()));
+        return nullptr;
+    }
+    return font;
 }
 
 } // namespace glyphpak::tool

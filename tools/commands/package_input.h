@@ -2,8 +2,8 @@
 // and its violations printed the one way every subcommand shows them.
 #pragma once
 
-#include "glyphpak/reader/file_bytes.h"
-#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/io/file_bytes.h"
+#include "glyphpak/package/package_reader.h"
 #include "tools/tool_command.h"
 
 #include <memory>
@@ -33,5 +33,20 @@ std::string violation_line(const std::string& path, const violation& found);
 
 // Writes every error (not the warnings) of the package to standard error, one line each.
 void report_errors(const package_input& input, std::string_view command);
+void report_errors(const std::string& path, const package_contents& contents,
+                   std::string_view command);
+
+// The fault that makes the file no font package at all (a wrong or cut-off header or slot
+// table), or nullptr; faults inside blocks leave the other fonts usable.
+const violation* package_fault(const package_contents& contents);
+
+// The font of `index` when its block is valid; otherwise says why, in the words every
+// subcommand uses (no font package at all, no font at the index, or a broken block after the
+// reader's findings), and returns nullptr: the exit status is then exit_findings.
+const package_font* find_valid_font(std::string_view command, const package_input& package,
+                                    std::uint32_t index);
+// The same for a package checked in memory, named `path` in the messages.
+const package_font* find_valid_font(std::string_view command, const std::string& path,
+                                    const package_contents& contents, std::uint32_t index);
 
 } // namespace glyphpak::tool

@@ -1,11 +1,11 @@
 #include "tools/commands/picture_output.h"
 
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/render/pbm_writer.h"
 #include "glyphpak/render/png_writer.h"
 #include "tools/commands/output_file.h"
-#include "tools/commands/render_messages.h"
 #include "tools/tool_command.h"
 
 #include <cstdio>
@@ -14,8 +14,6 @@
 
 namespace glyphpak::tool {
 namespace {
-
-namespace messages = render_messages;
 
 constexpr std::uint32_t max_scale = 100;
 constexpr std::uint32_t max_margin = 1000;
@@ -52,17 +50,6 @@ bool write_picture_file(const char* command, const std::string& path,
 }
 
 } // namespace
-
-const violation* package_fault(const package_contents& contents) {
-    for (const violation& fault : contents.violations) {
-        if (fault.code == violation_code::header_cut_off ||
-            fault.code == violation_code::bad_magic ||
-            fault.code == violation_code::slot_table_cut_off) {
-            return &fault;
-        }
-    }
-    return nullptr;
-}
 
 picture_option_handles add_picture_options(CLI::App& command, picture_options& options,
                                            bool with_looks) {
@@ -117,26 +104,6 @@ std::string first_fault_of(const package_input& package, const package_font& fon
     return first_error ? first_error->text : std::string();
 }
 
-const package_font* find_valid_font(const char* command, const package_input& package,
-                                    std::uint32_t index) {
-    if (const violation* fault = package_fault(package.contents)) {
-        say(command,
-            format_message(messages::not_a_package, package.path.c_str(), fault->text.c_str()));
-        return nullptr;
-    }
-    const package_font* font = package.contents.font(index);
-    if (font == nullptr) {
-        say(command, format_message(messages::no_such_font, package.path.c_str(), index));
-        return nullptr;
-    }
-    if (!font->valid) {
-        report_errors(package, command);
-        say(command, format_message(messages::font_not_valid, index, package.path.c_str()));
-        return nullptr;
-    }
-    return font;
-}
-
 bool png_possible(const char* command, const picture_options& options) {
     if (options.png_path.empty() || png_supported()) {
         return true;
@@ -151,14 +118,15 @@ bool picture_size_acceptable(const char* command, std::uint64_t width, std::uint
     if (width > max_picture_pixels || height > max_picture_pixels ||
         width * height > max_picture_pixels) {
         say(command,
-            format_message(messages::picture_too_large, static_cast<unsigned long long>(width),
+            format_message(msg::render_picture_too_large, static_cast<unsigned long long>(width),
                            static_cast<unsigned long long>(height),
                            static_cast<unsigned long long>(max_picture_pixels)));
         return false;
     }
     if (for_file && (width == 0 || height == 0)) {
-        say(command, format_message(messages::picture_empty, static_cast<unsigned long long>(width),
-                                    static_cast<unsigned long long>(height)));
+        say(command,
+            format_message(msg::render_picture_empty, static_cast<unsigned long long>(width),
+                           static_cast<unsigned long long>(height)));
         return false;
     }
     return true;
@@ -169,7 +137,7 @@ bool pictures_apart_from_package(const char* command, const std::string& package
     const platform::path_facts package = platform::look_up_path(package_path.c_str());
     for (const std::string* path : {&options.png_path, &options.pbm_path}) {
         if (is_the_package(*path, package)) {
-            say(command, format_message(messages::picture_is_package, path->c_str()));
+            say(command, format_message(msg::render_picture_is_package, path->c_str()));
             return false;
         }
     }
@@ -181,7 +149,7 @@ int write_pictures(const char* command, const bitmap& picture, const picture_opt
         const png_result png = encode_png(picture, {options.ink, options.background});
         if (!png.ok()) {
             say(command,
-                format_message(messages::png_failed, options.png_path.c_str(), png.error.c_str()));
+                format_message(msg::cannot_write, options.png_path.c_str(), png.error.c_str()));
             return exit_usage;
         }
         if (!write_picture_file(command, options.png_path, png.bytes)) {

@@ -2,7 +2,7 @@
 // (--png, --pbm, --scale, --margin, --fg, --bg) and writing the picture in the forms asked for.
 #pragma once
 
-#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/package/package_reader.h"
 #include "glyphpak/render/bitmap.h"
 #include "glyphpak/render/colour.h"
 #include "tools/commands/package_input.h"
@@ -35,16 +35,6 @@ struct picture_option_handles {
 };
 picture_option_handles add_picture_options(CLI::App& command, picture_options& options,
                                            bool with_looks);
-
-// The fault that makes the file no font package at all (a wrong or cut-off header or slot
-// table), or nullptr; faults inside blocks leave the other fonts usable.
-const violation* package_fault(const package_contents& contents);
-
-// The font of `index` when its block is valid; otherwise says why, in the words every
-// subcommand uses (a broken block with the reader's findings), and returns nullptr: the exit
-// status is then exit_findings.
-const package_font* find_valid_font(const char* command, const package_input& package,
-                                    std::uint32_t index);
 
 // The first error the reader found at or after the block's position, for the message.
 std::string first_fault_of(const package_input& package, const package_font& font);

@@ -5,13 +5,13 @@
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/export/code_map.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/render/terminal.h"
 #include "glyphpak/render/text_layout.h"
 #include "tools/commands.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/picture_output.h"
-#include "tools/commands/render_messages.h"
 
 #include <bitset>
 #include <memory>
@@ -41,12 +41,12 @@ void name_missing_codes(const std::vector<std::uint32_t>& codes, std::uint32_t f
                         const code_page* page) {
     for (const std::uint32_t code : codes) {
         if (page != nullptr && (code & not_mapped) != 0) {
-            say(command_name, format_message(render_messages::not_in_code_map, font_index,
+            say(command_name, format_message(msg::render_not_in_code_map, font_index,
                                              code & ~not_mapped, page->name));
         } else if (code > max_char_code) {
-            say(command_name, format_message(render_messages::code_beyond_255, code));
+            say(command_name, format_message(msg::render_code_beyond_255, code));
         } else {
-            say(command_name, format_message(render_messages::missing_code, font_index, code));
+            say(command_name, format_message(msg::render_missing_code, font_index, code));
         }
     }
 }
@@ -90,7 +90,7 @@ int run_render(const render_request& request) {
     if (!request.encoding.empty()) {
         page = find_code_page(request.encoding);
         if (page == nullptr) {
-            say(command_name, format_message(render_messages::unknown_code_page,
+            say(command_name, format_message(msg::unknown_code_page, "--encoding ",
                                              request.encoding.c_str(), code_page_names().c_str()));
             return exit_usage;
         }
@@ -99,8 +99,8 @@ int run_render(const render_request& request) {
     decoded_text text =
         decode_text(request.text, utf8 ? text_encoding::utf8 : text_encoding::latin1);
     if (!text.valid) {
-        say(command_name, format_message(render_messages::not_utf8,
-                                         static_cast<unsigned long>(text.error_offset)));
+        say(command_name,
+            format_message(msg::render_not_utf8, static_cast<unsigned long>(text.error_offset)));
         return exit_usage;
     }
     const std::unique_ptr<package_input> package = load_package(request.package_path, command_name);

@@ -3,6 +3,7 @@
 // an empty slot or a font that is not valid is said on standard error and gives exit 1.
 #include "glyphpak/definition/format.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "tools/commands.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
@@ -44,29 +45,13 @@ void draw_glyph(const glyph_view& glyph, std::uint32_t height, std::string& out)
     }
 }
 
-// The font's drawing, or false after saying why there is none.
-bool find_font(const package_input& input, std::uint32_t index, const package_font*& found) {
-    found = input.contents.font(index);
-    if (found == nullptr) {
-        say(command_name, format_message("%s has no font at index %u", input.path.c_str(), index));
-        return false;
-    }
-    if (!found->valid) {
-        report_errors(input, command_name);
-        say(command_name,
-            format_message("the font at index %u of %s is not valid", index, input.path.c_str()));
-        return false;
-    }
-    return true;
-}
-
 int run_show(const show_options& options) {
     const auto input = load_package(options.path, command_name);
     if (!input) {
         return exit_usage;
     }
-    const package_font* font = nullptr;
-    if (!find_font(*input, options.index, font)) {
+    const package_font* font = find_valid_font(command_name, *input, options.index);
+    if (font == nullptr) {
         return exit_findings;
     }
     const font_view view = font->view();
@@ -83,8 +68,7 @@ int run_show(const show_options& options) {
         if (const auto glyph = view.glyph(code)) {
             draw_glyph(*glyph, view.height(), out);
         } else {
-            say(command_name,
-                format_message("index %u has no glyph for code %u", font->index, code));
+            say(command_name, format_message(msg::no_glyph_for_code, font->index, code));
             status = exit_findings;
         }
     }

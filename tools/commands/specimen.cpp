@@ -4,10 +4,10 @@
 // character it stands for in that code page.
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 #include "glyphpak/render/font_sheet.h"
 #include "tools/commands.h"
 #include "tools/commands/picture_output.h"
-#include "tools/commands/render_messages.h"
 
 #include <memory>
 #include <optional>
@@ -32,26 +32,26 @@ std::vector<specimen_font> sheet_fonts(const package_input& package, const std::
         if (font.valid) {
             fonts.push_back({font.index, font.view()});
         } else {
-            say(command_name, format_message(render_messages::font_left_out, font.index,
-                                             path.c_str(), first_fault_of(package, font).c_str()));
+            say(command_name, format_message(msg::render_font_left_out, font.index, path.c_str(),
+                                             first_fault_of(package, font).c_str()));
         }
     }
     if (fonts.empty()) {
-        say(command_name, format_message(render_messages::no_valid_font, path.c_str()));
+        say(command_name, format_message(msg::render_no_valid_font, path.c_str()));
     }
     return fonts;
 }
 
 int run_specimen(const specimen_request& request) {
     if (!request.picture.wants_file()) {
-        say(command_name, render_messages::no_picture_file);
+        say(command_name, msg::render_no_picture_file);
         return exit_usage;
     }
     const code_page* page = nullptr;
     if (!request.encoding.empty()) {
         page = find_code_page(request.encoding);
         if (page == nullptr) {
-            say(command_name, format_message(render_messages::unknown_code_page,
+            say(command_name, format_message(msg::unknown_code_page, "--encoding ",
                                              request.encoding.c_str(), code_page_names().c_str()));
             return exit_usage;
         }
@@ -65,8 +65,8 @@ int run_specimen(const specimen_request& request) {
         return exit_usage;
     }
     if (const violation* fault = package_fault(package->contents); fault && !request.font_index) {
-        say(command_name, format_message(render_messages::not_a_package,
-                                         request.package_path.c_str(), fault->text.c_str()));
+        say(command_name,
+            format_message(msg::not_a_package, request.package_path.c_str(), fault->text.c_str()));
         return exit_findings;
     }
     std::vector<specimen_font> fonts;

@@ -1,20 +1,16 @@
-// The one way glyphpak-tool prints a diagnostic, on standard error or into a subcommand's output:
-//  - one about a byte of a file (the package reader's findings): "PATH: offset N: TEXT", a
-//    warning "PATH: offset N: warning: TEXT";
-//  - one about a line of a file (lint's form, which editors and CI jump to): "PATH:LINE: error:
-//    TEXT", "PATH:LINE: warning: TEXT" or "PATH:LINE: note: TEXT";
-//  - any other: "glyphpak-tool COMMAND: TEXT".
+// The one way glyphpak-tool prints a diagnostic, on standard error or into a subcommand's output,
+// in the forms of glyphpak/log/diagnostic_text.h: about a byte of a file (the package reader's
+// findings), about a line of a file (lint's form, which editors and CI jump to), or
+// "glyphpak-tool COMMAND: TEXT".
 #pragma once
 
+#include "glyphpak/log/diagnostic_text.h"
 #include "glyphpak/log/reporter.h"
 
 #include <string>
 #include <string_view>
 
 namespace glyphpak::tool {
-
-// The diagnostic's text, without a line end.
-std::string diagnostic_text(std::string_view command, const report_message& message);
 
 // Prints each message on standard error as diagnostic_text() and a line end.
 class stderr_reporter final : public reporter {

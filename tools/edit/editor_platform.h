@@ -1,7 +1,6 @@
 // What the browser editor needs from the system, beside glyphpak/platform/: random
-// bytes for its access token, a stop request from the terminal, the desktop's browser, and its
-// definition files opened without waiting on what is not a file. A POSIX body
-// (editor_platform_posix.cpp) and a Windows one (editor_platform_windows.cpp).
+// bytes for its access token, a stop request from the terminal and the desktop's browser. A POSIX
+// body (editor_platform_posix.cpp) and a Windows one (editor_platform_windows.cpp).
 #pragma once
 
 #include <cstddef>
@@ -21,10 +20,5 @@ bool stop_requested();
 
 // Starts the desktop's browser on `url` without a shell; does not wait for it.
 bool open_browser(const std::string& url);
-
-// Opens a regular file for reading in binary. A FIFO or a device is never waited on (opening a
-// FIFO would wait for a writer, reading a device may never end): it is refused with
-// `not_regular` set. Otherwise null with the error number when the file cannot be opened.
-std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, int& error_number);
 
 } // namespace glyphpak::edit

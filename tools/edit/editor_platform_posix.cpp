@@ -55,38 +55,6 @@ bool stop_requested() {
     return stop_signal != 0;
 }
 
-std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, int& error_number) {
-    not_regular = false;
-    error_number = 0;
-    const int handle = open(native_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0) {
-        error_number = errno;
-        return nullptr;
-    }
-    struct stat facts {};
-    if (fstat(handle, &facts) != 0) {
-        error_number = errno;
-        close(handle);
-        return nullptr;
-    }
-    if (!S_ISREG(facts.st_mode)) {
-        not_regular = true;
-        close(handle);
-        return nullptr;
-    }
-    // A regular file is read as usual once it is open.
-    const int flags = fcntl(handle, F_GETFL);
-    if (flags >= 0) {
-        fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    std::FILE* file = fdopen(handle, "rb");
-    if (file == nullptr) {
-        error_number = errno;
-        close(handle);
-    }
-    return file;
-}
-
 bool open_browser(const std::string& url) {
     std::string program = "xdg-open";
     std::string argument = url;

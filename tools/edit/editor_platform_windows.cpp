@@ -70,22 +70,4 @@ bool open_browser(const std::string& url) {
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-std::FILE* open_regular_file(const std::string& native_path, bool& not_regular, int& error_number) {
-    not_regular = false;
-    error_number = 0;
-    // Opening a pipe or a device does not wait on Windows, reading one might: only a file on a
-    // disk is read. A folder is refused by the open itself.
-    std::FILE* file = platform::open_file(native_path.c_str(), "rb");
-    if (file == nullptr) {
-        error_number = errno;
-        return nullptr;
-    }
-    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
-        std::fclose(file);
-        not_regular = true;
-        return nullptr;
-    }
-    return file;
-}
-
 } // namespace glyphpak::edit

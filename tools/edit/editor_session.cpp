@@ -2,8 +2,9 @@
 
 #include "glyphpak/definition/document.h"
 #include "glyphpak/definition/format.h"
-#include "glyphpak/format/layout.h"
+#include "glyphpak/io/file_bytes.h"
 #include "glyphpak/log/collecting_reporter.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
@@ -44,28 +45,20 @@ enum class read_outcome { read, not_regular, too_large, failed };
 // largest definition is read; `error_number` tells why a read failed.
 read_outcome read_definition_file(const std::string& native_path, std::string& bytes,
                                   int& error_number) {
-    bool not_regular = false;
-    const file_handle file{open_regular_file(native_path, not_regular, error_number)};
-    if (!file) {
-        return not_regular ? read_outcome::not_regular : read_outcome::failed;
-    }
+    const file_bytes file =
+        read_file_bytes(native_path, largest_definition_size, file_kind::regular_only);
+    error_number = file.error_number;
     bytes.clear();
-    char buffer[64 * 1024];
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, got);
-        if (bytes.size() > largest_definition_size) {
-            bytes.clear();
-            return read_outcome::too_large;
-        }
-        if (got < sizeof buffer) {
-            break;
-        }
+    if (file.not_regular) {
+        return read_outcome::not_regular;
     }
-    if (std::ferror(file.get())) {
-        error_number = errno != 0 ? errno : EIO;
+    if (file.limit_passed != 0) {
+        return read_outcome::too_large;
+    }
+    if (!file.ok) {
         return read_outcome::failed;
     }
+    bytes.assign(file.bytes.begin(), file.bytes.end());
     return read_outcome::read;
 }
 

@@ -3,7 +3,7 @@
 // and the preview line set in that block by the same code as glyphpak-tool render.
 #pragma once
 
-#include "glyphpak/format/font_block.h"
+#include "glyphpak/package/font_block.h"
 #include "tools/edit/editor_session.h"
 
 #include <memory>

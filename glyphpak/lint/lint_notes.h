@@ -5,13 +5,13 @@
 #pragma once
 
 #include "glyphpak/compiler/compile_findings.h"
-#include "glyphpak/format/font_view.h"
+#include "glyphpak/package/font_view.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace glyphpak::tool {
+namespace glyphpak {
 
 // The note that explains the fault that ended the compilation (findings.fault is not none).
 std::string fault_note(const compile_findings& findings);
@@ -26,4 +26,4 @@ struct lint_warning {
 std::vector<lint_warning> misreadings(const compile_findings& findings,
                                       const std::optional<font_view>& font);
 
-} // namespace glyphpak::tool
+} // namespace glyphpak

@@ -10,7 +10,12 @@
 // for a proportional font), one 16-bit offset per code of the range (0 for a code not drawn), then
 // the glyph records back to back (width, bytes per row, the rows top first). Every offset counts
 // from the block's first byte.
+//
+// The values come from the display-side decoder's C header, the one home of the format's
+// constants, so that the C decoder and this code cannot disagree.
 #pragma once
+
+#include "runtime/glyphpak_font.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,31 +23,31 @@
 namespace glyphpak {
 
 // Package file.
-inline constexpr std::uint8_t package_magic_0 = 0x1B;
-inline constexpr std::uint8_t package_magic_1 = 0x45;
-inline constexpr std::size_t package_header_size = 6;
+inline constexpr std::uint8_t package_magic_0 = GLYPHPAK_MAGIC_0;
+inline constexpr std::uint8_t package_magic_1 = GLYPHPAK_MAGIC_1;
+inline constexpr std::size_t package_header_size = GLYPHPAK_HEADER_SIZE;
 inline constexpr std::size_t payload_length_position = 2;
-inline constexpr std::size_t slot_count = 128;
-inline constexpr std::size_t slot_size = 4;
-inline constexpr std::uint32_t slot_table_size = slot_count * slot_size; // 512
+inline constexpr std::size_t slot_count = GLYPHPAK_FONT_COUNT;
+inline constexpr std::size_t slot_size = GLYPHPAK_SLOT_SIZE;
+inline constexpr std::uint32_t slot_table_size = GLYPHPAK_SLOT_TABLE_SIZE; // 512
 inline constexpr std::uint32_t min_font_index = 1;
 inline constexpr std::uint32_t max_font_index = slot_count;
-inline constexpr std::uint8_t fill_byte = 0x00;
+inline constexpr std::uint8_t fill_byte = GLYPHPAK_FILL_BYTE;
 
 // Font block.
-inline constexpr std::size_t block_capacity = 65536;
-inline constexpr std::size_t font_header_size = 4;
-inline constexpr std::size_t glyph_header_size = 2;
-inline constexpr std::uint32_t max_char_code = 255;
-inline constexpr std::uint32_t max_glyph_width = 127;
-inline constexpr std::uint32_t max_glyph_height = 100;
+inline constexpr std::size_t block_capacity = GLYPHPAK_MAX_BLOCK_SIZE;
+inline constexpr std::size_t font_header_size = GLYPHPAK_FONT_HEADER_SIZE;
+inline constexpr std::size_t glyph_header_size = GLYPHPAK_GLYPH_HEADER_SIZE;
+inline constexpr std::uint32_t max_char_code = GLYPHPAK_MAX_CODE;
+inline constexpr std::uint32_t max_glyph_width = GLYPHPAK_MAX_WIDTH;
+inline constexpr std::uint32_t max_glyph_height = GLYPHPAK_MAX_HEIGHT;
 
 // No package is larger: the header, the slots and 128 blocks of the largest size with a fill
 // byte each (8,389,254 bytes). A reader stops there rather than following an endless input.
 inline constexpr std::size_t largest_package_size =
     package_header_size + slot_table_size + slot_count * (block_capacity + 1);
-inline constexpr std::uint8_t proportional_bit = 0x80;
-inline constexpr std::uint8_t max_width_mask = 0x7F;
+inline constexpr std::uint8_t proportional_bit = GLYPHPAK_PROPORTIONAL_BIT;
+inline constexpr std::uint8_t max_width_mask = GLYPHPAK_MAX_WIDTH_MASK;
 
 // Font header fields, by their offset in the block.
 inline constexpr std::size_t height_position = 0;

@@ -14,8 +14,8 @@
 // its accessors need no checks. The contents refer into `bytes`, which must outlive them.
 #pragma once
 
-#include "glyphpak/format/font_view.h"
-#include "glyphpak/format/layout.h"
+#include "glyphpak/package/font_view.h"
+#include "glyphpak/package/layout.h"
 
 #include <array>
 #include <cstddef>

@@ -1,28 +1,23 @@
-#include "tools/list_compile.h"
+#include "glyphpak/lint/list_compile.h"
 
 #include "glyphpak/compiler/compile_font.h"
 #include "glyphpak/definition/format.h"
 #include "glyphpak/io/memory_package_stream.h"
 #include "glyphpak/io/streams.h"
+#include "glyphpak/lint/lint_notes.h"
 #include "glyphpak/list/list_format.h"
-#include "glyphpak/log/collecting_reporter.h"
+#include "glyphpak/log/diagnostic_text.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "glyphpak/package/package_writer.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/line_reader.h"
-#include "tools/commands/list_folder.h"
-#include "tools/commands/tool_reporter.h"
-#include "tools/lint_notes.h"
-#include "tools/tool_command.h"
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
-namespace glyphpak::tool {
+namespace glyphpak {
 namespace {
 
 // Turns every warning and error into one diagnostic line; progress messages are left out. What
@@ -57,10 +52,9 @@ class diagnostic_reporter final : public reporter {
         skips.clear();
     }
 
-    // A warning of the walk's own (a reused index), which is not a list fault.
     // Every message of a list's compilation names its line, so each has the line form.
     void append(const report_message& message) {
-        lines += diagnostic_text({}, message);
+        lines += diagnostic_text("", message);
         lines += '\n';
     }
 
@@ -81,6 +75,16 @@ class diagnostic_reporter final : public reporter {
     }
 };
 
+// The package writer's warning (a reused index), which is not a list fault.
+class placement_reporter final : public reporter {
+  public:
+    explicit placement_reporter(diagnostic_reporter& out) : out_(out) {}
+    void report(const report_message& message) override { out_.append(message); }
+
+  private:
+    diagnostic_reporter& out_;
+};
+
 // One font: lint's own warnings on its header lines come first, as they stand before every
 // line the compiler reports on, then the compiler's messages, each error followed by its note.
 // A definition that cannot be opened has no line of its own: its error and note stand at the
@@ -92,18 +96,18 @@ void place_at_list_line(const list_entry& entry, const std::string& list_path,
     out.append({error, message_severity::error, list_path, entry.line});
     const std::string note = "the font list names " + std::string(entry.path) +
                              " here (its FONTS: folder, then the entry's name), " +
-                             looked_for_sentence(scope.folder_given) + "; it could not be opened";
+                             scope.looked_for + "; it could not be opened";
     out.append({note, message_severity::note, list_path, entry.line});
 }
 
 std::uint32_t lint_font(const list_entry& entry, const std::string& list_path, font_block& block,
-                        diagnostic_reporter& out, const list_scope& scope) {
-    compile_findings found;
+                        diagnostic_reporter& out, compile_findings& found,
+                        const list_scope& scope) {
     const std::size_t font_start = out.lines.size();
     out.in_font = true;
     const std::uint32_t size = compile_font(std::string(entry.path), block, out, &found);
     out.in_font = false;
-    if (!scope.skip_warnings || !read_metadata(found.free_header_lines).source.empty()) {
+    if (!scope.skip_warnings || !found.metadata.source.empty()) {
         out.drop_skips();
     }
     out.skips.clear();
@@ -139,8 +143,8 @@ compiled_list compile_list(const std::string& list_path, const compiled_font_han
     int open_error = 0;
     const file_handle list_file = open_file(list_path.c_str(), "rb", open_error);
     if (!list_file) {
-        result.diagnostics =
-            "cannot read " + list_path + ": fopen: " + platform::system_error_text(open_error);
+        result.diagnostics = format_message(msg::cannot_read, list_path.c_str(), "fopen",
+                                            platform::system_error_text(open_error));
         return result;
     }
     result.opened = true;
@@ -148,92 +152,35 @@ compiled_list compile_list(const std::string& list_path, const compiled_font_han
     line_reader list(source, list_line_limit);
     diagnostic_reporter out;
     const auto block = std::make_unique<font_block>();
-    // Which indexes hold a compiled font, as the package would: a later font on one of them
-    // would overwrite it, which glyphpak warns about.
-    std::array<bool, max_font_index + 1> placed{};
+    // The fonts are placed as glyphpak places them, so that a later font on an index that holds
+    // one is warned about by the same rule. Memory does not fail.
+    memory_package_stream package;
+    placement_reporter placing(out);
+    package_writer writer;
+    begin_package(writer, package, list_path, placing);
+    compile_findings found;
     const walk_end end = walk_font_list(list, list_path, out, [&](const list_entry& entry) {
         if (scope.only_index != 0 && entry.index != scope.only_index) {
             return walk_step::go_on;
         }
         ++result.fonts;
         result.definitions.emplace_back(entry.native_path);
-        const std::uint32_t size = lint_font(entry, list_path, *block, out, scope);
+        const std::uint32_t size = lint_font(entry, list_path, *block, out, found, scope);
         if (size == 0) {
             ++result.failed;
             return walk_step::go_on;
         }
-        if (placed[entry.index]) {
-            const std::string text =
-                format_message(msg::warning_index_reused, unsigned{entry.index});
-            out.append({text, message_severity::warning, list_path, entry.line});
-        }
-        placed[entry.index] = true;
+        place_font(writer, entry.index, block->view(), {list_path, entry.line});
         if (on_font) {
-            on_font(entry, *block);
+            on_font(entry, *block, found);
         }
         return walk_step::go_on;
     });
+    finish_package(writer);
+    result.package.assign(package.bytes.begin(), package.bytes.end());
     result.list_faults = end == walk_end::read_failed || out.list_faults != 0;
     result.diagnostics = std::move(out.lines);
     return result;
 }
 
-font_metadata definition_metadata(const std::string& native_path) {
-    int error = 0;
-    const file_handle file = open_file(native_path.c_str(), "rb", error);
-    if (!file) {
-        return {};
-    }
-    file_source source(file.get());
-    line_reader lines(source, definition_line_limit);
-    // The ";" lines before the five value lines.
-    std::vector<std::string> header;
-    text_line line;
-    while (header.size() < max_header_lines && lines.read_line(line) &&
-           line.text().substr(0, 1) == ";") {
-        header.emplace_back(line.text());
-    }
-    if (header.size() < header_value_lines) {
-        return {};
-    }
-    header.resize(header.size() - header_value_lines);
-    return read_metadata(header);
-}
-
-int compile_list_package(const std::string& list_path, std::string_view command,
-                         listed_package& out, const list_scope& scope,
-                         const list_fault_words& words) {
-    memory_package_stream stream;
-    collecting_reporter writer_messages; // memory does not fail; the list's warnings are lint's
-    package_writer writer;
-    begin_package(writer, stream, list_path, writer_messages);
-    std::vector<std::pair<std::uint32_t, std::string>> definitions;
-    const compiled_list list = compile_list(
-        list_path,
-        [&](const list_entry& entry, const font_block& block) {
-            place_font(writer, entry.index, block.view());
-            definitions.emplace_back(entry.index, std::string(entry.native_path));
-        },
-        scope);
-    if (!list.opened) {
-        say(command, list.diagnostics);
-        return exit_usage;
-    }
-    if (words.warnings || !list.clean()) {
-        std::fputs(list.diagnostics.c_str(), stderr);
-    }
-    if (!list.clean()) {
-        say(command, list_path + " has errors; " + std::string(words.outcome));
-        return exit_findings;
-    }
-    finish_package(writer);
-    out.bytes.assign(stream.bytes.begin(), stream.bytes.end());
-    out.inputs.push_back(list_path);
-    out.inputs.insert(out.inputs.end(), list.definitions.begin(), list.definitions.end());
-    for (const auto& [index, path] : definitions) {
-        out.metadata[index] = definition_metadata(path);
-    }
-    return exit_ok;
-}
-
-} // namespace glyphpak::tool
+} // namespace glyphpak

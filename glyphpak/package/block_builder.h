@@ -1,5 +1,5 @@
 // Lays a font block out in a block buffer: the font header, the offset table, and each glyph
-// record's header, as glyphpak/format/layout.h defines them. The compiler (row by row, as it
+// record's header, as glyphpak/package/layout.h defines them. The compiler (row by row, as it
 // reads a definition file) and the importer (from a whole font) both build their blocks with
 // these steps, so the block's layout has one writer:
 //
@@ -11,7 +11,7 @@
 // The caller checks the block's capacity; these steps write where they are told.
 #pragma once
 
-#include "glyphpak/format/layout.h"
+#include "glyphpak/package/layout.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "tools/lint_notes.h"
+#include "glyphpak/lint/lint_notes.h"
 
 #include "glyphpak/definition/format.h"
-#include "glyphpak/format/layout.h"
+#include "glyphpak/package/layout.h"
 #include "glyphpak/text/scan.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include <map>
 #include <string_view>
 
-namespace glyphpak::tool {
+namespace glyphpak {
 
 namespace {
 
@@ -484,4 +484,4 @@ std::vector<lint_warning> misreadings(const compile_findings& found,
     return out;
 }
 
-} // namespace glyphpak::tool
+} // namespace glyphpak

@@ -4,7 +4,7 @@
 // that the package reader has validated, so every offset in it lies inside `bytes`.
 #pragma once
 
-#include "glyphpak/format/layout.h"
+#include "glyphpak/package/layout.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
-#include "glyphpak/reader/package_reader.h"
+#include "glyphpak/package/package_reader.h"
 
-#include "glyphpak/reader/reader_messages.h"
+#include "glyphpak/log/message_format.h"
+#include "glyphpak/log/messages.h"
 
 #include <algorithm>
 #include <string_view>
@@ -8,37 +9,11 @@
 namespace glyphpak {
 namespace {
 
-namespace msg = reader_messages;
-
-// A byte shown as two hexadecimal digits.
-struct hex_byte {
-    unsigned value;
-};
-
-void append_value(std::string& out, std::uint64_t value) {
-    out += std::to_string(value);
-}
-
-void append_value(std::string& out, hex_byte byte) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    out += digits[(byte.value >> 4) & 0xF];
-    out += digits[byte.value & 0xF];
-}
-
-// Fills each "{}" of `format` with the next value. Sentences are built this way rather than with
-// printf, whose size formats differ between C runtimes.
+// The reader's sentences take every number as an unsigned long long (a byte as two hexadecimal
+// digits), whatever its type here.
 template <typename... Values>
-std::string sentence(std::string_view format, Values... values) {
-    std::string out;
-    const auto next = [&](auto value) {
-        const std::size_t hole = std::min(format.find("{}"), format.size());
-        out.append(format.substr(0, hole));
-        append_value(out, value);
-        format.remove_prefix(std::min(hole + 2, format.size()));
-    };
-    (next(values), ...);
-    out.append(format);
-    return out;
+std::string sentence(const char* format, Values... values) {
+    return format_message(format, static_cast<unsigned long long>(values)...);
 }
 
 void add_error(std::vector<violation>& out, violation_code code, std::size_t offset,
@@ -219,7 +194,7 @@ void check_fill_byte(const package_contents& package, const package_font& font,
         ok = false;
     } else if (package.bytes[at] != fill_byte) {
         add_error(out, violation_code::fill_byte_not_zero, at,
-                  sentence(msg::fill_byte_not_zero, font.index, hex_byte{package.bytes[at]}));
+                  sentence(msg::fill_byte_not_zero, font.index, package.bytes[at]));
         ok = false;
     }
 }
@@ -318,7 +293,7 @@ bool read_header_and_slots(package_contents& package) {
     if (bytes.size() >= 2 && (bytes[0] != package_magic_0 || bytes[1] != package_magic_1)) {
         add_error(package.violations, violation_code::bad_magic,
                   bytes[0] != package_magic_0 ? 0 : 1,
-                  sentence(msg::bad_magic, hex_byte{bytes[0]}, hex_byte{bytes[1]}));
+                  sentence(msg::bad_magic, bytes[0], bytes[1]));
         return false;
     }
     if (bytes.size() < package_header_size) {

@@ -3,8 +3,8 @@
 // appends view().bytes; the renderers and exporters read view().
 #pragma once
 
-#include "glyphpak/format/font_view.h"
-#include "glyphpak/format/layout.h"
+#include "glyphpak/package/font_view.h"
+#include "glyphpak/package/layout.h"
 
 #include <cstddef>
 #include <cstdint>
