@@ -1,11 +1,17 @@
 # The build steps a firmware project takes from glyphpak, the same whether it found an install
 # (find_package(glyphpak CONFIG)) or built this tree beside it (add_subdirectory, FetchContent):
 #
-#   glyphpak_import_font(OUTPUT <definition> SOURCE <font file> [SIZE <px>] [SYMBOLS <text>]
-#                        [ENCODING <name>] [RANGE <a-b>...] [CODES page|dense] [CROP])
+#   glyphpak_import_font(OUTPUT <definition> [ENCODING <name>] [CODES page|dense] [CROP]
+#                        [FIRST_WINS]
+#                        SOURCE <font file> [SIZE <px>] [SYMBOLS <text>] [SYMBOLS_FILE <file>]
+#                        [RANGE <a-b>...] [MAP <source:code>...]
+#                        [SOURCE <font file> [SIZE ...] ...]...)
 #       imports a font into a definition file that a font list can name; a relative OUTPUT is in
 #       the current binary folder. CODES dense: the characters at consecutive codes in code-point
-#       order. CROP: the cell only as high as the rows the glyphs ink.
+#       order (one SOURCE only). CROP: the cell only as high as the rows the glyphs ink. Each
+#       SOURCE block is one --font of import, its options those after it (options before the
+#       first SOURCE are the first one's); a code two sources draw is an error unless FIRST_WINS
+#       takes the first source's.
 #   glyphpak_add_fonts(<target> LIST <list> NAME <c-name> [ENCODING <name>] [BLOCKS] [COMPACT])
 #       compiles the list's fonts into <c-name>.h and <c-name>.c at build time (export-c
 #       --list --source --depfile), adds the source to <target> and the header's folder to its
@@ -63,36 +69,93 @@ function(_glyphpak_depend_on_imports)
 endfunction()
 
 function(glyphpak_import_font)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "CROP" "OUTPUT;SOURCE;SIZE;SYMBOLS;ENCODING;CODES"
-                          "RANGE")
-    if(NOT arg_OUTPUT OR NOT arg_SOURCE)
+    set(output "")
+    set(common "")
+    set(sources 0)
+    set(inputs "")
+    set(keyword "")
+    set(keywords
+        "^(OUTPUT|ENCODING|CODES|SOURCE|SIZE|SYMBOLS|SYMBOLS_FILE|RANGE|MAP|CROP|FIRST_WINS)$")
+    # Read argument by argument (a ";" in one stays in it), so that each option lands in the
+    # SOURCE block it follows.
+    if(ARGC GREATER 0)
+        math(EXPR last "${ARGC} - 1")
+    else()
+        set(last -1)
+    endif()
+    foreach(i RANGE 0 ${last})
+        set(word "${ARGV${i}}")
+        # RANGE and MAP take values up to the next keyword; the others one.
+        if(keyword MATCHES "^(RANGE|MAP)$" AND word MATCHES "${keywords}")
+            set(keyword "")
+        endif()
+        if(keyword STREQUAL "")
+            if(word STREQUAL "FIRST_WINS")
+                list(APPEND common --first-wins)
+            elseif(word STREQUAL "CROP")
+                list(APPEND common --crop)
+            elseif(word MATCHES "${keywords}")
+                set(keyword "${word}")
+            else()
+                message(FATAL_ERROR "glyphpak_import_font: unexpected argument \"${word}\"")
+            endif()
+            continue()
+        endif()
+        if(keyword STREQUAL "OUTPUT")
+            _glyphpak_check_path(glyphpak_import_font OUTPUT "${word}")
+            get_filename_component(output "${word}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+        elseif(keyword MATCHES "^(ENCODING|CODES)$")
+            string(TOLOWER "${keyword}" option)
+            _glyphpak_one_argument(value "${word}")
+            list(APPEND common --${option} "${value}")
+        elseif(keyword STREQUAL "SOURCE")
+            _glyphpak_check_path(glyphpak_import_font SOURCE "${word}")
+            get_filename_component(path "${word}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+            _glyphpak_require_file(glyphpak_import_font SOURCE "${word}" "${path}")
+            # Options before the first SOURCE are its own.
+            if(sources EQUAL 0 OR DEFINED source_${sources}_path)
+                math(EXPR sources "${sources} + 1")
+            endif()
+            set(source_${sources}_path "${path}")
+            if(NOT DEFINED first_source)
+                set(first_source "${word}")
+            endif()
+            list(APPEND inputs "${path}")
+        else()
+            if(sources EQUAL 0)
+                set(sources 1)
+            endif()
+            string(TOLOWER "${keyword}" option)
+            string(REPLACE "_" "-" option "${option}")
+            if(keyword STREQUAL "SYMBOLS_FILE")
+                _glyphpak_check_path(glyphpak_import_font SYMBOLS_FILE "${word}")
+                get_filename_component(word "${word}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+                list(APPEND inputs "${word}")
+            endif()
+            _glyphpak_one_argument(value "${word}")
+            list(APPEND source_${sources}_options --${option} "${value}")
+            if(keyword MATCHES "^(RANGE|MAP)$")
+                continue()
+            endif()
+        endif()
+        set(keyword "")
+    endforeach()
+    if(output STREQUAL "" OR NOT DEFINED source_1_path)
         message(FATAL_ERROR "glyphpak_import_font: OUTPUT and SOURCE are required")
     endif()
-    _glyphpak_check_path(glyphpak_import_font OUTPUT "${arg_OUTPUT}")
-    _glyphpak_check_path(glyphpak_import_font SOURCE "${arg_SOURCE}")
-    get_filename_component(output "${arg_OUTPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
-    get_filename_component(source "${arg_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    _glyphpak_require_file(glyphpak_import_font SOURCE "${arg_SOURCE}" "${source}")
-    set(options "")
-    # "0" is a value too: DEFINED, not if(arg_...), which takes "0" for false.
-    foreach(option SIZE SYMBOLS ENCODING CODES)
-        if(DEFINED arg_${option})
-            string(TOLOWER "${option}" flag)
-            _glyphpak_one_argument(value "${arg_${option}}")
-            list(APPEND options --${flag} "${value}")
-        endif()
-    endforeach()
-    foreach(range IN LISTS arg_RANGE)
-        list(APPEND options --range "${range}")
-    endforeach()
-    if(arg_CROP)
-        list(APPEND options --crop)
+    if(sources EQUAL 1)
+        set(command "${source_1_path}" ${source_1_options})
+    else()
+        set(command "")
+        foreach(i RANGE 1 ${sources})
+            list(APPEND command --font "${source_${i}_path}" ${source_${i}_options})
+        endforeach()
     endif()
     get_filename_component(name "${output}" NAME)
     add_custom_command(OUTPUT "${output}"
-        COMMAND glyphpak::glyphpak-tool import "${source}" ${options} -o "${output}"
-        DEPENDS "${source}"
-        COMMENT "Importing ${arg_SOURCE} into ${name}"
+        COMMAND glyphpak::glyphpak-tool import ${command} ${common} -o "${output}"
+        DEPENDS ${inputs}
+        COMMENT "Importing ${first_source} into ${name}"
         VERBATIM)
     # The font lists of this folder are compiled after their imports.
     set_property(DIRECTORY APPEND PROPERTY GLYPHPAK_IMPORTED_FONTS "${output}")

@@ -8,8 +8,6 @@
 namespace glyphpak {
 namespace {
 
-// A header line is read in pieces of at most 500 characters; a comment this long stays one line.
-constexpr std::size_t max_comment_length = 400;
 constexpr std::size_t max_comments = max_header_lines - header_value_lines;
 
 std::string comment_line(std::string_view comment) {

@@ -78,6 +78,60 @@ std::optional<range_text> parse_range(std::string_view text, std::string& error)
     return range_text{first->code_point, first->value, last->value};
 }
 
+std::optional<code_mapping> parse_mapping(std::string_view text, std::string& error) {
+    const std::string shown(text);
+    const std::size_t colon = text.rfind(':');
+    std::optional<range_text> source;
+    std::optional<std::uint32_t> code;
+    if (colon != std::string_view::npos) {
+        const std::string_view from = text.substr(0, colon);
+        const std::size_t dash = from.find('-');
+        const auto end_of = [](std::string_view end) -> std::optional<std::uint32_t> {
+            if (end.size() > 2 && (end[0] == 'U' || end[0] == 'u') && end[1] == '+') {
+                return number(end.substr(2), 16, max_code_point);
+            }
+            return number(end, 10, max_code_point);
+        };
+        const auto first = end_of(from.substr(0, dash));
+        const auto last = dash == std::string_view::npos ? first : end_of(from.substr(dash + 1));
+        if (first && last && *first <= *last) {
+            source = range_text{true, *first, *last};
+        }
+        code = number(text.substr(colon + 1), 10, max_code);
+    }
+    if (!source || !code) {
+        error = format_message(msg::import_bad_mapping, shown.c_str());
+        return std::nullopt;
+    }
+    const std::uint32_t count = source->last - source->first + 1;
+    if (count > max_code + 1 - *code) {
+        error = format_message(msg::import_mapping_past_255, shown.c_str(), count, *code);
+        return std::nullopt;
+    }
+    return code_mapping{source->first, source->last, *code};
+}
+
+bool select_mapping(const code_mapping& mapping, std::string_view text, code_selection& selection,
+                    std::string& error) {
+    for (std::uint32_t character = mapping.first; character <= mapping.last; ++character) {
+        const std::uint32_t code = mapping.code + (character - mapping.first);
+        const auto taken =
+            std::find_if(selection.mapped.begin(), selection.mapped.end(),
+                         [code](const code_point_override& mapped) { return mapped.code == code; });
+        if (taken != selection.mapped.end()) {
+            error = format_message(msg::import_mapped_twice, std::string(text).c_str(), code);
+            return false;
+        }
+        selection.mapped.push_back({code, character});
+        selection.codes.set(code);
+        selection.named.set(code);
+    }
+    std::sort(
+        selection.mapped.begin(), selection.mapped.end(),
+        [](const code_point_override& a, const code_point_override& b) { return a.code < b.code; });
+    return true;
+}
+
 bool decode_utf8(std::string_view text, std::vector<std::uint32_t>& code_points,
                  std::size_t& bad_offset) {
     std::size_t at = 0;

@@ -3,6 +3,7 @@
 // 0 to 255; the font block holds the lowest to the highest of those that the font draws.
 #pragma once
 
+#include "glyphpak/definition/metadata.h"
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/log/reporter.h"
 
@@ -33,10 +34,28 @@ std::optional<range_text> parse_range(std::string_view text, std::string& error)
 bool decode_utf8(std::string_view text, std::vector<std::uint32_t>& code_points,
                  std::size_t& bad_offset);
 
+// "SOURCE:CODE" (--map): the font's characters SOURCE, a code point U+XXXX or a run
+// U+XXXX-U+YYYY (or, for a font without a Unicode map, its own codes in decimal), placed at the
+// codes from CODE on.
+struct code_mapping {
+    std::uint32_t first = 0; // the font's character codes
+    std::uint32_t last = 0;
+    std::uint32_t code = 0; // where `first` goes
+};
+
+// Reads a --map value; on failure returns nothing and sets `error` to the sentence.
+std::optional<code_mapping> parse_mapping(std::string_view text, std::string& error);
+
 struct code_selection {
     code_set codes;
     code_set named; // codes of characters asked for by name: each the font lacks is said
+    std::vector<code_point_override> mapped; // ascending codes; each also in codes and named
 };
+
+// Adds the codes of a mapping, each drawn with its mapped character whatever the code page
+// gives it. False, with `error` set, when a code is mapped twice.
+bool select_mapping(const code_mapping& mapping, std::string_view text, code_selection& selection,
+                    std::string& error);
 
 // Adds the codes of a range: a code range as it is, a code point range as the codes of those
 // of its code points that the code page has.

@@ -15,6 +15,7 @@
 #include FT_BITMAP_H
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string_view>
 
@@ -103,69 +104,76 @@ void read_levels(const FT_Bitmap& bitmap, imported_glyph& glyph) {
     }
 }
 
+// What one source gives the merge.
+struct source_glyphs {
+    std::string path;
+    std::vector<imported_glyph> glyphs; // ascending code
+    size_metrics size;
+    bool has_baseline = false;
+    bool unicode_codes = false;
+    std::string comment;
+    std::vector<code_point_override> mapped;
+    std::vector<std::uint32_t> dense_points; // with dense codes: those of the codes, in order
+};
+
+// Reads one source: its size, its character map and the glyphs of its codes.
 class importer {
   public:
-    importer(const import_request& request, reporter& out)
-        : request_(request), out_(out), codes_(request.codes), named_(request.named) {}
+    importer(const import_source& source, const import_request& request, reporter& out)
+        : source_(source), request_(request), out_(out), codes_(source.codes),
+          named_(source.named) {}
 
     import_status status() const { return status_; }
 
-    void run(imported_font& font) {
-        if (!open_font() || (request_.dense && !assign_dense_codes())) {
-            return;
-        }
-        std::vector<imported_glyph> glyphs;
-        if (!render_codes(glyphs)) {
-            return;
+    bool run(source_glyphs& result) {
+        if (!open_font() || (request_.dense && !assign_dense_codes()) ||
+            !render_codes(result.glyphs)) {
+            return false;
         }
         const std::uint32_t lowest = lowest_code(codes_);
         const std::uint32_t highest = highest_code(codes_);
-        if (glyphs.empty()) {
+        if (result.glyphs.empty()) {
             fail(import_status::refused,
                  format_message(msg::import_no_codes, path(), lowest, highest));
-            return;
+            return false;
         }
-        const std::uint32_t first = glyphs.front().code;
-        const std::uint32_t last = glyphs.back().code;
+        const std::uint32_t last = result.glyphs.back().code;
         if (last != highest && !named_.test(highest)) {
             note(format_message(msg::import_range_trimmed, path(), last, lowest, highest, last));
         }
-        const cell_layout layout = lay_out_cell(size_, first, last, glyphs, request_.crop);
-        if (!fits(layout)) {
-            return;
-        }
-        if (!request_.crop && (layout.ascent != size_.ascent || layout.descent != size_.descent)) {
-            note(format_message(msg::import_cell_grown, path(), size_.ascent, size_.descent,
-                                layout.ascent, layout.descent, layout.height));
-        }
-        fill_block(layout, glyphs, font.block);
-        font.metadata.source = source_;
-        if (dense_) {
-            font.metadata.code_points = dense_points_;
-            if (!code_points_fit()) {
-                return;
-            }
-        } else if (unicode_codes_) {
-            font.metadata.encoding = encoding().name;
-        }
-        if (has_baseline_) {
-            font.metadata.ascent = static_cast<std::uint32_t>(layout.ascent);
-        }
+        result.path = source_.path;
+        result.size = size_;
+        result.has_baseline = has_baseline_;
+        result.unicode_codes = unicode_codes_;
+        result.comment = comment_;
+        result.mapped = source_.mapped;
+        result.dense_points = dense_points_;
+        return true;
     }
 
   private:
-    const char* path() const { return request_.path.c_str(); }
+    const char* path() const { return source_.path.c_str(); }
 
     void fail(import_status status, const std::string& message) {
         status_ = status;
-        report(out_, message_severity::error, message, {request_.path, 0});
+        report(out_, message_severity::error, message, {source_.path, 0});
     }
     void note(const std::string& message) {
-        report(out_, message_severity::warning, message, {request_.path, 0});
+        report(out_, message_severity::warning, message, {source_.path, 0});
     }
 
     const code_page& encoding() const {
         return dense_ ? dense_page_ : request_.encoding != nullptr ? *request_.encoding : latin1();
+    }
+
+    // The character --map draws `code` with, if it maps the code.
+    std::optional<std::uint32_t> mapped_character(std::uint32_t code) const {
+        for (const code_point_override& mapped : source_.mapped) {
+            if (mapped.code == code) {
+                return mapped.code_point;
+            }
+        }
+        return std::nullopt;
     }
 
     // The chosen characters the font has, sorted, each once.
@@ -230,19 +238,6 @@ class importer {
         return true;
     }
 
-    // The code points line must be read in one piece, as every definition line is.
-    bool code_points_fit() {
-        const std::vector<std::string> comments =
-            metadata_comments({"", "", std::nullopt, dense_points_, false});
-        const std::size_t length = 2 + comments.front().size();
-        if (length + 1 <= definition_line_limit) {
-            return true;
-        }
-        fail(import_status::refused, format_message(msg::import_code_points_too_long, path(),
-                                                    length, definition_line_limit - 1));
-        return false;
-    }
-
     static std::uint32_t lowest_code(const code_set& codes) {
         std::uint32_t code = 0;
         while (code < codes.size() - 1 && !codes.test(code)) {
@@ -261,7 +256,7 @@ class importer {
     // A console font is read here; everything else by FreeType, from the bytes read here when
     // they could be read (so that a gzip'd font is inflated once, in one way), else from the path.
     bool open_font() {
-        font_file file = read_font_file(request_.path);
+        font_file file = read_font_file(source_.path);
         if (file.status == font_file_status::damaged) {
             fail(import_status::unreadable,
                  format_message(msg::import_damaged_file, path(), file.error.c_str()));
@@ -275,7 +270,7 @@ class importer {
         if (!open(read) || !choose_size() || !choose_charmap()) {
             return false;
         }
-        source_ = source_comment(face_.handle, request_.path, pixel_size_);
+        comment_ = source_comment(face_.handle, source_.path, pixel_size_);
         has_baseline_ = true;
         return true;
     }
@@ -283,9 +278,10 @@ class importer {
     // The code points the chosen codes stand for, sorted: all a console font's table is read for.
     std::vector<std::uint32_t> wanted_code_points() const {
         std::vector<std::uint32_t> wanted;
-        for (std::uint32_t code = 0; code < request_.codes.size(); ++code) {
-            const std::uint32_t code_point = encoding().code_point(code);
-            if (request_.codes.test(code) && code_point != no_code_point) {
+        for (std::uint32_t code = 0; code < source_.codes.size(); ++code) {
+            const std::uint32_t code_point =
+                mapped_character(code).value_or(encoding().code_point(code));
+            if (source_.codes.test(code) && code_point != no_code_point) {
                 wanted.push_back(code_point);
             }
         }
@@ -315,8 +311,8 @@ class importer {
         }
         // A console font has no baseline: the cell is the glyph, all of it above the line.
         size_ = {static_cast<int>(psf_.height), 0};
-        source_ =
-            format_message("%s, %u px", std::string(base_name(request_.path)).c_str(), psf_.height);
+        comment_ =
+            format_message("%s, %u px", std::string(base_name(source_.path)).c_str(), psf_.height);
         return psf_cell_fits();
     }
 
@@ -362,6 +358,12 @@ class importer {
 
     // A code the code page leaves undefined is no character, and is not said.
     void say_missing(std::uint32_t code) {
+        if (const auto mapped = mapped_character(code)) {
+            note(unicode_codes_
+                     ? format_message(msg::import_missing_character, path(), *mapped, code)
+                     : format_message(msg::import_missing_own_code, path(), *mapped, code));
+            return;
+        }
         if (!unicode_codes_) {
             note(format_message(msg::import_missing_code, path(), code));
             return;
@@ -375,10 +377,12 @@ class importer {
     // The glyph that draws `code`: through the Unicode table when the font has one, else glyph
     // k is code k.
     std::optional<std::uint32_t> psf_glyph_of(std::uint32_t code) const {
+        const std::optional<std::uint32_t> mapped = mapped_character(code);
         if (!psf_.has_table) {
-            return code < psf_.glyph_count ? std::optional<std::uint32_t>(code) : std::nullopt;
+            const std::uint32_t glyph = mapped.value_or(code);
+            return glyph < psf_.glyph_count ? std::optional<std::uint32_t>(glyph) : std::nullopt;
         }
-        const auto found = psf_.glyph_of.find(encoding().code_point(code));
+        const auto found = psf_.glyph_of.find(mapped ? *mapped : encoding().code_point(code));
         return found != psf_.glyph_of.end() ? std::optional<std::uint32_t>(found->second)
                                             : std::nullopt;
     }
@@ -404,7 +408,10 @@ class importer {
     }
 
     bool render_freetype_code(std::uint32_t code, imported_glyph& glyph, bool& drawn) {
-        const std::uint32_t char_code = unicode_codes_ ? encoding().code_point(code) : code;
+        const std::optional<std::uint32_t> mapped = mapped_character(code);
+        const std::uint32_t char_code = mapped           ? *mapped
+                                        : unicode_codes_ ? encoding().code_point(code)
+                                                         : code;
         if (char_code == no_code_point) {
             return true;
         }
@@ -467,19 +474,19 @@ class importer {
         const FT_Face face = face_.handle;
         FT_Error error = 0;
         if (FT_IS_SCALABLE(face)) {
-            if (!request_.size) {
+            if (!source_.size) {
                 fail(import_status::usage, format_message(msg::import_needs_size, path()));
                 return false;
             }
-            pixel_size_ = *request_.size;
+            pixel_size_ = *source_.size;
             error = FT_Set_Pixel_Sizes(face, 0, pixel_size_);
         } else {
             std::optional<FT_Int> strike;
-            if (request_.size) {
-                strike = find_strike(*request_.size);
+            if (source_.size) {
+                strike = find_strike(*source_.size);
                 if (!strike) {
                     fail(import_status::usage,
-                         format_message(msg::import_no_such_strike, path(), *request_.size,
+                         format_message(msg::import_no_such_strike, path(), *source_.size,
                                         strike_list().c_str()));
                     return false;
                 }
@@ -497,7 +504,7 @@ class importer {
         if (error != 0) {
             fail(import_status::unreadable,
                  format_message(msg::import_cannot_set_size, path(),
-                                request_.size.value_or(pixel_size_), freetype_error_text(error)));
+                                source_.size.value_or(pixel_size_), freetype_error_text(error)));
             return false;
         }
         // A size that states a negative ascent or descent has none.
@@ -574,25 +581,227 @@ class importer {
         return true;
     }
 
-    bool fits(const cell_layout& layout) {
+    const import_source& source_;
+    const import_request& request_;
+    reporter& out_;
+    import_status status_ = import_status::ok;
+    byte_buffer font_bytes_; // what a memory face and a console font's cells read
+    freetype_library library_;
+    freetype_face face_; // destroyed before the library that owns it and the bytes it reads
+    size_metrics size_;
+    std::uint32_t pixel_size_ = 0;
+    psf_font psf_;
+    bool is_psf_ = false;
+    bool unicode_codes_ = false; // codes are taken through the code page to code points
+    bool has_baseline_ = false;
+    std::string comment_;
+    code_set codes_;
+    code_set named_;
+    bool dense_ = false;
+    std::vector<std::uint32_t> dense_points_;
+    code_page_table dense_table_{};
+    const code_page dense_page_{"dense", &dense_table_};
+    std::set<std::uint32_t> said_;
+};
+
+// A run of codes that two sources both draw.
+struct clash {
+    std::size_t first_source = 0;
+    std::size_t second_source = 0;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+};
+
+// Makes one font of the sources' glyphs.
+class font_merge {
+  public:
+    font_merge(const import_request& request, reporter& out) : request_(request), out_(out) {}
+
+    import_status run(imported_font& font) {
+        if (request_.dense && request_.sources.size() != 1) {
+            report(out_, message_severity::error, msg::import_dense_one_source, {});
+            return import_status::usage;
+        }
+        std::vector<source_glyphs> sources(request_.sources.size());
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            importer source(request_.sources[i], request_, out_);
+            if (!source.run(sources[i])) {
+                return source.status();
+            }
+            name_ += (i == 0 ? "" : " + ") + sources[i].path;
+        }
+        std::vector<imported_glyph> glyphs;
+        if (!take_glyphs(sources, glyphs)) {
+            return import_status::usage;
+        }
+        const size_metrics size = union_size(sources);
+        const cell_layout layout =
+            lay_out_cell(size, glyphs.front().code, glyphs.back().code, glyphs, request_.crop);
+        if (!fits(layout, size)) {
+            return import_status::refused;
+        }
+        if (!request_.crop && (layout.ascent != size.ascent || layout.descent != size.descent)) {
+            note(format_message(msg::import_cell_grown, path(), size.ascent, size.descent,
+                                layout.ascent, layout.descent, layout.height));
+        }
+        if (!record(sources, layout, font.metadata)) {
+            return import_status::refused;
+        }
+        fill_block(layout, glyphs, font.block);
+        return import_status::ok;
+    }
+
+  private:
+    const char* path() const { return name_.c_str(); }
+
+    void fail(const std::string& message) {
+        report(out_, message_severity::error, message, {name_, 0});
+    }
+    void note(const std::string& message) {
+        report(out_, message_severity::warning, message, {name_, 0});
+    }
+
+    const code_page& encoding() const {
+        return request_.encoding != nullptr ? *request_.encoding : latin1();
+    }
+
+    // Each code from the first source that draws it; a code a later source draws too is a
+    // clash, said once per run of codes and pair of sources. False when clashes refuse the font.
+    bool take_glyphs(std::vector<source_glyphs>& sources, std::vector<imported_glyph>& glyphs) {
+        std::vector<clash> clashes;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            for (imported_glyph& glyph : sources[i].glyphs) {
+                const std::optional<std::size_t> first = owner_[glyph.code];
+                if (!first) {
+                    owner_[glyph.code] = i;
+                    glyphs.push_back(std::move(glyph));
+                } else if (!clashes.empty() && clashes.back().first_source == *first &&
+                           clashes.back().second_source == i &&
+                           clashes.back().last + 1 == glyph.code) {
+                    clashes.back().last = glyph.code;
+                } else {
+                    clashes.push_back({*first, i, glyph.code, glyph.code});
+                }
+            }
+        }
+        for (const clash& found : clashes) {
+            say_clash(found, sources);
+        }
+        std::sort(glyphs.begin(), glyphs.end(),
+                  [](const imported_glyph& a, const imported_glyph& b) { return a.code < b.code; });
+        return clashes.empty() || request_.first_wins;
+    }
+
+    void say_clash(const clash& found, const std::vector<source_glyphs>& sources) {
+        const char* first = sources[found.first_source].path.c_str();
+        const char* second = sources[found.second_source].path.c_str();
+        const bool one = found.first == found.last;
+        if (request_.first_wins) {
+            note(
+                one ? format_message(msg::import_clash_taken_one, found.first, first, second, first)
+                    : format_message(msg::import_clash_taken_run, found.first, found.last, first,
+                                     second, first));
+        } else {
+            fail(one ? format_message(msg::import_clash_one, found.first, first, second, first)
+                     : format_message(msg::import_clash_run, found.first, found.last, first, second,
+                                      first));
+        }
+    }
+
+    // Every source's baseline on one line: as much room above and below it as the most any
+    // source needs.
+    static size_metrics union_size(const std::vector<source_glyphs>& sources) {
+        size_metrics size;
+        for (const source_glyphs& source : sources) {
+            size.ascent = std::max(size.ascent, source.size.ascent);
+            size.descent = std::max(size.descent, source.size.descent);
+        }
+        return size;
+    }
+
+    // The metadata of the merged font; false when its code points line does not fit a
+    // definition line.
+    bool record(const std::vector<source_glyphs>& sources, const cell_layout& layout,
+                font_metadata& metadata) {
+        bool unicode = false;
+        bool baseline = false;
+        for (const source_glyphs& source : sources) {
+            metadata.source += (metadata.source.empty() ? "" : " + ") + source.comment;
+            unicode = unicode || source.unicode_codes;
+            baseline = baseline || source.has_baseline;
+        }
+        if (baseline) {
+            metadata.ascent = static_cast<std::uint32_t>(layout.ascent);
+        }
+        if (request_.dense) {
+            metadata.code_points.from_first = sources.front().dense_points;
+            return code_points_fit(metadata, msg::import_code_points_too_long);
+        }
+        if (!unicode) {
+            return true;
+        }
+        // Mapped codes name their code page on the code points line, which then stands for
+        // the encoding line: the header has room for three free lines.
+        std::vector<code_point_override> placed = mapped_code_points(sources, layout);
+        if (placed.empty()) {
+            metadata.encoding = encoding().name;
+            return true;
+        }
+        metadata.code_points = {encoding().name, {}, std::move(placed)};
+        return code_points_fit(metadata, msg::import_mapped_codes_too_long);
+    }
+
+    // The code points line must be read in one piece, as every definition line is.
+    bool code_points_fit(const font_metadata& metadata, const char* too_long) {
+        font_metadata line;
+        line.code_points = metadata.code_points;
+        const std::size_t length = 2 + metadata_comments(line).front().size();
+        if (length + 1 <= definition_line_limit) {
+            return true;
+        }
+        fail(format_message(too_long, path(), length, definition_line_limit - 1));
+        return false;
+    }
+
+    // The codes drawn from a mapped character of a Unicode font that is not their code page's.
+    std::vector<code_point_override> mapped_code_points(const std::vector<source_glyphs>& sources,
+                                                        const cell_layout& layout) const {
+        std::vector<code_point_override> overrides;
+        for (const glyph_measure& glyph : layout.glyphs) {
+            // The map of the source that draws the code, not of one that lacks its glyph.
+            const source_glyphs& drawn_by = sources[owner_[glyph.code].value_or(0)];
+            if (!drawn_by.unicode_codes) {
+                continue;
+            }
+            for (const code_point_override& mapped : drawn_by.mapped) {
+                if (mapped.code == glyph.code &&
+                    mapped.code_point != encoding().code_point(glyph.code)) {
+                    overrides.push_back(mapped);
+                }
+            }
+        }
+        return overrides;
+    }
+
+    bool fits(const cell_layout& layout, const size_metrics& size) {
         const std::vector<limit_excess> excesses = exceeded_limits(layout);
         if (excesses.empty()) {
             return true;
         }
         for (const limit_excess& excess : excesses) {
-            fail(import_status::refused, excess_message(layout, excess));
+            fail(excess_message(layout, excess));
         }
         const std::optional<code_range> range =
-            largest_fitting_range(size_, layout.glyphs, request_.crop);
+            largest_fitting_range(size, layout.glyphs, request_.crop);
         if (range) {
             std::size_t count = 0;
             for (const glyph_measure& glyph : layout.glyphs) {
                 count += glyph.code >= range->first && glyph.code <= range->last ? 1u : 0u;
             }
-            fail(import_status::refused, format_message(msg::import_narrower_range, path(),
-                                                        range->first, range->last, count));
+            fail(format_message(msg::import_narrower_range, path(), range->first, range->last,
+                                count));
         } else {
-            fail(import_status::refused, format_message(msg::import_no_range_fits, path()));
+            fail(format_message(msg::import_no_range_fits, path()));
         }
         return false;
     }
@@ -613,32 +822,15 @@ class importer {
 
     const import_request& request_;
     reporter& out_;
-    import_status status_ = import_status::ok;
-    byte_buffer font_bytes_; // what a memory face and a console font's cells read
-    freetype_library library_;
-    freetype_face face_; // destroyed before the library that owns it and the bytes it reads
-    size_metrics size_;
-    std::uint32_t pixel_size_ = 0;
-    psf_font psf_;
-    bool is_psf_ = false;
-    bool unicode_codes_ = false; // codes are taken through the code page to code points
-    bool has_baseline_ = false;
-    std::string source_;
-    code_set codes_;
-    code_set named_;
-    bool dense_ = false;
-    std::vector<std::uint32_t> dense_points_;
-    code_page_table dense_table_{};
-    const code_page dense_page_{"dense", &dense_table_};
-    std::set<std::uint32_t> said_;
+    std::string name_;                                    // the sources' paths, joined by " + "
+    std::array<std::optional<std::size_t>, 256> owner_{}; // the source that draws each code
 };
 
 } // namespace
 
 import_status import_font(const import_request& request, imported_font& font, reporter& out) {
-    importer run(request, out);
-    run.run(font);
-    return run.status();
+    font_merge merge(request, out);
+    return merge.run(font);
 }
 
 } // namespace glyphpak

@@ -54,8 +54,8 @@ DIGIT = """; Source: hand-drawn, 4 px
 
 def dot_font(codes, encoding):
     """A definition drawing each code as one ink pixel, recorded in `encoding`, or in a
-    "; Code points:" line when `encoding` starts with "U+"."""
-    line = "; Code points: " if encoding.startswith("U+") else "; Encoding: "
+    "; Code points:" line when `encoding` holds a code point."""
+    line = "; Code points: " if "U+" in encoding else "; Encoding: "
     text = "%s%s\n; First char: %d\n; Last char: %d\n; Type: monospaced\n" \
            "; Max width: 1\n; Height: 1\n" % (line, encoding, codes[0], codes[-1])
     return text + "".join("%d\n#\n" % code for code in codes)
@@ -366,6 +366,14 @@ int main(void) {
                 "};",
                 "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
                 "NULL, 3u, 192u, 128u};"]),
+            # Codes import --map put icons at (U+E000 and U+E001 at 128 and 129, not latin1's
+            # U+0080 and U+0081); "A" stays its own code.
+            ("latin1 128-129=U+E000-U+E001", [0x41, 0x80, 0x81], [
+                "static const uint16_t f_font_1_map_code_points[2] = {",
+                "    0xE000u, 0xE001u,",
+                "};",
+                "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
+                "NULL, 2u, 128u, 128u};"]),
             # A code points line (import --codes dense): codes 65 and 66 are A and B, 67 and 68
             # the degree sign and an arrow, at consecutive codes; from 67 on nothing is its own
             # code.
@@ -382,6 +390,28 @@ int main(void) {
                 "};",
                 "static const glyphpak_code_map f_font_1_map = {NULL, f_font_1_map_code_points, "
                 "NULL, 1u, 66u, 66u};"]),
+            # One icon in a cp1251 font: code 128 is U+E000, not cp1251's U+0402; C0 is still
+            # U+0410. Out of code-point order, so an array.
+            ("cp1251 128=U+E000", [0x41, 0x80, 0xC0], [
+                "static const uint16_t f_font_1_map_code_points[2] = {",
+                "    0x0410u, 0xE000u,",
+                "};",
+                "static const uint8_t f_font_1_map_codes[2] = {",
+                "    0xC0u, 0x80u,",
+                "};",
+                "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
+                "f_font_1_map_codes, 2u, 0u, 128u};"]),
+            # Codes from the first code on, then one given by number: 65 is A, 66 the degree
+            # sign, 70 U+E000; from 66 on nothing is its own code.
+            ("U+0041 U+00B0 70=U+E000", [65, 66, 70], [
+                "static const uint16_t f_font_1_map_code_points[2] = {",
+                "    0x00B0u, 0xE000u,",
+                "};",
+                "static const uint8_t f_font_1_map_codes[2] = {",
+                "    0x42u, 0x46u,",
+                "};",
+                "static const glyphpak_code_map f_font_1_map = {f_font_1_map_code_points, NULL, "
+                "f_font_1_map_codes, 2u, 0u, 66u};"]),
         ]
         for encoding, codes, lines in cases:
             with self.subTest(encoding=encoding, codes=codes):
@@ -400,12 +430,21 @@ int main(void) {
         self.assertEqual(run.status, 0, run.stderr)
         self.assertIn("extern const glyphpak_code_map f_font_1_map;\n", self.read_text("f.h"))
         self.assertIn("\nconst glyphpak_code_map f_font_1_map = {", self.read_text("f.c"))
-        # A code points line that is not one, or that runs past code 255, is refused.
-        for line, codes in (("U+0041 B", [65]), ("U+0041-U+0043", [254, 255])):
-            self.write("font.txt", dot_font(codes, line))
-            run = self.tool("export-c", "--list", "fonts.lst", "--name", "f")
-            self.assertEqual(run.status, 2, run.stderr)
-            self.assertIn(PREFIX + "; Code points: ", run.stderr.decode())
+        # A code points line that is not one, whose codes run past code 255 or into those given
+        # by number, or whose code page is none, is refused.
+        refusals = [
+            ("U+0041 B", [65], "not a list of U+XXXX, U+XXXX-U+YYYY, C=U+XXXX and "
+             "C-D=U+XXXX-U+YYYY, codes ascending, at most 256 characters"),
+            ("U+0041-U+0043", [254, 255], "names 3 characters, more than the codes 254 to 255"),
+            ("U+0041-U+0042 66=U+E000", [65, 66], "2 characters from code 65 on run into code 66"),
+            ("cp9999 128=U+E000", [128], "cp9999: not a code page this tool knows ("),
+        ]
+        for line, codes, said in refusals:
+            with self.subTest(line=line):
+                self.write("font.txt", dot_font(codes, line))
+                run = self.tool("export-c", "--list", "fonts.lst", "--name", "f")
+                self.assertEqual(run.status, 2, run.stderr)
+                self.assertIn(PREFIX + "; Code points: " + said, run.stderr.decode())
 
     def test_the_code_map_draws_utf8_through_the_decoder(self):
         if self.cc is None:

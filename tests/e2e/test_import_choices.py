@@ -178,6 +178,20 @@ class Choices(ImportCase):
                 else:
                     self.assertEqual(run.error_lines()[-len(expected):], expected)
 
+    def test_a_long_code_points_line_is_written_whole(self):
+        # 68 even code points of Latin Extended-A: 68 items of 6 characters and 67 spaces after
+        # "; Code points: " make a line of 490 characters, longer than the header's other
+        # comments ever are and within the 499 a definition line holds.
+        points = range(0x100, 0x188, 2)
+        self.write("characters.txt", "".join(chr(c) for c in points).encode("utf-8"))
+        lines, header, glyphs, _, _ = self.imported(DEJAVU_SANS, "--size", "12",
+                                                    "--symbols-file", "characters.txt",
+                                                    "--codes", "dense")
+        expected = "; Code points: " + " ".join("U+%04X" % c for c in points)
+        self.assertEqual(len(expected), 490)
+        self.assertEqual(lines[1], expected)
+        self.assertEqual((header[1], header[2], len(glyphs)), (256 - 68, 255, 68))
+
     def test_codes_between_the_symbols_are_left_out(self):
         # "0", ":" and "A" with the space from a range: four records in a table of 33 codes.
         wanted = {32: 32, 48: 48, 58: 58, 65: 65}
@@ -546,7 +560,8 @@ class Options(ImportCase):
             (["--first", "65"], "--first and --last go together"),
             # Not UTF-8: the bytes C3 28 reach the program as they are.
             (["--symbols", os.fsdecode(b"\xc3(")], "--symbols: byte 0: not UTF-8"),
-            ([], "no codes chosen: give --first and --last, --range, --symbols or --symbols-file"),
+            ([], "no codes chosen: give --first and --last, --range, --symbols, --symbols-file "
+                 "or --map"),
             (["--symbols-file", "missing.txt"], None),
         )
         for args, message in cases:

@@ -162,8 +162,8 @@ TEST(FontMetadata, UnitsGiveNoValueAndTheLastLineHolds) {
 
 TEST(FontMetadata, CodePointsLine) {
     // Runs of consecutive code points are one item; the line replaces "; Encoding:".
-    font_metadata dense{
-        "Terminus", "", std::nullopt, {0x20, 0x21, 0x22, 0xB0, 0xC4, 0x1F600}, false};
+    font_metadata dense{"Terminus", "", std::nullopt, {}, false};
+    dense.code_points.from_first = {0x20, 0x21, 0x22, 0xB0, 0xC4, 0x1F600};
     EXPECT_EQ(metadata_comments(dense),
               (std::vector<std::string>{"Source: Terminus",
                                         "Code points: U+0020-U+0022 U+00B0 U+00C4 U+1F600"}));
@@ -196,9 +196,130 @@ TEST(FontMetadata, CodePointsLine) {
     for (const line_case& c : cases) {
         const std::string lines[] = {c.line};
         const font_metadata read = read_metadata(lines);
-        EXPECT_EQ(read.code_points, c.code_points) << c.line;
+        EXPECT_EQ(read.code_points.from_first, c.code_points) << c.line;
+        EXPECT_TRUE(read.code_points.placed.empty()) << c.line;
         EXPECT_EQ(read.bad_code_points, c.code_points.empty()) << c.line;
     }
+}
+
+TEST(FontMetadata, CodePointsGivenByCode) {
+    using points = std::vector<code_point_override>;
+    // One mapped icon in a cp1251 font, a run of 16 and one code: cp1251 stands for the rest.
+    const code_point_list icons{"cp1251", {}, {{128, 0xE000}}};
+    EXPECT_EQ(code_points_text(icons), "cp1251 128=U+E000");
+    points run;
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        run.push_back({128 + i, 0xE000 + i});
+    }
+    run.push_back({200, 0xF001});
+    EXPECT_EQ(code_points_text({"latin1", {}, run}), "latin1 128-143=U+E000-U+E00F 200=U+F001");
+    // A run is both codes and code points following each other: 5=U+0041, 6=U+0043 are two.
+    EXPECT_EQ(code_points_text({"", {}, {{5, 0x41}, {6, 0x43}, {7, 0x44}}}),
+              "5=U+0041 6-7=U+0043-U+0044");
+    EXPECT_EQ(code_points_text({"", {0x20, 0x21}, {{9, 0x1F600}}}), "U+0020-U+0021 9=U+1F600");
+    // The line stands for the encoding line, so a mapped font needs three free lines, not four.
+    const font_metadata mapped{"Icons, 8 px", "cp1251", 7, icons, false};
+    EXPECT_EQ(metadata_comments(mapped),
+              (std::vector<std::string>{"Source: Icons, 8 px", "Code points: cp1251 128=U+E000",
+                                        "Ascent: 7"}));
+
+    struct line_case {
+        const char* line;
+        code_point_list read; // empty: refused
+    };
+    const line_case cases[] = {
+        {"; Code points: latin1 128-143=U+E000-U+E00F 200=U+F001\n", {"latin1", {}, run}},
+        {"; Code points: cp1251 7=U+1F600\r\n", {"cp1251", {}, {{7, 0x1F600}}}},
+        // Leading items from the first code on, then codes given by number, then the codes
+        // after them.
+        {"; Code points: U+0041 U+0043 9=U+0050 U+0060-U+0061\n",
+         {"", {0x41, 0x43}, {{9, 0x50}, {10, 0x60}, {11, 0x61}}}},
+        {"; Code points: 255=U+10FFFF\n", {"", {}, {{255, 0x10FFFF}}}},
+        // Ends of different lengths, codes not ascending, past 255, past U+10FFFF, no "U+",
+        // a name that is not first, a name alone, runs past 255 after a code.
+        {"; Code points: latin1 128-130=U+E000-U+E003\n", {}},
+        {"; Code points: latin1 9=U+0041 8=U+0042\n", {}},
+        {"; Code points: latin1 9=U+0041 9=U+0042\n", {}},
+        {"; Code points: latin1 255-256=U+E000-U+E001\n", {}},
+        {"; Code points: latin1 1=U+110000\n", {}},
+        {"; Code points: latin1 1=65\n", {}},
+        {"; Code points: latin1 =U+0041\n", {}},
+        {"; Code points: U+0041 latin1\n", {}},
+        {"; Code points: latin1\n", {}},
+        {"; Code points: 254=U+0041 U+0042-U+0043\n", {}},
+    };
+    for (const line_case& c : cases) {
+        const std::string lines[] = {c.line};
+        const font_metadata read = read_metadata(lines);
+        EXPECT_EQ(read.code_points, c.read) << c.line;
+        EXPECT_EQ(read.bad_code_points, c.read.empty()) << c.line;
+    }
+}
+
+// The leading items take the codes from the font's first code on, up to the first code given
+// by number or past code 255.
+TEST(FontMetadata, NamedCodePointsFromTheFirstCode) {
+    const code_point_list list{"", {0x41, 0x42}, {{70, 0xE000}}};
+    EXPECT_EQ(named_code_points(list, 68),
+              (std::vector<code_point_override>{{68, 0x41}, {69, 0x42}, {70, 0xE000}}));
+    EXPECT_FALSE(named_code_points(list, 69).has_value());
+    const code_point_list leading{"", {0x41, 0x42}, {}};
+    EXPECT_EQ(named_code_points(leading, 254),
+              (std::vector<code_point_override>{{254, 0x41}, {255, 0x42}}));
+    EXPECT_FALSE(named_code_points(leading, 255).has_value());
+    // Codes given by number do not depend on the first code.
+    const code_point_list placed{"cp1251", {}, {{128, 0xE000}}};
+    EXPECT_EQ(named_code_points(placed, 200), (std::vector<code_point_override>{{128, 0xE000}}));
+}
+
+TEST(CodeMapping, SourceAndFirstCode) {
+    struct case_ {
+        const char* text;
+        std::optional<code_mapping> mapping;
+        const char* error;
+    };
+    const case_ cases[] = {
+        {"U+E000-U+E00F:128", code_mapping{0xE000, 0xE00F, 128}, ""},
+        {"u+f001:7", code_mapping{0xF001, 0xF001, 7}, ""},
+        {"1-8:248", code_mapping{1, 8, 248}, ""},
+        {"U+E000-U+E00F:241", std::nullopt,
+         "--map U+E000-U+E00F:241: 16 codes from code 241 "
+         "run past code 255"},
+        {"U+E00F-U+E000:1", std::nullopt, nullptr},
+        {"U+E000", std::nullopt, nullptr},
+        {"U+E000:256", std::nullopt, nullptr},
+        {"U+110000:1", std::nullopt, nullptr},
+        {":1", std::nullopt, nullptr},
+    };
+    for (const case_& c : cases) {
+        std::string error;
+        const auto mapping = parse_mapping(c.text, error);
+        ASSERT_EQ(mapping.has_value(), c.mapping.has_value()) << c.text;
+        if (mapping) {
+            EXPECT_EQ(mapping->first, c.mapping->first);
+            EXPECT_EQ(mapping->last, c.mapping->last);
+            EXPECT_EQ(mapping->code, c.mapping->code);
+            continue;
+        }
+        const std::string bad = std::string("--map ") + c.text +
+                                ": give SOURCE:CODE, SOURCE a code point U+XXXX or a run "
+                                "U+XXXX-U+YYYY (or the font's own codes in decimal), CODE the "
+                                "first code it goes to, 0 to 255";
+        EXPECT_EQ(error, c.error != nullptr ? std::string(c.error) : bad);
+    }
+}
+
+TEST(CodeMapping, MappedCodesAreChosenAndNamedOnce) {
+    code_selection selection;
+    std::string error;
+    ASSERT_TRUE(select_mapping({0xF001, 0xF002, 200}, "b", selection, error));
+    ASSERT_TRUE(select_mapping({0xE000, 0xE001, 128}, "a", selection, error));
+    EXPECT_EQ(selection.mapped, (std::vector<code_point_override>{
+                                    {128, 0xE000}, {129, 0xE001}, {200, 0xF001}, {201, 0xF002}}));
+    EXPECT_EQ(codes_of(selection.codes), (std::vector<std::uint32_t>{128, 129, 200, 201}));
+    EXPECT_EQ(codes_of(selection.named), (std::vector<std::uint32_t>{128, 129, 200, 201}));
+    EXPECT_FALSE(select_mapping({0x41, 0x42, 201}, "U+0041-U+0042:201", selection, error));
+    EXPECT_EQ(error, "--map U+0041-U+0042:201: code 201 is mapped already");
 }
 
 } // namespace

@@ -142,8 +142,11 @@ TEST(font_compare, recorded_values_that_differ) {
     EXPECT_EQ(metadata_changes_text("font: ", before, after),
               "font: ascent 6 -> 7\nfont: encoding none -> cp1251\n");
     after = before;
-    after.code_points = {0xE000, 0xE001};
+    after.code_points.from_first = {0xE000, 0xE001};
     EXPECT_EQ(metadata_changes_text("", before, after), "code points none -> U+E000-U+E001\n");
+    after.code_points = {"cp1251", {}, {{128, 0xE000}, {129, 0xE001}}};
+    EXPECT_EQ(metadata_changes_text("", before, after),
+              "code points none -> cp1251 128-129=U+E000-U+E001\n");
     after = before;
     after.ascent.reset();
     after.source = "B, 8 px";

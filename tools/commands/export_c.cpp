@@ -4,9 +4,9 @@
 // package without errors is exported. From a list, the fonts are compiled in memory with the
 // compiler itself, as lint does, and what their definitions record (the baseline, the code page) is
 // written beside the array.
+#include "glyphpak/definition/format.h"
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/export/c_array_writer.h"
-#include "glyphpak/definition/format.h"
 #include "glyphpak/export/compact_block.h"
 #include "glyphpak/export/dependency_rule.h"
 #include "glyphpak/log/message_format.h"
@@ -38,7 +38,7 @@ struct export_options {
     std::string source;
     std::string depfile;
     std::string encoding;
-    bool blocks = false; // each font's block as its own array, without the package around them
+    bool blocks = false;  // each font's block as its own array, without the package around them
     bool compact = false; // those blocks as compact blocks
     bool verbose = false;
 };
@@ -59,9 +59,8 @@ void mark_compact_block(const package_font& font, std::vector<c_array_mark>& mar
                                        "maximum width %u; offset unit and fields",
                                        font.index, view.height(), view.first(), view.last(),
                                        kind_word(view.proportional()).data(), view.max_width())});
-    marks.push_back({compact_header_size,
-                     format_message("index %u, offset table: codes %u..%u", font.index,
-                                    view.first(), view.last())});
+    marks.push_back({compact_header_size, format_message("index %u, offset table: codes %u..%u",
+                                                         font.index, view.first(), view.last())});
     marks.push_back({compact_header_size + 2 * view.code_count(),
                      format_message("index %u, glyph bits", font.index)});
 }
@@ -112,16 +111,19 @@ int read_package_file(const std::string& path, listed_package& out) {
 // records. Returns false after saying so when a name is not a code page.
 bool font_code_page(const export_options& options, const font_metadata& metadata,
                     const code_page*& page) {
-    const std::string& name = options.encoding.empty() ? metadata.encoding : options.encoding;
+    const bool own = options.encoding.empty();
+    const std::string& name = own ? metadata.code_page_name() : options.encoding;
     page = nullptr;
     if (name.empty()) {
         return true;
     }
     page = find_code_page(name);
     if (page == nullptr) {
-        say(command_name, format_message(msg::unknown_code_page,
-                                         options.encoding.empty() ? "; Encoding: " : "--encoding ",
-                                         name.c_str(), code_page_names().c_str()));
+        const char* where = !own                         ? "--encoding "
+                            : metadata.has_code_points() ? "; Code points: "
+                                                         : "; Encoding: ";
+        say(command_name,
+            format_message(msg::unknown_code_page, where, name.c_str(), code_page_names().c_str()));
         return false;
     }
     return true;
@@ -136,20 +138,50 @@ std::bitset<256> drawn_codes(const font_view& view) {
     return drawn;
 }
 
-// The characters of a font's codes as its definition's "; Code points:" line gives them, from
-// its first code on. False after saying so when the line names codes past 255.
-bool code_points_table(const font_metadata& metadata, const font_view& view,
+// Over the code page's characters, those the definition's "; Code points:" line gives its codes.
+// False after saying so when the line does not read or its codes run past 255.
+bool apply_code_points(const font_metadata& metadata, const font_view& view,
                        code_page_table& table) {
-    table.fill(no_code_point);
-    if (metadata.code_points.size() > 256 - view.first()) {
-        say(command_name, format_message("; Code points: names %zu characters, more than the "
-                                         "codes %u to 255",
-                                         metadata.code_points.size(), view.first()));
+    if (metadata.bad_code_points) {
+        say(command_name, msg::code_points_unreadable);
         return false;
     }
-    std::copy(metadata.code_points.begin(), metadata.code_points.end(),
-              table.begin() + view.first());
+    const code_point_list& list = metadata.code_points;
+    const auto named = named_code_points(list, view.first());
+    if (!named) {
+        say(command_name,
+            list.placed.empty()
+                ? format_message(msg::code_points_past_255, list.from_first.size(), view.first())
+                : format_message(msg::code_points_overlap, list.from_first.size(), view.first(),
+                                 list.placed.front().code));
+        return false;
+    }
+    for (const code_point_override& code : *named) {
+        table[code.code] = code.code_point;
+    }
     return true;
+}
+
+// The character of each code, for the code map: the code page's, and over them, unless
+// --encoding names the page of every font, the codes its "; Code points:" line gives. Nothing
+// when neither says. False after saying what is wrong.
+bool font_code_points(const export_options& options, const font_metadata& metadata,
+                      const font_view& view, std::optional<code_page_table>& table) {
+    const code_page* page = nullptr;
+    if (!font_code_page(options, metadata, page)) {
+        return false;
+    }
+    const bool own_code_points = options.encoding.empty() && metadata.has_code_points();
+    if (page == nullptr && !own_code_points) {
+        return true;
+    }
+    table.emplace();
+    if (page != nullptr) {
+        *table = *page->table;
+    } else {
+        table->fill(no_code_point);
+    }
+    return !own_code_points || apply_code_points(metadata, view, *table);
 }
 
 bool describe_fonts(const export_options& options, const listed_package& input,
@@ -160,25 +192,12 @@ bool describe_fonts(const export_options& options, const listed_package& input,
         }
         const font_metadata& metadata = input.metadata[font.index];
         c_array_font described{font.index, metadata.ascent, std::nullopt};
-        if (options.encoding.empty() && metadata.bad_code_points) {
-            say(command_name, "; Code points: not a list of U+XXXX and U+XXXX-U+YYYY, at most "
-                              "256 characters");
+        std::optional<code_page_table> code_points;
+        if (!font_code_points(options, metadata, font.view(), code_points)) {
             return false;
         }
-        if (options.encoding.empty() && !metadata.code_points.empty()) {
-            code_page_table table;
-            if (!code_points_table(metadata, font.view(), table)) {
-                return false;
-            }
-            described.map = drawn_code_map(table, drawn_codes(font.view()));
-        } else {
-            const code_page* page = nullptr;
-            if (!font_code_page(options, metadata, page)) {
-                return false;
-            }
-            if (page != nullptr) {
-                described.map = drawn_code_map(*page->table, drawn_codes(font.view()));
-            }
+        if (code_points) {
+            described.map = drawn_code_map(*code_points, drawn_codes(font.view()));
         }
         if (described.ascent || described.map) {
             fonts.push_back(described);
@@ -404,7 +423,7 @@ command_run setup_export_c(CLI::App& command) {
                      "a repeated row in one bit (glyphpak_open_font, with GLYPHPAK_COMPACT)");
     command.add_option("--encoding", options->encoding,
                        "code page of every font's codes, for the code map written beside the "
-                       "array (default: each definition's ; Encoding: line): " +
+                       "array (default: each definition's ; Encoding: or ; Code points: line): " +
                            code_page_names());
     command.add_flag("--verbose", options->verbose,
                      "with --list, also say which codes hand-drawn fonts leave out (also "
