@@ -82,7 +82,7 @@ std::vector<expected_line> split(std::string_view text, std::size_t limit) {
 
 void check_reader(byte_source& source, std::size_t limit, vector_path path,
                   const std::vector<expected_line>& expected) {
-    line_reader reader(source, limit, path);
+    line_reader reader(source, limit, no_pattern, path);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         FUZZ_CHECK(!reader.at_end());
         text_line line;

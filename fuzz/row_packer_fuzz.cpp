@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         words.fill(class_word{});
-        classify_text(path, text.data(), text_words, words.data());
+        classify_text(path, pattern_row_characters, text.data(), text_words, words.data());
         const row_classes classes{words.data(), shift};
 
         std::memset(fast_block.get() + start, 0xA5, window);

@@ -1,7 +1,7 @@
 // Each way of classifying text against the byte-by-byte rules: for arbitrary bytes, every
 // supported path sets a word's line feed, pixel and ink bits exactly where the byte is a line
-// feed, "." or "#", or "#", and reports a special byte (carriage return, 0x1A, NUL) exactly when
-// one is there.
+// feed, "." or "#", or "#" (a definition's pattern characters; with none given, nowhere), and
+// reports a special byte (carriage return, 0x1A, NUL) exactly when one is there.
 //
 // Input: the bytes, cut to whole 64-byte words (at least one, padded with blanks).
 #include "fuzz/fuzz_check.h"
@@ -35,15 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!vector_path_supported(path)) {
             continue;
         }
-        std::vector<class_word> words(count);
-        FUZZ_CHECK(classify_text(path, text.data(), count, words.data()) == special);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const class_word& word = words[i / class_word_bytes];
-            const unsigned bit = i % class_word_bytes;
-            const char c = text[i];
-            FUZZ_CHECK(((word.line_feed >> bit) & 1u) == (c == line_feed));
-            FUZZ_CHECK(((word.pixel >> bit) & 1u) == (c == ink_pixel || c == background_pixel));
-            FUZZ_CHECK(((word.ink >> bit) & 1u) == (c == ink_pixel));
+        for (const bool marked : {true, false}) {
+            const pattern_characters pattern = marked ? pattern_row_characters : no_pattern;
+            std::vector<class_word> words(count);
+            FUZZ_CHECK(classify_text(path, pattern, text.data(), count, words.data()) == special);
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                const class_word& word = words[i / class_word_bytes];
+                const unsigned bit = i % class_word_bytes;
+                const char c = text[i];
+                FUZZ_CHECK(((word.line_feed >> bit) & 1u) == (c == line_feed));
+                FUZZ_CHECK(((word.pixel >> bit) & 1u) ==
+                           (marked && (c == ink_pixel || c == background_pixel)));
+                FUZZ_CHECK(((word.ink >> bit) & 1u) == (marked && c == ink_pixel));
+            }
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "glyphpak/compiler/compile_font.h"
 
 #include "glyphpak/compiler/compile_state.h"
+#include "glyphpak/definition/definition_lines.h"
 #include "glyphpak/definition/header_block.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
@@ -10,8 +11,9 @@
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/text/scan.h"
 
-#include <cstring>
 #include <source_location>
+#include <span>
+#include <string>
 
 namespace glyphpak {
 
@@ -32,10 +34,11 @@ unsigned long last_line(const compile_state& state) {
 
 // Line `k` (0 to 4) of the five value lines.
 unsigned long value_line(const compile_state& state, std::size_t k) {
-    return static_cast<unsigned long>(value_line_position(state.header_count, k) + 1);
+    return state.header.value_line_number(k);
 }
 
-// Header loop: stores the ";" lines; the first other line stays pending for the glyph section.
+// Header loop: the header block keeps the ";" lines; the first other line stays pending for the
+// glyph section.
 bool read_header_block(compile_state& state) {
     line_reader& reader = *state.reader;
     while (!reader.at_end()) {
@@ -51,21 +54,18 @@ bool read_header_block(compile_state& state) {
             return false;
         }
         ++state.lines_read;
-        const std::string_view text = state.line.text();
-        if (!is_header_line(text)) {
+        switch (state.header.take(state.line.text())) {
+        case header_block::step::kept:
+            break;
+        case header_block::step::ended:
             state.line_pending = true;
             return true;
-        }
-        if (state.header_count == max_header_lines) {
+        case header_block::step::too_many:
             report(*state.out, fault, format_message(msg::too_many_header_lines, path_of(state)),
                    state.at(state.lines_read));
             note_fault(state, definition_fault::too_many_header_lines, state.lines_read);
             return false;
         }
-        stored_line& stored = state.header_lines[state.header_count++];
-        std::memcpy(stored.text, text.data(), text.size());
-        stored.text[text.size()] = '\0';
-        stored.length = text.size();
     }
     return true;
 }
@@ -73,8 +73,7 @@ bool read_header_block(compile_state& state) {
 // The text of value line `k` from its last ":" on, or false when it has none. The line is noted
 // as read, for the tools that explain what it gave.
 bool value_text(compile_state& state, std::size_t k, std::string_view& value) {
-    const stored_line& line = state.header_lines[value_line_position(state.header_count, k)];
-    const std::string_view text = line.view();
+    const std::string_view text = state.header.value_line(k);
     value_reading& reading = state.found.values[k];
     reading.line = value_line(state, k);
     const std::size_t colon = text.rfind(value_mark);
@@ -177,7 +176,7 @@ bool read_dimension(compile_state& state, std::size_t k, const char* no_colon, c
 
 // The five values come from the last five header lines, in order; the first fault ends the call.
 bool read_header_values(compile_state& state) {
-    if (!header_count_fits(state.header_count)) { // more than 8 were refused as they came
+    if (!state.header.complete()) { // more than 8 were refused as they came
         report(*state.out, fault, format_message(msg::too_few_header_lines, path_of(state)),
                state.at(last_line(state)));
         note_fault(state, definition_fault::too_few_header_lines, last_line(state));
@@ -211,7 +210,7 @@ void lay_out_font_header(compile_state& state) {
     state.glyphs_start = begin_block(state.bytes(), {state.height, state.first, state.last,
                                                      state.max_width, state.proportional});
     state.block_size = state.glyphs_start;
-    state.line_number = static_cast<unsigned long>(state.header_count); // at most 8
+    state.line_number = static_cast<unsigned long>(state.header.count()); // at most 8
     state.next_code = state.first;
     state.phase = glyph_phase::waiting_for_character;
     state.rows = 0;
@@ -287,16 +286,14 @@ void describe_findings(const compile_state& state, compile_findings& findings) {
     findings = state.found;
     for (std::size_t k = 0; k < header_value_lines; ++k) {
         if (findings.values[k].line != 0) {
-            findings.values[k].text =
-                std::string(state.header_lines[value_line_position(state.header_count, k)].view());
+            findings.values[k].text = std::string(state.header.value_line(k));
         }
     }
-    findings.header_lines = state.header_count;
-    if (header_count_fits(state.header_count)) {
-        for (std::size_t k = 0; k < free_header_line_count(state.header_count); ++k) {
-            findings.free_header_lines.emplace_back(state.header_lines[k].view());
-        }
-        findings.metadata = read_metadata(findings.free_header_lines);
+    findings.header_lines = state.header.count();
+    if (state.header.complete()) {
+        const std::span<const std::string> free = state.header.free_lines();
+        findings.free_header_lines.assign(free.begin(), free.end());
+        findings.metadata = read_metadata(free);
     }
     findings.first = state.first;
     findings.last = state.last;
@@ -323,7 +320,7 @@ std::uint32_t compile_font_source(const std::string& definition_path, byte_sourc
     state.path = &definition_path;
     state.file = platform::native_path(definition_path);
     state.block = &block;
-    line_reader reader(source, definition_line_limit, path);
+    line_reader reader = definition_line_reader(source, path);
     state.reader = &reader;
     const bool compiled = compile_opened(state);
     if (findings != nullptr) {

@@ -4,6 +4,7 @@
 
 #include "glyphpak/compiler/compile_findings.h"
 #include "glyphpak/definition/format.h"
+#include "glyphpak/definition/header_block.h"
 #include "glyphpak/log/reporter.h"
 #include "glyphpak/package/font_block.h"
 #include "glyphpak/text/line_reader.h"
@@ -18,12 +19,6 @@ namespace glyphpak {
 
 enum class glyph_phase { waiting_for_character, first_row, further_rows };
 
-struct stored_line {
-    char text[definition_line_limit + 1];
-    std::size_t length;
-    std::string_view view() const { return std::string_view(text, length); }
-};
-
 struct compile_state {
     line_reader* reader = nullptr;
     reporter* out = nullptr;
@@ -33,8 +28,7 @@ struct compile_state {
     text_line line{};                  // the line being handled
     bool line_pending = false;         // the header loop read the glyph section's first line
 
-    stored_line header_lines[max_header_lines];
-    std::size_t header_count = 0;  // header lines are lines 1 to header_count
+    header_block header;           // its lines are lines 1 to header.count()
     unsigned long line_number = 0; // the glyph section line being handled
     unsigned long lines_read = 0;  // lines delivered so far: at the end, the file's last line
 

@@ -53,16 +53,16 @@ std::string at_line(const std::string& what, std::size_t line) {
     return what + " (line " + std::to_string(line) + ")";
 }
 
-bool read_number_value(const source_line& line, std::uint32_t& value) {
+bool read_number_value(std::string_view line, std::uint32_t& value) {
     std::string_view text;
-    return header_value_text(line.text, text) && scan_colon_number(text, value) &&
+    return header_value_text(line, text) && scan_colon_number(text, value) &&
            value <= max_header_value;
 }
 
-bool read_kind_value(const source_line& line, bool& proportional) {
+bool read_kind_value(std::string_view line, bool& proportional) {
     std::string_view text;
     std::string_view word;
-    return header_value_text(line.text, text) && scan_colon_word(text, word) &&
+    return header_value_text(line, text) && scan_colon_word(text, word) &&
            read_kind_word(word, proportional);
 }
 
@@ -96,11 +96,14 @@ bool check_length(const source_line& line, std::size_t number, reporter& out) {
 
 bool read_header(const std::vector<source_line>& lines, definition_document& document,
                  reporter& out) {
-    std::size_t count = 0;
-    while (count < lines.size() && is_header_line(lines[count].text)) {
-        ++count;
+    header_block block;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (block.take(lines[k].text) == header_block::step::ended) {
+            break;
+        }
     }
-    if (!header_count_fits(count)) {
+    const std::size_t count = block.lines_met();
+    if (!block.complete()) {
         return refuse(out, 0,
                       "the file starts with " + std::to_string(count) + " lines beginning with \"" +
                           header_mark + "\"; a header has " + std::to_string(header_value_lines) +
@@ -112,17 +115,16 @@ bool read_header(const std::vector<source_line>& lines, definition_document& doc
         }
     }
     document.header.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
-    const std::size_t base = value_line_position(count, 0);
     font_drawing& values = document.values;
     std::uint32_t* numbers[header_value_lines] = {&values.first, &values.last, nullptr,
                                                   &values.max_width, &values.height};
     for (std::size_t k = 0; k < header_value_lines; ++k) {
-        const source_line& line = lines[base + k];
+        const std::string_view line = block.value_line(k);
         const bool ok = numbers[k] ? read_number_value(line, *numbers[k])
                                    : read_kind_value(line, values.proportional);
         const bool zero_size = k >= 3 && ok && *numbers[k] == 0;
         if (!ok || zero_size) {
-            return refuse(out, base + k + 1,
+            return refuse(out, block.value_line_number(k),
                           std::string("the ") + value_names[k] +
                               " cannot be read after the line's last \":\"");
         }

@@ -46,9 +46,11 @@ inline constexpr std::size_t definition_line_limit = 500;
 // and the line end after it, one read takes the line whole.
 inline constexpr std::size_t max_comment_length = definition_line_limit - 3;
 
-// Glyph rows.
-inline constexpr char ink_pixel = pattern_ink;
-inline constexpr char background_pixel = pattern_background;
+// Glyph rows: a pixel is ink or background, one character each. The line reader marks them as
+// it reads a definition, so that the compiler checks and packs a row from its classes.
+inline constexpr char ink_pixel = '#';
+inline constexpr char background_pixel = '.';
+inline constexpr pattern_characters pattern_row_characters{background_pixel, ink_pixel, true};
 
 // No font needs a longer definition: the header lines and, for each of the 256 codes, its code
 // line and its rows, every line as long as a read delivers and ended by CR LF (about 13 MB). A

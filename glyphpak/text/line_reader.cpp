@@ -32,8 +32,9 @@ line_storage take_storage(std::size_t capacity) {
 
 } // namespace
 
-line_reader::line_reader(byte_source& source, std::size_t limit, vector_path path)
-    : source_(source), limit_(limit),
+line_reader::line_reader(byte_source& source, std::size_t limit, pattern_characters pattern,
+                         vector_path path)
+    : source_(source), limit_(limit), pattern_(pattern),
       path_(vector_path_supported(path) ? path : vector_path::portable),
       storage_(take_storage(storage_capacity(limit, block_size))) {}
 
@@ -153,7 +154,7 @@ bool line_reader::classify() {
     const std::size_t words = (end_ + class_word_bytes - 1) / class_word_bytes;
     char* text = storage_.text.get();
     std::memset(text + end_, ' ', words * class_word_bytes - end_);
-    return classify_text(path_, text, words, storage_.classes.get());
+    return classify_text(path_, pattern_, text, words, storage_.classes.get());
 }
 
 // Folds carriage return and line feed pairs in place and cuts the data at 0x1A. Returns the

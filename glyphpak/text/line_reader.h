@@ -47,7 +47,9 @@ struct line_storage {
 
 class line_reader {
   public:
-    line_reader(byte_source& source, std::size_t limit, vector_path path = chosen_vector_path());
+    // `pattern`: the characters whose classes the lines carry, for a text with pattern rows.
+    line_reader(byte_source& source, std::size_t limit, pattern_characters pattern = no_pattern,
+                vector_path path = chosen_vector_path());
     ~line_reader();
     line_reader(const line_reader&) = delete;
     line_reader& operator=(const line_reader&) = delete;
@@ -90,6 +92,7 @@ class line_reader {
 
     byte_source& source_;
     std::size_t limit_;
+    pattern_characters pattern_;
     vector_path path_;
     line_storage storage_;
     std::size_t begin_ = 0; // first byte not yet delivered

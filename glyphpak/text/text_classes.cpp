@@ -19,8 +19,14 @@ namespace glyphpak {
 
 namespace {
 
+// All ones when the text has pattern characters, to keep its pixel and ink bits; else none.
+std::uint64_t pattern_mask(const pattern_characters& pattern) {
+    return pattern.given ? ~std::uint64_t{0} : 0;
+}
+
 // The reference: one byte at a time.
-bool classify_portable(const char* text, std::size_t count, class_word* words) {
+bool classify_portable(const pattern_characters& pattern, const char* text, std::size_t count,
+                       class_word* words) {
     bool special = false;
     for (std::size_t w = 0; w < count; ++w, text += class_word_bytes) {
         class_word word;
@@ -30,10 +36,10 @@ bool classify_portable(const char* text, std::size_t count, class_word* words) {
             if (c == line_feed) {
                 word.line_feed |= bit;
             }
-            if (c == pattern_ink || c == pattern_background) {
+            if (pattern.given && (c == pattern.ink || c == pattern.background)) {
                 word.pixel |= bit;
             }
-            if (c == pattern_ink) {
+            if (pattern.given && c == pattern.ink) {
                 word.ink |= bit;
             }
             special = special || c == carriage_return || c == end_of_data || c == '\0';
@@ -48,10 +54,12 @@ std::uint64_t bits_of_16(__m128i matches) {
     return static_cast<std::uint16_t>(_mm_movemask_epi8(matches));
 }
 
-bool classify_sse2(const char* text, std::size_t count, class_word* words) {
+bool classify_sse2(const pattern_characters& pattern, const char* text, std::size_t count,
+                   class_word* words) {
+    const std::uint64_t keep = pattern_mask(pattern);
     const __m128i line_feeds = _mm_set1_epi8(line_feed);
-    const __m128i backgrounds = _mm_set1_epi8(pattern_background);
-    const __m128i inks = _mm_set1_epi8(pattern_ink);
+    const __m128i backgrounds = _mm_set1_epi8(pattern.background);
+    const __m128i inks = _mm_set1_epi8(pattern.ink);
     const __m128i carriage_returns = _mm_set1_epi8(carriage_return);
     const __m128i ends = _mm_set1_epi8(end_of_data);
     const __m128i nuls = _mm_setzero_si128();
@@ -69,6 +77,8 @@ bool classify_sse2(const char* text, std::size_t count, class_word* words) {
             word.pixel |= bits_of_16(pixel) << (16 * q);
             word.ink |= bits_of_16(ink) << (16 * q);
         }
+        word.pixel &= keep;
+        word.ink &= keep;
         words[w] = word;
     }
     return _mm_movemask_epi8(special) != 0;
@@ -80,10 +90,12 @@ GLYPHPAK_TARGET_AVX2 std::uint64_t bits_of_32(__m256i matches) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(matches));
 }
 
-GLYPHPAK_TARGET_AVX2 bool classify_avx2(const char* text, std::size_t count, class_word* words) {
+GLYPHPAK_TARGET_AVX2 bool classify_avx2(const pattern_characters& pattern, const char* text,
+                                        std::size_t count, class_word* words) {
+    const std::uint64_t keep = pattern_mask(pattern);
     const __m256i line_feeds = _mm256_set1_epi8(line_feed);
-    const __m256i backgrounds = _mm256_set1_epi8(pattern_background);
-    const __m256i inks = _mm256_set1_epi8(pattern_ink);
+    const __m256i backgrounds = _mm256_set1_epi8(pattern.background);
+    const __m256i inks = _mm256_set1_epi8(pattern.ink);
     const __m256i carriage_returns = _mm256_set1_epi8(carriage_return);
     const __m256i ends = _mm256_set1_epi8(end_of_data);
     const __m256i nuls = _mm256_setzero_si256();
@@ -102,6 +114,8 @@ GLYPHPAK_TARGET_AVX2 bool classify_avx2(const char* text, std::size_t count, cla
             word.pixel |= bits_of_32(pixel) << (32 * h);
             word.ink |= bits_of_32(ink) << (32 * h);
         }
+        word.pixel &= keep;
+        word.ink &= keep;
         words[w] = word;
     }
     return !_mm256_testz_si256(special, special);
@@ -117,18 +131,19 @@ vector_path widest_supported_path() {
 
 } // namespace
 
-bool classify_text(vector_path path, const char* text, std::size_t count, class_word* words) {
+bool classify_text(vector_path path, const pattern_characters& pattern, const char* text,
+                   std::size_t count, class_word* words) {
     switch (path) {
 #if GLYPHPAK_HAVE_AVX2
     case vector_path::avx2:
-        return classify_avx2(text, count, words);
+        return classify_avx2(pattern, text, count, words);
 #endif
 #if GLYPHPAK_HAVE_SSE2
     case vector_path::sse2:
-        return classify_sse2(text, count, words);
+        return classify_sse2(pattern, text, count, words);
 #endif
     default:
-        return classify_portable(text, count, words);
+        return classify_portable(pattern, text, count, words);
     }
 }
 

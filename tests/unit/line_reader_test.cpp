@@ -69,7 +69,7 @@ struct reader_case {
 // Reads every line and checks it against the case; after the last piece, one more read must
 // deliver nothing with end of file raised and no error.
 void expect_lines(byte_source& source, const reader_case& c, vector_path path) {
-    line_reader reader(source, c.limit, path);
+    line_reader reader(source, c.limit, no_pattern, path);
     text_line line;
     for (std::size_t i = 0; i < c.pieces.size(); ++i) {
         ASSERT_TRUE(reader.read_line(line)) << "piece " << i;
@@ -227,7 +227,7 @@ TEST(LineReaderClasses, PeekAndSkipTakeTheNextLine) {
     for (const vector_path path : supported_paths()) {
         SCOPED_TRACE(vector_path_name(path));
         memory_source source(input.data(), input.size());
-        line_reader reader(source, 500, path);
+        line_reader reader(source, 500, no_pattern, path);
         text_line line;
         ASSERT_TRUE(reader.read_line(line));
         EXPECT_EQ(line.length, 61u);
@@ -260,7 +260,7 @@ TEST(LineReaderClasses, SkippingPastANulFindsTheNext) {
     for (const vector_path path : supported_paths()) {
         SCOPED_TRACE(vector_path_name(path));
         memory_source source(input.data(), input.size());
-        line_reader reader(source, 259, path);
+        line_reader reader(source, 259, no_pattern, path);
         text_line line;
         ASSERT_TRUE(reader.read_line(line));
         EXPECT_EQ(line.text(), "ab\n");

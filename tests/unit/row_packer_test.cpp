@@ -1,6 +1,7 @@
 // Packing one pattern row: pixel k is bit k mod 8 of byte k div 8, bits past the width clear,
 // the size checks at each byte; the fast packer must match the pixel-by-pixel one exactly.
 #include "glyphpak/compiler/row_packer.h"
+#include "glyphpak/definition/format.h"
 #include "glyphpak/text/text_classes.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ struct classified_row {
                    vector_path path) {
         std::fill(std::begin(text), std::end(text), follower);
         std::copy(pixels.begin(), pixels.end(), text + shift);
-        classify_text(path, text, words, classes);
+        classify_text(path, pattern_row_characters, text, words, classes);
     }
 };
 

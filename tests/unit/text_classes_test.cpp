@@ -1,6 +1,8 @@
 // Classifying text a word of 64 bytes at a time: bit i of a word's line feed, pixel and ink masks
 // stands for byte i, and the result says whether a carriage return, 0x1A or NUL is anywhere.
-// Every path the machine supports must give exactly these bits.
+// Every path the machine supports must give exactly these bits, for the pattern characters the
+// caller gives (a definition's "." and "#", any other two, or none).
+#include "glyphpak/definition/format.h"
 #include "glyphpak/text/text_classes.h"
 
 #include <cstdint>
@@ -83,12 +85,44 @@ TEST(TextClasses, MarksEachByteOfEachWord) {
             const std::vector<char> text = words_of(c.text);
             const std::size_t count = text.size() / class_word_bytes;
             std::vector<class_word> words(count);
-            EXPECT_EQ(classify_text(path, text.data(), count, words.data()), c.special);
+            EXPECT_EQ(classify_text(path, pattern_row_characters, text.data(), count, words.data()),
+                      c.special);
             for (unsigned w = 0; w < count && w < 2; ++w) {
                 EXPECT_EQ(words[w].line_feed, mask_of(c.line_feeds, w)) << "word " << w;
                 EXPECT_EQ(words[w].pixel, mask_of(c.pixels, w)) << "word " << w;
                 EXPECT_EQ(words[w].ink, mask_of(c.inks, w)) << "word " << w;
             }
+        }
+    }
+}
+
+// The pixel and ink bits are those of the characters given, never a definition's own, and a text
+// without pattern characters has none.
+TEST(TextClasses, MarksTheGivenPatternCharactersOnly) {
+    struct pattern_case {
+        const char* name;
+        pattern_characters pattern;
+        std::vector<unsigned> pixels;
+        std::vector<unsigned> inks;
+    };
+    // Bytes 0 to 5: "x", "o", "#", ".", NUL, "x"; a line feed at 6.
+    const std::string text = "xo#.\0x\n"s;
+    const std::vector<pattern_case> cases = {
+        {"a definition's", pattern_row_characters, {2, 3}, {2}},
+        {"other characters", {'o', 'x', true}, {0, 1, 5}, {0, 5}},
+        {"the same character for both", {'x', 'x', true}, {0, 5}, {0, 5}},
+        {"none", no_pattern, {}, {}},
+        {"NUL not given", {'\0', '\0', false}, {}, {}},
+    };
+    for (const vector_path path : supported_paths()) {
+        for (const pattern_case& c : cases) {
+            SCOPED_TRACE(std::string(vector_path_name(path)) + ": " + c.name);
+            const std::vector<char> bytes = words_of(text);
+            class_word word;
+            EXPECT_TRUE(classify_text(path, c.pattern, bytes.data(), 1, &word));
+            EXPECT_EQ(word.line_feed, mask_of({6}, 0));
+            EXPECT_EQ(word.pixel, mask_of(c.pixels, 0));
+            EXPECT_EQ(word.ink, mask_of(c.inks, 0));
         }
     }
 }
@@ -105,12 +139,17 @@ TEST(TextClasses, EveryPathMatchesThePortableOne) {
         for (char& c : text) {
             c = alphabet[random() % (plain ? 3 : sizeof alphabet)];
         }
+        // A definition's characters, two of the neighbours, or none.
+        const pattern_characters patterns[] = {
+            pattern_row_characters, {'/', '$', true}, no_pattern};
+        const pattern_characters& pattern = patterns[round % 3];
         std::vector<class_word> expected(count);
         const bool expected_special =
-            classify_text(vector_path::portable, text.data(), count, expected.data());
+            classify_text(vector_path::portable, pattern, text.data(), count, expected.data());
         for (const vector_path path : supported_paths()) {
             std::vector<class_word> words(count);
-            ASSERT_EQ(classify_text(path, text.data(), count, words.data()), expected_special)
+            ASSERT_EQ(classify_text(path, pattern, text.data(), count, words.data()),
+                      expected_special)
                 << vector_path_name(path) << " round " << round;
             for (std::size_t w = 0; w < count; ++w) {
                 ASSERT_EQ(words[w].line_feed, expected[w].line_feed) << vector_path_name(path);
