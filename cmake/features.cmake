@@ -33,9 +33,16 @@ function(glyphpak_feature name found)
         endforeach()
     endforeach()
     # A glob with CONFIGURE_DEPENDS is checked again by every build, which configures the tree
-    # again when its result differs; what it finds now does not matter.
+    # again when its result differs. `cmake --install` checks no globs, so the install checks the
+    # same files itself (glyphpak_feature_summary writes the check).
     if(watched)
-        file(GLOB unused CONFIGURE_DEPENDS ${watched})
+        file(GLOB found CONFIGURE_DEPENDS ${watched})
+        string(CONCAT call "glyphpak_stop_if_library_appeared([=[${glyphpak_BINARY_DIR}]=] "
+               "[=[${name}]=] [=[${found}]=]")
+        foreach(path ${watched})
+            string(APPEND call " [=[${path}]=]")
+        endforeach()
+        set_property(GLOBAL APPEND_STRING PROPERTY GLYPHPAK_FEATURE_CHECKS "${call})\n")
     endif()
 endfunction()
 
@@ -43,4 +50,28 @@ function(glyphpak_feature_summary)
     get_property(features GLOBAL PROPERTY GLYPHPAK_FEATURES)
     list(JOIN features ", " line)
     message(STATUS "glyphpak-tool features: ${line}")
+    get_property(checks GLOBAL PROPERTY GLYPHPAK_FEATURE_CHECKS)
+    file(WRITE ${glyphpak_BINARY_DIR}/glyphpak_feature_check.cmake [=[
+# Written by the configure (cmake/features.cmake) and run first by `cmake --install`: the files
+# that a feature left out watched, as they were then.
+function(glyphpak_stop_if_library_appeared build name found_then)
+    file(GLOB appeared ${ARGN})
+    if(found_then)
+        list(REMOVE_ITEM appeared ${found_then})
+    endif()
+    if(appeared)
+        list(GET appeared 0 path)
+        message(FATAL_ERROR "glyphpak-tool in ${build} was configured with ${name} off, and a "
+                            "file its library installs has appeared since (${path}): build the "
+                            "tree again (cmake --build ${build}), which configures it again, "
+                            "then install it")
+    endif()
 endfunction()
+]=] "${checks}")
+endfunction()
+
+# An install of a tree whose left-out feature's library has appeared since its last build would
+# install the reduced tool: the install stops first, before it has copied anything.
+macro(glyphpak_feature_install_check)
+    install(CODE "include([=[${glyphpak_BINARY_DIR}/glyphpak_feature_check.cmake]=])")
+endmacro()

@@ -98,6 +98,17 @@ class FeatureAppearsAfterTheConfigure(unittest.TestCase):
 
         for name, source in self.sources.items():
             os.symlink(source, os.path.join(self.prefix, name))
+        # An install before the next build stops before it copies anything: it would install
+        # the tool without PNG output.
+        stage = os.path.join(self._tmp.name, "stage")
+        status, log = cmake(["--install", self.build, "--prefix", stage])
+        self.assertNotEqual(status, 0, log)
+        self.assertIn("glyphpak-tool in %s was configured with PNG output off, and a file its "
+                      "library installs has appeared since (%s): build the tree again "
+                      "(cmake --build %s), which configures it again, then install it"
+                      % (self.build, os.path.join(self.prefix, "include", "png.h"), self.build),
+                      " ".join(log.split()))
+        self.assertFalse(os.path.exists(stage), log)
         editor = "edit off (needs cpp-httplib's single header in GLYPHPAK_HTTPLIB_DIR, which ./scripts/test fetches)"
         if os.path.exists(EDITOR_HEADER):
             os.symlink(EDITOR_HEADER, os.path.join(self.httplib, "httplib.h"))
@@ -110,6 +121,11 @@ class FeatureAppearsAfterTheConfigure(unittest.TestCase):
         self.assertTrue(lines[0].endswith(", import off (needs FreeType and zlib), " + editor),
                         lines[0])
         self.assertEqual(cache_value(self.build, "GLYPHPAK_HAVE_PNG"), "TRUE")
+        # The build configured the tree again, and the install's check with it: the install
+        # goes on, to the first program, which this test did not build.
+        status, log = cmake(["--install", self.build, "--prefix", stage])
+        self.assertNotIn("has appeared since", log)
+        self.assertIn("file INSTALL cannot find", log)
         # The writer that uses libpng is the one built now.
         objects = [os.path.basename(path) for path in glob.glob(
             os.path.join(self.build, "glyphpak", "render", "CMakeFiles", "glyphpak_render_png.dir", "*.o"))]

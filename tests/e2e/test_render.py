@@ -265,6 +265,9 @@ class FaultTest(PackageTestCase):
              "glyphpak-tool show: %s has no font at index 5" % self.package),
             (["specimen", self.package], 2,
              "glyphpak-tool specimen: name the picture file with --png FILE or --pbm FILE"),
+            (["specimen", self.package, "--encoding", "cp9", "--pbm", "s.pbm"], 2,
+             "glyphpak-tool specimen: --encoding cp9: not a code page this tool knows (latin1, "
+             "cp437, "),
             (["render", self.package, "--font", "1", "--text", "", "--pbm", "e.pbm"], 2,
              "glyphpak-tool render: the picture would be 0 x 3 pixels; a PNG or PBM file needs "
              "at least one pixel"),

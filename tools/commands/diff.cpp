@@ -14,6 +14,7 @@
 #include "glyphpak/compare/change_text.h"
 #include "glyphpak/compare/font_compare.h"
 #include "glyphpak/compiler/compile_font.h"
+#include "glyphpak/io/streams.h"
 #include "glyphpak/list/list_format.h"
 #include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
@@ -135,11 +136,14 @@ class error_reporter final : public reporter {
     stderr_reporter out_{command_name};
 };
 
-bool definition_font(diff_input& input) {
+// Compiles the bytes that were read to tell the input's kind, so the file is opened once and
+// the text compiled is the text looked at.
+bool definition_font(diff_input& input, const file_bytes& file) {
     const auto block = std::make_unique<font_block>();
     error_reporter out;
     compile_findings found;
-    if (compile_font(input.path, *block, out, &found) == 0) {
+    memory_source source(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+    if (compile_font_source(input.path, source, *block, out, &found) == 0) {
         say(command_name, message(msg::diff_does_not_compile, input.path.c_str()));
         return false;
     }
@@ -172,7 +176,7 @@ bool load_input(const std::string& path, diff_input& input) {
         return package_fonts(input, listed->metadata);
     }
     input.kind = input_kind::definition;
-    return definition_font(input);
+    return definition_font(input, file);
 }
 
 std::string font_title(const input_font& font) {

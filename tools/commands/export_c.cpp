@@ -13,6 +13,7 @@
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "tools/commands.h"
+#include "tools/commands/code_page_option.h"
 #include "tools/commands/list_package.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
@@ -116,16 +117,11 @@ bool font_code_page(const export_options& options, const font_metadata& metadata
     if (name.empty()) {
         return true;
     }
-    page = find_code_page(name);
-    if (page == nullptr) {
-        const char* where = !own                         ? "--encoding "
-                            : metadata.has_code_points() ? "; Code points: "
-                                                         : "; Encoding: ";
-        say(command_name,
-            message(msg::unknown_code_page, where, name.c_str(), code_page_names().c_str()));
-        return false;
-    }
-    return true;
+    const char* where = !own                         ? "--encoding "
+                        : metadata.has_code_points() ? "; Code points: "
+                                                     : "; Encoding: ";
+    page = named_code_page(command_name, where, name);
+    return page != nullptr;
 }
 
 // The codes a font draws.

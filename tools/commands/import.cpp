@@ -15,6 +15,7 @@
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "tools/commands.h"
+#include "tools/commands/code_page_option.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/package_input.h"
 
@@ -255,13 +256,8 @@ int run_import(import_options& options) {
     }
     import_request request;
     request.first_wins = options.first_wins;
-    if (!options.encoding.empty()) {
-        request.encoding = find_code_page(options.encoding);
-        if (request.encoding == nullptr) {
-            say(command_name, message(msg::unknown_code_page, "--encoding ",
-                                      options.encoding.c_str(), code_page_names().c_str()));
-            return exit_usage;
-        }
+    if (!encoding_option(command_name, options.encoding, request.encoding)) {
+        return exit_usage;
     }
     request.dense = options.codes == "dense";
     if (request.dense && sources.size() != 1) {

@@ -11,6 +11,7 @@
 #include "glyphpak/render/terminal.h"
 #include "glyphpak/render/text_layout.h"
 #include "tools/commands.h"
+#include "tools/commands/code_page_option.h"
 #include "tools/commands/output_file.h"
 #include "tools/commands/picture_output.h"
 
@@ -87,13 +88,8 @@ int run_render(const render_request& request) {
         return exit_usage;
     }
     const code_page* page = nullptr;
-    if (!request.encoding.empty()) {
-        page = find_code_page(request.encoding);
-        if (page == nullptr) {
-            say(command_name, message(msg::unknown_code_page, "--encoding ",
-                                      request.encoding.c_str(), code_page_names().c_str()));
-            return exit_usage;
-        }
+    if (!encoding_option(command_name, request.encoding, page)) {
+        return exit_usage;
     }
     const bool utf8 = request.utf8 || page != nullptr;
     decoded_text text =

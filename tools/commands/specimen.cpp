@@ -8,6 +8,7 @@
 #include "glyphpak/log/messages.h"
 #include "glyphpak/render/font_sheet.h"
 #include "tools/commands.h"
+#include "tools/commands/code_page_option.h"
 #include "tools/commands/picture_output.h"
 
 #include <memory>
@@ -49,13 +50,8 @@ int run_specimen(const specimen_request& request) {
         return exit_usage;
     }
     const code_page* page = nullptr;
-    if (!request.encoding.empty()) {
-        page = find_code_page(request.encoding);
-        if (page == nullptr) {
-            say(command_name, message(msg::unknown_code_page, "--encoding ",
-                                      request.encoding.c_str(), code_page_names().c_str()));
-            return exit_usage;
-        }
+    if (!encoding_option(command_name, request.encoding, page)) {
+        return exit_usage;
     }
     if (!png_possible(command_name, request.picture) ||
         !pictures_apart_from_package(command_name, request.package_path, request.picture)) {

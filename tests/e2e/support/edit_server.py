@@ -12,7 +12,8 @@ import signal
 import subprocess
 import time
 
-from glyphpak_run import PLATFORM, SOURCE_DIR, run_glyphpak, start_glyphpak
+from glyphpak_run import (PLATFORM, SOURCE_DIR, Run, is_wine_false_start, read_to_the_end,
+                          run_glyphpak, start_glyphpak)
 from tool_run import TOOL
 
 # Standard output is a text stream, which ends a line in CR LF on Windows.
@@ -89,20 +90,36 @@ class Editor:
     def __init__(self, list_name, cwd, extra_args=(), preexec_fn=None, emulator=None,
                  program=None):
         self.cwd = cwd
-        self.process = start_glyphpak(
-            ["edit", list_name] + list(extra_args), cwd, program=program or TOOL, emulator=emulator,
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=dies_with_parent(preexec_fn))
-        register_editor(self.process, cwd)
-        try:
-            self.first_line = self._read_first_line(timeout=60)
-            m = FIRST_LINE.match(self.first_line)
-            if m is None:
-                self.process.kill()
-                _, stderr = self.process.communicate(timeout=30)
-                raise AssertionError("unexpected first line %r; stderr %r" % (self.first_line, stderr))
-        except BaseException:
-            self.stop()
-            raise
+        # Started once more only after a Wine false start, as run_glyphpak does.
+        for attempt in (1, 2):
+            started = time.monotonic()
+            self.process = start_glyphpak(
+                ["edit", list_name] + list(extra_args), cwd, program=program or TOOL,
+                emulator=emulator, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                preexec_fn=dies_with_parent(preexec_fn))
+            register_editor(self.process, cwd)
+            try:
+                self.first_line = self._read_first_line(timeout=60)
+                m = FIRST_LINE.match(self.first_line)
+                if m is not None:
+                    break
+                seconds = time.monotonic() - started
+                try:
+                    status = self.process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    status = None
+                    self.process.kill()
+                stdout, stderr = read_to_the_end(self.process, 30)
+                ended = Run(self.process.returncode, self.first_line.encode() + stdout, cwd, stderr)
+                if attempt == 1 and status is not None and is_wine_false_start(ended, seconds):
+                    self.stop()
+                    continue
+                raise AssertionError("unexpected first line %r; %s after %.2f s; stderr %r"
+                                     % (self.first_line, "still running" if status is None else
+                                        "status %d" % status, seconds, stderr))
+            except BaseException:
+                self.stop()
+                raise
         self.list_name, self.port, self.token = m.group(1), int(m.group(2)), m.group(3)
         self.url = "http://127.0.0.1:%d/?token=%s" % (self.port, self.token)
 

@@ -6,8 +6,10 @@ build runs under Wine). $GLYPHPAK_PLATFORM is "posix" or "windows": standard out
 
 import os
 import re
+import selectors
 import shlex
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -148,13 +150,106 @@ def run_glyphpak(args, cwd, timeout=120, **start_args):
 
 def run_once(args, cwd, timeout, start_args):
     with start_glyphpak(args, cwd, **start_args) as child:
+        stdout, stderr = read_to_the_end(child, timeout)
+    return Run(child.returncode, stdout, cwd, stderr, child.pid)
+
+
+# A run ends when the program ends, not when its pipes close. A process that Wine starts from
+# inside the program inherits its standard streams and holds them for as long as it lives: the
+# desktop's explorer.exe when the program is the first to use the window system since the desktop
+# last closed (the installer and reg.exe do), which may live on long after, or the service
+# processes when the program started the server. So the pipes are read only for a moment after
+# the program has ended; what the program wrote is in them by then.
+PIPES_AFTER_EXIT_SECONDS = 5
+
+
+class ProgramTimeout(subprocess.TimeoutExpired):
+    """The program itself still ran after the timeout; names the processes that held its output."""
+
+    def __init__(self, command, timeout, holders):
+        super().__init__(command, timeout)
+        self.holders = holders
+
+    def __str__(self):
+        held = "; ".join(self.holders) or "none"
+        return "%s; its output was held by: %s" % (super().__str__(), held)
+
+
+def read_to_the_end(child, timeout):
+    """The bytes of a started program's standard output and error (empty when not piped), read
+    until it has ended and the pipes are closed or PIPES_AFTER_EXIT_SECONDS after its end. A
+    program still running after `timeout` seconds is killed and ProgramTimeout raised."""
+    output = {pipe: bytearray() for pipe in (child.stdout, child.stderr) if pipe is not None}
+    deadline = time.monotonic() + timeout
+    ended = None
+    with selectors.DefaultSelector() as selector:
+        for pipe in output:
+            selector.register(pipe, selectors.EVENT_READ)
+        while True:
+            if ended is None and not selector.get_map():
+                try:
+                    child.wait(timeout=max(0.0, deadline - time.monotonic()))
+                except subprocess.TimeoutExpired:
+                    stop_after_timeout(child, output, timeout)
+            if ended is None and child.poll() is not None:
+                ended = time.monotonic()
+            if ended is not None and (not selector.get_map()
+                                      or time.monotonic() > ended + PIPES_AFTER_EXIT_SECONDS):
+                break
+            if ended is None and time.monotonic() > deadline:
+                stop_after_timeout(child, output, timeout)
+            for key, _ in selector.select(timeout=0.05):
+                data = os.read(key.fd, 1 << 16)
+                if data:
+                    output[key.fileobj] += data
+                else:
+                    selector.unregister(key.fileobj)
+        if selector.get_map():
+            print("note: %s ended, but its output was still held %d s later by: %s"
+                  % (" ".join(map(str, child.args)), PIPES_AFTER_EXIT_SECONDS,
+                     "; ".join(pipe_holders(output))), file=sys.stderr)
+    return bytes(output.get(child.stdout, b"")), bytes(output.get(child.stderr, b""))
+
+
+def stop_after_timeout(child, output, timeout):
+    holders = pipe_holders(output)
+    child.kill()
+    child.wait()
+    raise ProgramTimeout(child.args, timeout, holders)
+
+
+def pipe_holders(pipes):
+    """"PID command" of each process but this one that holds one of the pipes (from /proc)."""
+    wanted = {"pipe:[%d]" % os.fstat(pipe.fileno()).st_ino for pipe in pipes}
+    holders = []
+    for entry in sorted(os.listdir("/proc")):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        if not wanted & open_files(entry):
+            continue
         try:
-            stdout, stderr = child.communicate(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            child.kill()
-            child.communicate()
-            raise
-    return Run(child.returncode, stdout or b"", cwd, stderr or b"", child.pid)
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+        except OSError:
+            continue  # gone meanwhile
+        holders.append("%s %s" % (entry, command))
+    return holders
+
+
+def open_files(pid):
+    """What the process's descriptors lead to ("pipe:[N]" for a pipe); empty when it is gone."""
+    folder = "/proc/%s/fd" % pid
+    links = set()
+    try:
+        descriptors = os.listdir(folder)
+    except OSError:
+        return links
+    for descriptor in descriptors:
+        try:
+            links.add(os.readlink(os.path.join(folder, descriptor)))
+        except OSError:
+            pass  # closed meanwhile
+    return links
 
 
 class GlyphpakTestCase(unittest.TestCase):
