@@ -6,7 +6,7 @@
 // ink pixels of the decoded cells, and each blit writes only inside a framebuffer allocated to
 // its exact size. The input as it is, when the decoder takes it as a plain block, is written as
 // a compact block by export-c's encoder, which the decoder must open and draw pixel for pixel as
-// the plain block.
+// the plain block, and blit into the same framebuffer bytes.
 #include "fuzz/fuzz_check.h"
 #include "glyphpak/export/compact_block.h"
 #include "glyphpak_font.h"
@@ -34,16 +34,51 @@ std::vector<char> all_codes() {
     return text;
 }
 
+const glyphpak_layout layouts[] = {GLYPHPAK_ROWS_LSB_FIRST, GLYPHPAK_ROWS_MSB_FIRST,
+                                   GLYPHPAK_PAGES};
+
+// A framebuffer of 61 x 13 pixels in `layout`, its pixels exactly its size.
+struct framebuffer {
+    explicit framebuffer(glyphpak_layout layout)
+        : stride(layout == GLYPHPAK_PAGES ? width : (width + 7) / 8),
+          pixels(std::size_t{stride} * (layout == GLYPHPAK_PAGES ? 2 : height)), fb{pixels.data(),
+                                                                                    width, height,
+                                                                                    stride,
+                                                                                    layout} {}
+    static constexpr unsigned width = 61, height = 13;
+    unsigned stride;
+    std::vector<std::uint8_t> pixels;
+    glyphpak_framebuffer fb;
+};
+
+// Set from inside (the rows' straight path for narrow ink boxes) and inverted across the
+// top-left corner (the glyph kernels).
 void blit_every_layout(const glyphpak_font& font, const std::vector<char>& text) {
-    static const glyphpak_layout layouts[] = {GLYPHPAK_ROWS_LSB_FIRST, GLYPHPAK_ROWS_MSB_FIRST,
-                                              GLYPHPAK_PAGES};
     for (const glyphpak_layout layout : layouts) {
-        const unsigned width = 61, height = 13;
-        const unsigned stride = layout == GLYPHPAK_PAGES ? width : (width + 7) / 8;
-        const std::size_t size = std::size_t{stride} * (layout == GLYPHPAK_PAGES ? 2 : height);
-        std::vector<std::uint8_t> pixels(size);
-        const glyphpak_framebuffer fb = {pixels.data(), width, height, stride, layout};
-        glyphpak_blit_text(&font, text.data(), text.size(), -5, -2, 1, &fb, GLYPHPAK_INK_INVERT);
+        framebuffer set(layout), inverted(layout);
+        glyphpak_blit_text(&font, text.data(), text.size(), 2, 1, 1, &set.fb, GLYPHPAK_INK_SET);
+        glyphpak_blit_text(&font, text.data(), text.size(), -5, -2, 1, &inverted.fb,
+                           GLYPHPAK_INK_INVERT);
+    }
+}
+
+// The font's first codes (up to 40) from both blocks, in each layout, set at a few places
+// (inside, cut by each side): the same framebuffer bytes.
+void check_same_blits(const glyphpak_font& plain, const glyphpak_font& compact) {
+    static const int places[][2] = {{2, 1}, {-3, -2}, {40, 9}, {1, -4}};
+    std::vector<char> text;
+    for (unsigned code = plain.first; code <= plain.last && text.size() < 40; ++code) {
+        text.push_back(static_cast<char>(code));
+    }
+    for (const glyphpak_layout layout : layouts) {
+        for (const auto& place : places) {
+            framebuffer a(layout), b(layout);
+            glyphpak_blit_text(&plain, text.data(), text.size(), place[0], place[1], 1, &a.fb,
+                               GLYPHPAK_INK_SET);
+            glyphpak_blit_text(&compact, text.data(), text.size(), place[0], place[1], 1, &b.fb,
+                               GLYPHPAK_INK_SET);
+            FUZZ_CHECK(a.pixels == b.pixels);
+        }
     }
 }
 
@@ -105,6 +140,7 @@ void check_against_plain(const std::uint8_t* data, std::size_t size) {
             }
         }
     }
+    check_same_blits(plain, compact);
 }
 
 } // namespace

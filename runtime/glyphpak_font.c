@@ -365,6 +365,16 @@ static unsigned measure(const glyphpak_font* font, text_reader* reader, next_cod
 /* Draws one glyph at (x, y) on whatever `target` is. */
 typedef void draw_glyph_fn(const glyphpak_glyph* glyph, int x, int y, const void* target);
 
+/* Draws a compact glyph's ink box for a glyph whose cell's top-left pixel is at (x, y). */
+typedef void draw_ink_box_fn(const glyphpak_ink_box* box, int x, int y, const void* target);
+
+/* The draw_ink_box_fn of a drawing call, none in a decoder built without compact blocks. */
+#ifdef GLYPHPAK_COMPACT
+#define INK_BOX(draw) draw
+#else
+#define INK_BOX(draw) NULL
+#endif
+
 /* glyphpak_find_glyph, or find_glyph where it is inlined. */
 typedef int find_glyph_fn(const glyphpak_font* font, unsigned code, glyphpak_glyph* glyph);
 
@@ -372,30 +382,69 @@ typedef int find_glyph_fn(const glyphpak_font* font, unsigned code, glyphpak_gly
  * a glyph is drawn only while its last pixel's x fits an int: on a 16-bit int target a long
  * line stops there instead of wrapping over its start. Inlined where `find`, `next` and
  * `draw` are constants, so that a blit finds, reads and draws each character without a call
- * through a pointer. */
+ * through a pointer. With `compact` (a compact block's font, a constant too, so that each loop
+ * is made for one kind of block) each glyph is found with its ink box: drawn there and then
+ * into `rows` where the text has them and the box fits them, else decoded and drawn by
+ * `draw_box`. */
 static GLYPHPAK_ALWAYS_INLINE inline void set_out(const glyphpak_font* font, find_glyph_fn* find,
                                                   text_reader* reader, next_code_fn* next, int x,
                                                   int y, unsigned spacing, draw_glyph_fn* draw,
-                                                  const void* target) {
+                                                  draw_ink_box_fn* draw_box, bool compact,
+                                                  glyphpak_ink_rows* rows, const void* target) {
     unsigned offset = 0, room = (unsigned)INT_MAX - (unsigned)x; /* x + room = INT_MAX */
 #ifdef GLYPHPAK_COMPACT
-    uint8_t cell[GLYPHPAK_COMPACT_GLYPH_BYTES]; /* a compact glyph's rows, decoded */
+    uint8_t cell[GLYPHPAK_COMPACT_GLYPH_BYTES]; /* a compact glyph's ink box, decoded */
+    glyphpak_ink_box box;
+    box.cell = cell;
+#else
+    (void)draw_box;
+    (void)compact;
+    (void)rows;
 #endif
 
     while (reader->at < reader->length) {
         glyphpak_glyph glyph;
-        int found = find(font, next(reader), &glyph) == 0;
-        unsigned step = advance(font, found ? &glyph : NULL);
+        unsigned step;
+        int found;
+#ifdef GLYPHPAK_COMPACT
+        if (compact && rows != NULL) {
+            /* Straight into the text's rows while the widest glyph would still be drawn: the
+             * glyph is then drawn before its width is known. */
+            glyphpak_ink_rows* direct = NULL;
+            if (font->max_width - 1u <= room - offset) {
+                rows->x = (int)((unsigned)x + offset);
+                direct = rows;
+            }
+            found = glyphpak_find_ink_rows(font, next(reader), &box, direct) == 0;
+            if (found) {
+                glyph.width = box.width;
+            }
+        } else if (compact) {
+            found = glyphpak_find_ink_box(font, next(reader), &box) == 0;
+            if (found) {
+                glyph.width = box.width;
+            }
+        } else {
+            found = find(font, next(reader), &glyph) == 0;
+        }
+#else
+        found = find(font, next(reader), &glyph) == 0;
+#endif
+        step = advance(font, found ? &glyph : NULL);
         if (found) {
+            int at = (int)((unsigned)x + offset);
             if (glyph.width - 1u > room - offset) {
                 return;
             }
 #ifdef GLYPHPAK_COMPACT
-            if (glyph.rows == NULL) {
-                glyphpak_decode_glyph(font, &glyph, cell);
+            if (!compact) {
+                draw(&glyph, at, y, target);
+            } else if (box.glyph.height != 0) {
+                draw_box(&box, at, y, target);
             }
+#else
+            draw(&glyph, at, y, target);
 #endif
-            draw(&glyph, (int)((unsigned)x + offset), y, target);
         }
         if (step > room - offset || spacing > room - offset - step) {
             return; /* the next character would start past INT_MAX */
@@ -404,10 +453,26 @@ static GLYPHPAK_ALWAYS_INLINE inline void set_out(const glyphpak_font* font, fin
     }
 }
 
+/* set_out for a font of either kind of block. */
+static GLYPHPAK_ALWAYS_INLINE inline void
+set_out_font(const glyphpak_font* font, find_glyph_fn* find, text_reader* reader,
+             next_code_fn* next, int x, int y, unsigned spacing, draw_glyph_fn* draw,
+             draw_ink_box_fn* draw_box, glyphpak_ink_rows* rows, const void* target) {
+#ifdef GLYPHPAK_COMPACT
+    if (font->compact) {
+        set_out(font, find, reader, next, x, y, spacing, draw, draw_box, true, rows, target);
+        return;
+    }
+#endif
+    set_out(font, find, reader, next, x, y, spacing, draw, draw_box, false, rows, target);
+}
+
 /* The callback path's one copy of it, for both of its text calls. */
 static void lay_out(const glyphpak_font* font, text_reader* reader, next_code_fn* next, int x,
-                    int y, unsigned spacing, draw_glyph_fn* draw, const void* target) {
-    set_out(font, glyphpak_find_glyph, reader, next, x, y, spacing, draw, target);
+                    int y, unsigned spacing, draw_glyph_fn* draw, draw_ink_box_fn* draw_box,
+                    const void* target) {
+    set_out_font(font, glyphpak_find_glyph, reader, next, x, y, spacing, draw, draw_box, NULL,
+                 target);
 }
 
 unsigned glyphpak_text_width(const glyphpak_font* font, const char* text, size_t length,
@@ -446,12 +511,22 @@ static void plot_glyph(const glyphpak_glyph* glyph, int x, int y, const void* ta
     }
 }
 
+#ifdef GLYPHPAK_COMPACT
+/* The box's pixels are the glyph's ink pixels, in the same order. */
+static void plot_ink_box(const glyphpak_ink_box* box, int x, int y, const void* target) {
+    if (box->top > (unsigned)INT_MAX - (unsigned)y) {
+        return; /* its rows have no int y */
+    }
+    plot_glyph(&box->glyph, (int)((unsigned)x + box->left), (int)((unsigned)y + box->top), target);
+}
+#endif
+
 void glyphpak_draw_text(const glyphpak_font* font, const char* text, size_t length, int x, int y,
                         unsigned spacing, void (*plot)(void* context, int x, int y),
                         void* context) {
     text_reader reader = {text, length, 0, NULL};
     plotter to = {plot, context};
-    lay_out(font, &reader, next_byte, x, y, spacing, plot_glyph, &to);
+    lay_out(font, &reader, next_byte, x, y, spacing, plot_glyph, INK_BOX(plot_ink_box), &to);
 }
 
 void glyphpak_draw_utf8(const glyphpak_font* font, const char* text, size_t length, int x, int y,
@@ -459,7 +534,7 @@ void glyphpak_draw_utf8(const glyphpak_font* font, const char* text, size_t leng
                         void (*plot)(void* context, int x, int y), void* context) {
     text_reader reader = {text, length, 0, map};
     plotter to = {plot, context};
-    lay_out(font, &reader, next_utf8_code, x, y, spacing, plot_glyph, &to);
+    lay_out(font, &reader, next_utf8_code, x, y, spacing, plot_glyph, INK_BOX(plot_ink_box), &to);
 }
 
 /* ---- Drawing into framebuffers, a byte at a time -------------------------------------------- */
@@ -779,6 +854,59 @@ static GLYPHPAK_NOINLINE void blit_pages_glyph(const glyphpak_glyph* glyph, int 
     pages_glyph((const blit_setup*)setup, glyph, x);
 }
 
+#ifdef GLYPHPAK_COMPACT
+/* A compact glyph's ink box cut by the framebuffer's edges or drawn in pages or another ink:
+ * the layout's kernel draws its rows top to end - 1, from pixel column `left`. */
+static GLYPHPAK_NOINLINE void blit_cut_ink_box(const glyphpak_ink_box* box, unsigned left,
+                                               unsigned top, unsigned end, const blit_setup* s,
+                                               bool pages, draw_glyph_fn* draw) {
+    blit_setup within = *s;
+    within.down.skip = top - box->top;
+    within.down.at = s->down.at + (top - s->down.skip);
+    within.down.count = end - top;
+    within.out =
+        s->out + (size_t)(pages ? (within.down.at >> 3) - (s->down.at >> 3) : top - s->down.skip) *
+                     s->stride;
+    draw(&box->glyph, (int)left, 0, &within);
+}
+
+/* A compact glyph's ink box that the text's rows did not take (a wider box, or one cut by
+ * the framebuffer's sides, or pages, or another ink), drawn by the layout's kernel as a glyph of
+ * its own on the rows of the setup that it covers. */
+static GLYPHPAK_ALWAYS_INLINE inline void blit_ink_box(const glyphpak_ink_box* box, int x,
+                                                       const blit_setup* s, bool pages,
+                                                       draw_glyph_fn* draw) {
+    unsigned skip = s->down.skip, top = box->top, end = top + box->glyph.height;
+    if (top < skip) {
+        top = skip;
+    }
+    if (end > skip + s->down.count) {
+        end = skip + s->down.count;
+    }
+    if (top < end) {
+        blit_cut_ink_box(box, (unsigned)x + box->left, top, end, s, pages, draw);
+    }
+}
+
+static GLYPHPAK_NOINLINE void blit_rows_lsb_first_ink_box(const glyphpak_ink_box* box, int x, int y,
+                                                          const void* setup) {
+    (void)y;
+    blit_ink_box(box, x, (const blit_setup*)setup, false, blit_rows_lsb_first_glyph);
+}
+
+static GLYPHPAK_NOINLINE void blit_rows_msb_first_ink_box(const glyphpak_ink_box* box, int x, int y,
+                                                          const void* setup) {
+    (void)y;
+    blit_ink_box(box, x, (const blit_setup*)setup, false, blit_rows_msb_first_glyph);
+}
+
+static GLYPHPAK_NOINLINE void blit_pages_ink_box(const glyphpak_ink_box* box, int x, int y,
+                                                 const void* setup) {
+    (void)y;
+    blit_ink_box(box, x, (const blit_setup*)setup, true, blit_pages_glyph);
+}
+#endif
+
 void glyphpak_blit_rows_lsb_first(const glyphpak_glyph* glyph, int x, int y,
                                   const glyphpak_framebuffer* fb, glyphpak_ink ink) {
     blit_setup s;
@@ -808,10 +936,19 @@ void glyphpak_blit_pages(const glyphpak_glyph* glyph, int x, int y, const glyphp
 static GLYPHPAK_ALWAYS_INLINE inline void
 blit_line(const glyphpak_font* font, text_reader* reader, next_code_fn* next, int x, int y,
           unsigned spacing, const glyphpak_framebuffer* fb, glyphpak_ink ink, bool pages,
-          draw_glyph_fn* draw) {
+          bool msb_first, draw_glyph_fn* draw, draw_ink_box_fn* draw_box) {
     blit_setup s;
+    glyphpak_ink_rows rows; /* for a compact font in rows */
     if (set_up(&s, fb, y, font->height, ink, pages)) {
-        set_out(font, find_glyph, reader, next, x, y, spacing, draw, &s);
+        rows.out = s.out;
+        rows.stride = s.stride;
+        rows.width = ink == GLYPHPAK_INK_SET ? s.width : 0u;
+        rows.skip = s.down.skip;
+        rows.count = s.down.count;
+        rows.reversed = msb_first ? reversed_bytes : NULL;
+        rows.x = 0;
+        set_out_font(font, find_glyph, reader, next, x, y, spacing, draw, draw_box,
+                     pages ? NULL : &rows, &s);
     }
 }
 
@@ -819,44 +956,48 @@ void glyphpak_blit_text_rows_lsb_first(const glyphpak_font* font, const char* te
                                        int x, int y, unsigned spacing,
                                        const glyphpak_framebuffer* fb, glyphpak_ink ink) {
     text_reader reader = {text, length, 0, NULL};
-    blit_line(font, &reader, next_byte, x, y, spacing, fb, ink, false, blit_rows_lsb_first_glyph);
+    blit_line(font, &reader, next_byte, x, y, spacing, fb, ink, false, false,
+              blit_rows_lsb_first_glyph, INK_BOX(blit_rows_lsb_first_ink_box));
 }
 
 void glyphpak_blit_text_rows_msb_first(const glyphpak_font* font, const char* text, size_t length,
                                        int x, int y, unsigned spacing,
                                        const glyphpak_framebuffer* fb, glyphpak_ink ink) {
     text_reader reader = {text, length, 0, NULL};
-    blit_line(font, &reader, next_byte, x, y, spacing, fb, ink, false, blit_rows_msb_first_glyph);
+    blit_line(font, &reader, next_byte, x, y, spacing, fb, ink, false, true,
+              blit_rows_msb_first_glyph, INK_BOX(blit_rows_msb_first_ink_box));
 }
 
 void glyphpak_blit_text_pages(const glyphpak_font* font, const char* text, size_t length, int x,
                               int y, unsigned spacing, const glyphpak_framebuffer* fb,
                               glyphpak_ink ink) {
     text_reader reader = {text, length, 0, NULL};
-    blit_line(font, &reader, next_byte, x, y, spacing, fb, ink, true, blit_pages_glyph);
+    blit_line(font, &reader, next_byte, x, y, spacing, fb, ink, true, false, blit_pages_glyph,
+              INK_BOX(blit_pages_ink_box));
 }
 
 void glyphpak_blit_utf8_rows_lsb_first(const glyphpak_font* font, const char* text, size_t length,
                                        int x, int y, unsigned spacing, const glyphpak_code_map* map,
                                        const glyphpak_framebuffer* fb, glyphpak_ink ink) {
     text_reader reader = {text, length, 0, map};
-    blit_line(font, &reader, next_utf8_code, x, y, spacing, fb, ink, false,
-              blit_rows_lsb_first_glyph);
+    blit_line(font, &reader, next_utf8_code, x, y, spacing, fb, ink, false, false,
+              blit_rows_lsb_first_glyph, INK_BOX(blit_rows_lsb_first_ink_box));
 }
 
 void glyphpak_blit_utf8_rows_msb_first(const glyphpak_font* font, const char* text, size_t length,
                                        int x, int y, unsigned spacing, const glyphpak_code_map* map,
                                        const glyphpak_framebuffer* fb, glyphpak_ink ink) {
     text_reader reader = {text, length, 0, map};
-    blit_line(font, &reader, next_utf8_code, x, y, spacing, fb, ink, false,
-              blit_rows_msb_first_glyph);
+    blit_line(font, &reader, next_utf8_code, x, y, spacing, fb, ink, false, true,
+              blit_rows_msb_first_glyph, INK_BOX(blit_rows_msb_first_ink_box));
 }
 
 void glyphpak_blit_utf8_pages(const glyphpak_font* font, const char* text, size_t length, int x,
                               int y, unsigned spacing, const glyphpak_code_map* map,
                               const glyphpak_framebuffer* fb, glyphpak_ink ink) {
     text_reader reader = {text, length, 0, map};
-    blit_line(font, &reader, next_utf8_code, x, y, spacing, fb, ink, true, blit_pages_glyph);
+    blit_line(font, &reader, next_utf8_code, x, y, spacing, fb, ink, true, false, blit_pages_glyph,
+              INK_BOX(blit_pages_ink_box));
 }
 
 void glyphpak_blit_text(const glyphpak_font* font, const char* text, size_t length, int x, int y,

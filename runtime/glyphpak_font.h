@@ -156,6 +156,39 @@ int glyphpak_find_glyph(const glyphpak_font* font, unsigned code, glyphpak_glyph
  * with GLYPHPAK_COMPACT. */
 void glyphpak_decode_glyph(const glyphpak_font* font, glyphpak_glyph* glyph, uint8_t* cell);
 
+/* What the text calls use to draw a compact glyph, in glyphpak_compact.c: only its ink box, the
+ * rectangle of its cell that holds its ink, is decoded and drawn. The box is a glyph of its own,
+ * its width the box's columns and its height the box's rows; left and top place it in the
+ * glyph's cell. */
+typedef struct glyphpak_ink_box {
+    glyphpak_glyph glyph;
+    uint8_t width; /* the glyph's own width, as glyphpak_find_glyph gives it */
+    uint8_t left, top;
+    uint8_t* cell; /* where its rows are decoded, as large as glyphpak_decode_glyph needs */
+} glyphpak_ink_box;
+
+/* The glyph of `code` in a compact block, as glyphpak_find_glyph finds it, with its ink box:
+ * box->glyph.height is 0 for a glyph without ink; any other box has its rows decoded into
+ * box->cell, which box->glyph.rows then points at. */
+int glyphpak_find_ink_box(const glyphpak_font* font, unsigned code, glyphpak_ink_box* box);
+
+/* A text's rows of bytes into which glyphpak_find_ink_rows draws a box up to 8 columns wide that
+ * lies across the width at pixel column x + left, ink set: each row a 16-bit window of two
+ * framebuffer bytes, ORed in straight from the box's bits, a byte that gets no ink untouched. */
+typedef struct glyphpak_ink_rows {
+    uint8_t* out;            /* the framebuffer row of the font's row `skip` */
+    unsigned stride, width;  /* the framebuffer's, the width narrowed to what the stride holds;
+                              * width 0 where no box is drawn straight (another ink) */
+    unsigned skip, count;    /* the font's rows skip to skip + count - 1 are in the framebuffer */
+    const uint8_t* reversed; /* bit 7 leftmost: each byte with its bits reversed; NULL: bit 0 */
+    int x;                   /* where the glyph's cell starts */
+} glyphpak_ink_rows;
+
+/* glyphpak_find_ink_box for a text in rows: a box that `rows` (unless NULL) takes is drawn there
+ * instead of decoded, and box->glyph.height is 0, as for a glyph without ink. */
+int glyphpak_find_ink_rows(const glyphpak_font* font, unsigned code, glyphpak_ink_box* box,
+                           const glyphpak_ink_rows* rows);
+
 /* Pixel (x, y) of a glyph: true for ink. x must be below width and y below height; pixel x of a
  * row is bit x mod 8 (bit 0 the least significant) of byte x / 8 of that row. */
 static inline bool glyphpak_pixel(const glyphpak_glyph* glyph, unsigned x, unsigned y) {

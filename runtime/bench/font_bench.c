@@ -10,6 +10,8 @@
  * Prints glyphs per second, pixels per second (pixels read, and ink pixels plotted) and
  * characters per second. */
 #define _POSIX_C_SOURCE 199309L
+#include "../tests/framebuffers.h"
+#include "../tests/read_file.h"
 #include "glyphpak_font.h"
 
 #include <stdio.h>
@@ -35,27 +37,6 @@ static int compare_doubles(const void* a, const void* b) {
 static double median(double* samples, size_t count) {
     qsort(samples, count, sizeof samples[0], compare_doubles);
     return samples[count / 2];
-}
-
-static unsigned char* read_file(const char* path, size_t* size) {
-    FILE* file = fopen(path, "rb");
-    unsigned char* data;
-    long length;
-    if (file == NULL || fseek(file, 0, SEEK_END) != 0 || (length = ftell(file)) < 0 ||
-        fseek(file, 0, SEEK_SET) != 0) {
-        if (file != NULL) {
-            fclose(file);
-        }
-        return NULL;
-    }
-    *size = (size_t)length;
-    data = (unsigned char*)malloc(*size > 0 ? *size : 1);
-    if (data != NULL && fread(data, 1, *size, file) != *size) {
-        free(data);
-        data = NULL;
-    }
-    fclose(file);
-    return data;
 }
 
 typedef struct framebuffer {
@@ -105,7 +86,7 @@ static void draw_lines(const glyphpak_font* font, const char* text, framebuffer*
     target.width = fb->width;
     target.height = fb->height;
     target.layout = layout;
-    target.stride = layout == GLYPHPAK_PAGES ? fb->width : fb->stride;
+    target.stride = test_stride(layout, fb->width);
     for (at = 0; at < TEXT_LENGTH; at += per_line) {
         size_t length = TEXT_LENGTH - at < per_line ? TEXT_LENGTH - at : per_line;
         if (!blit) {
@@ -164,7 +145,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: font_bench PACKAGE\n");
         return 2;
     }
-    data = read_file(argv[1], &size);
+    data = test_read_file(argv[1], &size);
     if (data == NULL) {
         fprintf(stderr, "font_bench: cannot read %s\n", argv[1]);
         return 2;

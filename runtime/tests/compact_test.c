@@ -27,7 +27,8 @@ static const uint8_t plain_block[] = {0x03, 0x41, 0x42, 0x05, 0x08, 0x00, 0x0D, 
 
 /* Fields: width 3 + 1 bit (3, 4); rows 3, no bits; left and top 0; columns 3 + 1 bit. Glyph 65
  * at bit 0: width 0, columns 0, rows 010, 0 101, 0 111 (13 bits); glyph 66 at bit 13: width 1,
- * columns 1, 1100, 0 1011, 0 1110 (16 bits). Bits 0 to 28, bit 0 of each byte first: 48 FD D1 0E. */
+ * columns 1, 1100, 0 1011, 0 1110 (16 bits). Bits 0 to 28, bit 0 of each byte first: 48 FD D1 0E.
+ */
 static const uint8_t compact_block[] = {
     0xC1, 0x03, 0x41, 0x42, 0x05, 0x00,                         /* mark, header, unit 0 */
     0x03, 0x01, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x01, /* the five fields */
@@ -92,6 +93,68 @@ static void test_worked_block(void) {
         }
     }
     CHECK_EQ(glyphpak_text_width(&compact, "AB", 2, 1), 11);
+}
+
+/* "AB" (spacing 1: A at x, B at x + 6) blitted with ink set into rows 16 pixels wide and 3
+ * high, stride 2: each row's two bytes worked out from the
+ * letters' pixels, bit 0 or bit 7 leftmost. A box that lies across the width is ORed in
+ * straight from its bits, one cut by a side goes through the glyph kernel. `tall`: the block
+ * with a cell of 5 rows whose boxes start at row 2 (height 5, top base 2). The 16 bytes after
+ * the rows must stay as they were. */
+static void test_blits_into_rows(void) {
+    static const struct {
+        const char* what;
+        int tall, x, y;
+        glyphpak_layout layout;
+        uint8_t rows[6];
+    } cases[] = {
+        /* clang-format off */
+        {"both inside", 0, 3, 0, GLYPHPAK_ROWS_LSB_FIRST, {0x10, 0x06, 0x28, 0x1A, 0x38, 0x0E}},
+        {"both inside", 0, 3, 0, GLYPHPAK_ROWS_MSB_FIRST, {0x08, 0x60, 0x14, 0x58, 0x1C, 0x70}},
+        {"cut at the top", 0, 3, -1, GLYPHPAK_ROWS_LSB_FIRST, {0x28, 0x1A, 0x38, 0x0E, 0, 0}},
+        {"cut at the top", 0, 3, -1, GLYPHPAK_ROWS_MSB_FIRST, {0x14, 0x58, 0x1C, 0x70, 0, 0}},
+        {"cut at the bottom", 0, 3, 2, GLYPHPAK_ROWS_LSB_FIRST, {0, 0, 0, 0, 0x10, 0x06}},
+        {"cut at the bottom", 0, 3, 2, GLYPHPAK_ROWS_MSB_FIRST, {0, 0, 0, 0, 0x08, 0x60}},
+        {"A cut on the left", 0, -1, 0, GLYPHPAK_ROWS_LSB_FIRST, {0x61, 0, 0xA2, 0x01, 0xE3, 0}},
+        /* A's pixels in the last byte of each row, B past the width. */
+        {"A at the right edge", 0, 13, 0, GLYPHPAK_ROWS_LSB_FIRST, {0, 0x40, 0, 0xA0, 0, 0xE0}},
+        {"A at the right edge", 0, 13, 0, GLYPHPAK_ROWS_MSB_FIRST, {0, 0x02, 0, 0x05, 0, 0x07}},
+        {"A cut on the right", 0, 14, 0, GLYPHPAK_ROWS_LSB_FIRST, {0, 0x80, 0, 0x40, 0, 0xC0}},
+        {"tall, the boxes inside", 1, 3, -2, GLYPHPAK_ROWS_LSB_FIRST,
+         {0x10, 0x06, 0x28, 0x1A, 0x38, 0x0E}},
+        {"tall, a box row in the last row", 1, 3, 0, GLYPHPAK_ROWS_LSB_FIRST, {0, 0, 0, 0, 0x10, 0x06}},
+        {"tall, the boxes below the rows", 1, 3, 1, GLYPHPAK_ROWS_LSB_FIRST, {0, 0, 0, 0, 0, 0}},
+        {"tall, the boxes far below", 1, 3, 2, GLYPHPAK_ROWS_LSB_FIRST, {0, 0, 0, 0, 0, 0}},
+        /* clang-format on */
+    };
+    uint8_t tall_block[sizeof compact_block];
+    glyphpak_font font, tall;
+    size_t i;
+    memcpy(tall_block, compact_block, sizeof tall_block);
+    tall_block[1] = 5;
+    tall_block[12] = 2;
+    CHECK_EQ(glyphpak_open_font(&font, compact_block, sizeof compact_block), 0);
+    CHECK_EQ(glyphpak_open_font(&tall, tall_block, sizeof tall_block), 0);
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        static const uint8_t untouched[16] = {0};
+        uint8_t* pixels = (uint8_t*)calloc(6 + sizeof untouched, 1);
+        glyphpak_framebuffer fb;
+        fb.pixels = pixels;
+        fb.width = 16;
+        fb.height = 3;
+        fb.stride = 2;
+        fb.layout = cases[i].layout;
+        glyphpak_blit_text(cases[i].tall ? &tall : &font, "AB", 2, cases[i].x, cases[i].y, 1, &fb,
+                           GLYPHPAK_INK_SET);
+        if (memcmp(pixels, cases[i].rows, 6) != 0 ||
+            memcmp(pixels + 6, untouched, sizeof untouched) != 0) {
+            printf("%s:%d: %s, layout %d: %02x %02x %02x %02x %02x %02x\n", __FILE__, __LINE__,
+                   cases[i].what, (int)cases[i].layout, pixels[0], pixels[1], pixels[2], pixels[3],
+                   pixels[4], pixels[5]);
+            ++failures;
+        }
+        free(pixels);
+    }
 }
 
 static void test_broken_rules(void) {
@@ -159,6 +222,7 @@ static void test_truncations(void) {
 
 int main(void) {
     test_worked_block();
+    test_blits_into_rows();
     test_broken_rules();
     test_truncations();
     if (failures != 0) {

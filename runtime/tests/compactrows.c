@@ -4,7 +4,9 @@
  * each layout and ink at an unaligned x, into framebuffers with guard bytes around them that no
  * call may touch. Prints "same: N glyphs" and exits 0, or names the first difference and exits 1.
  * Built with GLYPHPAK_COMPACT. */
+#include "framebuffers.h"
 #include "glyphpak_font.h"
+#include "read_file.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,27 +14,6 @@
 
 #define GUARD 16u
 #define GUARD_BYTE 0xA5u
-
-static unsigned char* read_file(const char* path, size_t* size) {
-    FILE* file = fopen(path, "rb");
-    unsigned char* data = NULL;
-    long length;
-    if (file == NULL || fseek(file, 0, SEEK_END) != 0 || (length = ftell(file)) < 0 ||
-        fseek(file, 0, SEEK_SET) != 0) {
-        if (file != NULL) {
-            fclose(file);
-        }
-        return NULL;
-    }
-    *size = (size_t)length;
-    data = (unsigned char*)malloc(*size > 0 ? *size : 1);
-    if (data != NULL && fread(data, 1, *size, file) != *size) {
-        free(data);
-        data = NULL;
-    }
-    fclose(file);
-    return data;
-}
 
 typedef struct canvas {
     unsigned width, height;
@@ -111,13 +92,10 @@ static int same_blits(const glyphpak_font* plain, const glyphpak_font* compact, 
     unsigned l, k;
     for (l = 0; l < 3; ++l) {
         for (k = 0; k < 2; ++k) {
-            glyphpak_layout layout = layouts[l];
-            unsigned stride = layout == GLYPHPAK_PAGES ? width : (width + 7u) / 8u;
-            size_t size = (size_t)stride * (layout == GLYPHPAK_PAGES ? (height + 7u) / 8u : height);
+            glyphpak_framebuffer fa = test_framebuffer(NULL, layouts[l], width, height), fb = fa;
+            size_t size = test_framebuffer_bytes(&fa), i;
             unsigned char* a = (unsigned char*)malloc(size + 2u * GUARD);
             unsigned char* b = (unsigned char*)malloc(size + 2u * GUARD);
-            glyphpak_framebuffer fa, fb;
-            size_t i;
             int same = 1;
             if (a == NULL || b == NULL) {
                 return 0;
@@ -128,10 +106,6 @@ static int same_blits(const glyphpak_font* plain, const glyphpak_font* compact, 
             memset(b + GUARD, 0x0F, size);
             fa.pixels = a + GUARD;
             fb.pixels = b + GUARD;
-            fa.width = fb.width = width;
-            fa.height = fb.height = height;
-            fa.stride = fb.stride = stride;
-            fa.layout = fb.layout = layout;
             glyphpak_blit_text(plain, text, length, 3, 1, 1, &fa, inks[k]);
             glyphpak_blit_text(compact, text, length, 3, 1, 1, &fb, inks[k]);
             same = memcmp(a, b, size + 2u * GUARD) == 0;
@@ -164,8 +138,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: compactrows PLAIN COMPACT\n");
         return 2;
     }
-    plain_bytes = read_file(argv[1], &plain_size);
-    compact_bytes = read_file(argv[2], &compact_size);
+    plain_bytes = test_read_file(argv[1], &plain_size);
+    compact_bytes = test_read_file(argv[2], &compact_size);
     if (plain_bytes == NULL || compact_bytes == NULL) {
         fprintf(stderr, "compactrows: cannot read the blocks\n");
         return 2;

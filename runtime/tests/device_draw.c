@@ -3,7 +3,8 @@
  * first font's bare block) and a 127 x 100 font drawn through the callback path and through the
  * blits, in each framebuffer layout and each ink. Prints every framebuffer in hex, so that the
  * two builds can be compared byte for byte, then the clock's ticks per character. Fails when a
- * blit differs from the callback path or a font is refused.
+ * blit differs from the callback path or a font is refused. The timed texts are drawn from
+ * each font's plain and compact blocks through every path, each pair held to the same bytes.
  *
  * The fonts come from headers that runtime/check writes: example_package.h, digits_block.h,
  * large_block.h, and the same fonts' compact blocks in example_compact.h and large_compact.h,
@@ -12,6 +13,7 @@
 #include "digits_block.h"
 #include "example_compact.h"
 #include "example_package.h"
+#include "framebuffers.h"
 #include "glyphpak_font.h"
 #include "large_block.h"
 #include "large_compact.h"
@@ -78,13 +80,7 @@ static void plot(void* context, int x, int y) {
     if (x < 0 || y < 0 || (unsigned)x >= fb->width || (unsigned)y >= fb->height) {
         return;
     }
-    if (fb->layout == GLYPHPAK_PAGES) {
-        byte = fb->pixels + ((unsigned)y >> 3) * fb->stride + (unsigned)x;
-        bit = (unsigned)y & 7u;
-    } else {
-        byte = fb->pixels + (unsigned)y * fb->stride + ((unsigned)x >> 3);
-        bit = fb->layout == GLYPHPAK_ROWS_LSB_FIRST ? (unsigned)x & 7u : 7u - ((unsigned)x & 7u);
-    }
+    byte = test_pixel_byte(fb, (unsigned)x, (unsigned)y, &bit);
     if (to->ink == GLYPHPAK_INK_SET) {
         *byte = (uint8_t)(*byte | (1u << bit));
     } else if (to->ink == GLYPHPAK_INK_CLEAR) {
@@ -209,18 +205,7 @@ static const char* const layout_names[] = {"rows, bit 0 leftmost", "rows, bit 7 
 static const char* const ink_names[] = {"set", "clear", "invert"};
 
 static glyphpak_framebuffer framebuffer(uint8_t* pixels, glyphpak_layout layout, unsigned height) {
-    glyphpak_framebuffer fb;
-    fb.pixels = pixels;
-    fb.width = FB_WIDTH;
-    fb.height = height;
-    fb.layout = layout;
-    fb.stride = layout == GLYPHPAK_PAGES ? FB_WIDTH : FB_WIDTH / 8u;
-    return fb;
-}
-
-static uint32_t framebuffer_bytes(const glyphpak_framebuffer* fb) {
-    return fb->layout == GLYPHPAK_PAGES ? fb->stride * ((fb->height + 7u) / 8u)
-                                        : fb->stride * fb->height;
+    return test_framebuffer(pixels, layout, FB_WIDTH, height);
 }
 
 /* Every layout and ink on a patterned framebuffer; returns the number that differ. */
@@ -231,7 +216,7 @@ static unsigned draw_pictures(void) {
             glyphpak_framebuffer blit_fb = framebuffer(blitted, (glyphpak_layout)layout, 64);
             glyphpak_framebuffer plot_fb = framebuffer(plotted, (glyphpak_layout)layout, 64);
             glyphpak_framebuffer compact_fb = framebuffer(compacted, (glyphpak_layout)layout, 64);
-            uint32_t bytes = framebuffer_bytes(&blit_fb), i;
+            uint32_t bytes = (uint32_t)test_framebuffer_bytes(&blit_fb), i;
             int same = 1, same_compact = 1;
             for (i = 0; i < bytes; ++i) {
                 blitted[i] = plotted[i] = compacted[i] = (uint8_t)(i * 37u + 11u);
@@ -279,10 +264,10 @@ static void print_ticks(const char* font, const char* way, uint32_t ticks, uint3
     board_print(" characters)\n");
 }
 
-static void clear(void) {
+static void clear(uint8_t* pixels) {
     unsigned i;
     for (i = 0; i < FB_BYTES; ++i) {
-        blitted[i] = 0;
+        pixels[i] = 0;
     }
 }
 
@@ -292,32 +277,65 @@ typedef void text_blit(const glyphpak_font* font, const char* text, size_t lengt
 static text_blit* const text_blits[] = {
     glyphpak_blit_text_rows_lsb_first, glyphpak_blit_text_rows_msb_first, glyphpak_blit_text_pages};
 
-/* The same text `rounds` times through the callback path (a plot that sets a bit of a rows
- * framebuffer, clipping as a driver would) and through each layout's blit, ink set. */
-static void time_font(const char* name, const glyphpak_font* font, const char* text,
-                      unsigned length, int x, unsigned rounds) {
-    glyphpak_framebuffer fb = framebuffer(blitted, GLYPHPAK_ROWS_LSB_FIRST, FB_HEIGHT);
+/* The ticks of drawing a text `rounds` times into a cleared framebuffer, ink set: through the
+ * callback path (path 3: a plot that sets a bit of a rows framebuffer, clipping as a driver
+ * would) or through the blit of layout `path`. */
+static uint32_t time_path(const glyphpak_font* font, unsigned path, uint8_t* pixels,
+                          const char* text, unsigned length, int x, unsigned rounds) {
+    glyphpak_framebuffer fb =
+        framebuffer(pixels, path < 3u ? (glyphpak_layout)path : GLYPHPAK_ROWS_LSB_FIRST, FB_HEIGHT);
     plot_target to;
-    unsigned layout, round;
+    unsigned round;
     uint32_t start;
-
     to.fb = &fb;
     to.ink = GLYPHPAK_INK_SET;
-    clear();
+    clear(pixels);
     start = board_ticks();
     for (round = 0; round < rounds; ++round) {
-        glyphpak_draw_text(font, text, length, x, 1, 1, plot, &to);
-    }
-    print_ticks(name, "callback", board_ticks() - start, rounds * length);
-    for (layout = 0; layout < 3u; ++layout) {
-        fb = framebuffer(blitted, (glyphpak_layout)layout, FB_HEIGHT);
-        clear();
-        start = board_ticks();
-        for (round = 0; round < rounds; ++round) {
-            text_blits[layout](font, text, length, x, 1, 1, &fb, GLYPHPAK_INK_SET);
+        if (path < 3u) {
+            text_blits[path](font, text, length, x, 1, 1, &fb, GLYPHPAK_INK_SET);
+        } else {
+            glyphpak_draw_text(font, text, length, x, 1, 1, plot, &to);
         }
-        print_ticks(name, layout_names[layout], board_ticks() - start, rounds * length);
     }
+    return board_ticks() - start;
+}
+
+static int same_bytes(const uint8_t* a, const uint8_t* b) {
+    unsigned i;
+    for (i = 0; i < FB_BYTES; ++i) {
+        if (a[i] != b[i]) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+/* A font's text timed through every path from its plain block and from its compact block
+ * (`name` and `compact_name` in the ticks lines), each path's two framebuffers held to the same
+ * bytes; returns the number of paths where they differ. */
+static unsigned time_font(const char* name, const char* compact_name, unsigned font,
+                          const char* text, unsigned length, int x, unsigned rounds) {
+    static const unsigned paths[] = {3u, 0u, 1u, 2u}; /* the callback first */
+    unsigned i, differing = 0;
+    for (i = 0; i < sizeof paths / sizeof paths[0]; ++i) {
+        unsigned path = paths[i];
+        const char* way = path < 3u ? layout_names[path] : "callback";
+        uint32_t plain = time_path(&fonts[font], path, blitted, text, length, x, rounds);
+        uint32_t compact =
+            time_path(&compact_fonts[font], path, compacted, text, length, x, rounds);
+        int same = same_bytes(blitted, compacted);
+        print_ticks(name, way, plain, rounds * length);
+        print_ticks(compact_name, way, compact, rounds * length);
+        board_print("timed ");
+        board_print(name);
+        board_print(", ");
+        board_print(way);
+        board_print(same ? ": compact block draws the same\n"
+                         : ": compact block draws DIFFERENTLY\n");
+        differing += same ? 0u : 1u;
+    }
+    return differing;
 }
 
 int device_draw(void) {
@@ -327,18 +345,13 @@ int device_draw(void) {
     }
     differing = draw_pictures();
     /* Each font's drawn characters in a line that fits the 128 columns, from x = 3 so that they
-     * fall off the byte boundaries; one 127-pixel character fills the width from x = 1. */
-    time_font("5x7", &fonts[DIGITS], "0123456789ABCDEFGHIJ", 20, 3, 50);
-    time_font("lower", &fonts[LOWER], "abcdefghijklmno", 15, 3, 50);
-    time_font("icons", &fonts[ICONS], "\x01\x02\x04\x07\x08", 5, 3, 50);
-    time_font("big digits", &fonts[BIG], "0123456789", 10, 3, 50);
-    time_font("127x100", &fonts[LARGE], "8", 1, 1, 4);
-    /* The same from the compact blocks, each glyph's rows decoded before it is drawn. */
-    time_font("5x7, compact", &compact_fonts[DIGITS], "0123456789ABCDEFGHIJ", 20, 3, 50);
-    time_font("lower, compact", &compact_fonts[LOWER], "abcdefghijklmno", 15, 3, 50);
-    time_font("icons, compact", &compact_fonts[ICONS], "\x01\x02\x04\x07\x08", 5, 3, 50);
-    time_font("big digits, compact", &compact_fonts[BIG], "0123456789", 10, 3, 50);
-    time_font("127x100, compact", &compact_fonts[LARGE], "8", 1, 1, 4);
+     * fall off the byte boundaries; one 127-pixel character fills the width from x = 1. Each
+     * glyph of a compact block is decoded as it is drawn. */
+    differing += time_font("5x7", "5x7, compact", DIGITS, "0123456789ABCDEFGHIJ", 20, 3, 50);
+    differing += time_font("lower", "lower, compact", LOWER, "abcdefghijklmno", 15, 3, 50);
+    differing += time_font("icons", "icons, compact", ICONS, "\x01\x02\x04\x07\x08", 5, 3, 50);
+    differing += time_font("big digits", "big digits, compact", BIG, "0123456789", 10, 3, 50);
+    differing += time_font("127x100", "127x100, compact", LARGE, "8", 1, 1, 4);
     board_print(differing == 0 ? "all framebuffers equal\n" : "some framebuffers differ\n");
     return differing == 0 ? 0 : 1;
 }

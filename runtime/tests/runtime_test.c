@@ -4,6 +4,7 @@
  * a buffer of exactly its size, so that a read past its end shows under AddressSanitizer.
  *
  * Built for the host, for ARM-free big-endian Linux under qemu, by gcc and clang. */
+#include "framebuffers.h"
 #include "glyphpak_font.h"
 
 #include <limits.h>
@@ -780,16 +781,6 @@ static unsigned random_below(unsigned n) {
     return (unsigned)((random_state >> 16) & 0x7FFFu) % n;
 }
 
-/* The framebuffer pixel (x, y) as each layout addresses it. */
-static uint8_t* pixel_byte(const glyphpak_framebuffer* fb, unsigned x, unsigned y, unsigned* bit) {
-    if (fb->layout == GLYPHPAK_PAGES) {
-        *bit = y % 8;
-        return fb->pixels + (y / 8) * fb->stride + x;
-    }
-    *bit = fb->layout == GLYPHPAK_ROWS_LSB_FIRST ? x % 8 : 7 - x % 8;
-    return fb->pixels + y * fb->stride + x / 8;
-}
-
 typedef struct reference {
     const glyphpak_framebuffer* fb;
     glyphpak_ink ink;
@@ -803,7 +794,7 @@ static void plot_reference(void* context, int x, int y) {
     if (x < 0 || y < 0 || (unsigned)x >= r->fb->width || (unsigned)y >= r->fb->height) {
         return;
     }
-    byte = pixel_byte(r->fb, (unsigned)x, (unsigned)y, &bit);
+    byte = test_pixel_byte(r->fb, (unsigned)x, (unsigned)y, &bit);
     if (r->ink == GLYPHPAK_INK_SET) {
         *byte = (uint8_t)(*byte | (1u << bit));
     } else if (r->ink == GLYPHPAK_INK_CLEAR) {
@@ -886,7 +877,6 @@ static void test_blits_against_callback(void) {
         char text[12];
         size_t length = random_below(12), i, bytes;
         uint8_t *blitted, *expected;
-        unsigned rows;
         int x, y;
         size_t size = random_block(block, sizeof block);
 
@@ -901,12 +891,11 @@ static void test_blits_against_callback(void) {
         fb.layout = layouts[round % 3];
         fb.width = random_below(70);
         fb.height = random_below(50);
-        rows = fb.layout == GLYPHPAK_PAGES ? (fb.height + 7) / 8 : fb.height;
-        fb.stride = (fb.layout == GLYPHPAK_PAGES ? fb.width : (fb.width + 7) / 8) + random_below(3);
+        fb.stride = test_stride(fb.layout, fb.width) + random_below(3);
         if (random_below(10) == 0 && fb.stride > 0) {
             fb.stride -= 1; /* narrower than the width: the stride holds */
         }
-        bytes = (size_t)fb.stride * rows;
+        bytes = test_framebuffer_bytes(&fb);
         blitted = (uint8_t*)malloc(bytes + 2 * GUARD);
         expected = (uint8_t*)malloc(bytes + 2 * GUARD);
         if (blitted == NULL || expected == NULL) {
@@ -1128,8 +1117,8 @@ static void test_error_texts(void) {
 
 /* A compact block, which this decoder, built without GLYPHPAK_COMPACT, refuses by its mark. */
 static void test_compact_block_refused(void) {
-    static const uint8_t compact[] = {0xC1, 0x03, 0x41, 0x41, 0x05, 0x00, 0, 0, 0, 0,
-                                      0,    0,    0,    0,    0,    0,    0xFF, 0xFF};
+    static const uint8_t compact[] = {0xC1, 0x03, 0x41, 0x41, 0x05, 0x00, 0, 0,    0,
+                                      0,    0,    0,    0,    0,    0,    0, 0xFF, 0xFF};
     glyphpak_font font;
 #ifndef GLYPHPAK_COMPACT
     CHECK_EQ(glyphpak_open_font(&font, compact, sizeof compact), GLYPHPAK_E_NO_COMPACT);

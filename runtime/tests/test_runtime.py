@@ -542,7 +542,7 @@ class FirmwarePageExampleOnCortexM0(RuntimeTestCase):
         nm = os.path.join(os.path.dirname(ARM_GCC), "arm-none-eabi-nm") \
             if os.path.dirname(ARM_GCC) else "arm-none-eabi-nm"
         compact_symbols = {"glyphpak_compact_open", "glyphpak_compact_find",
-                           "glyphpak_decode_glyph"}
+                           "glyphpak_find_ink_box"}
         for compact in (False, True):
             with self.subTest(compact=compact):
                 export = subprocess.run([TOOL, "export-c", package, "--font", "1", "--name",

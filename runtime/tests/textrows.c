@@ -4,32 +4,13 @@
  * framebuffer layout. Prints "font N: CODES" (the text, in hex) and then, for each way, its name
  * and the rows of '.' and '#'. The tests compare the four with each other, with glyphpak-tool
  * render and between builds. Exit status 1 when the package or a font is refused. */
+#include "framebuffers.h"
 #include "glyphpak_font.h"
+#include "read_file.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-static unsigned char* read_file(const char* path, size_t* size) {
-    FILE* file = fopen(path, "rb");
-    unsigned char* data = NULL;
-    long length;
-    if (file == NULL || fseek(file, 0, SEEK_END) != 0 || (length = ftell(file)) < 0 ||
-        fseek(file, 0, SEEK_SET) != 0) {
-        if (file != NULL) {
-            fclose(file);
-        }
-        return NULL;
-    }
-    *size = (size_t)length;
-    data = (unsigned char*)malloc(*size > 0 ? *size : 1);
-    if (data != NULL && fread(data, 1, *size, file) != *size) {
-        free(data);
-        data = NULL;
-    }
-    fclose(file);
-    return data;
-}
 
 typedef struct picture {
     unsigned width, height;
@@ -41,15 +22,6 @@ static void plot(void* context, int x, int y) {
     if (x >= 0 && y >= 0 && (unsigned)x < p->width && (unsigned)y < p->height) {
         p->cells[(size_t)y * p->width + (unsigned)x] = '#';
     }
-}
-
-static int lit(const glyphpak_framebuffer* fb, unsigned x, unsigned y) {
-    if (fb->layout == GLYPHPAK_PAGES) {
-        return (fb->pixels[(size_t)(y / 8) * fb->stride + x] >> (y % 8)) & 1;
-    }
-    return (fb->pixels[(size_t)y * fb->stride + x / 8] >>
-            (fb->layout == GLYPHPAK_ROWS_LSB_FIRST ? x % 8 : 7 - x % 8)) &
-           1;
 }
 
 static void print_rows(const char* name, const picture* p) {
@@ -91,14 +63,9 @@ static int draw_font(const glyphpak_font* font, unsigned spacing) {
     glyphpak_draw_text(font, text, length, 0, 0, spacing, plot, &p);
     print_rows("callback", &p);
     for (way = 0; way < 3; ++way) {
-        glyphpak_framebuffer fb;
-        unsigned x, y, rows;
-        fb.layout = layouts[way];
-        fb.width = p.width;
-        fb.height = p.height;
-        fb.stride = fb.layout == GLYPHPAK_PAGES ? p.width : (p.width + 7) / 8;
-        rows = fb.layout == GLYPHPAK_PAGES ? (p.height + 7) / 8 : p.height;
-        fb.pixels = (uint8_t*)calloc((size_t)fb.stride * rows + 1, 1);
+        glyphpak_framebuffer fb = test_framebuffer(NULL, layouts[way], p.width, p.height);
+        unsigned x, y;
+        fb.pixels = (uint8_t*)calloc(test_framebuffer_bytes(&fb) + 1, 1);
         if (fb.pixels == NULL) {
             free(p.cells);
             return 0;
@@ -106,7 +73,7 @@ static int draw_font(const glyphpak_font* font, unsigned spacing) {
         glyphpak_blit_text(font, text, length, 0, 0, spacing, &fb, GLYPHPAK_INK_SET);
         for (y = 0; y < p.height; ++y) {
             for (x = 0; x < p.width; ++x) {
-                p.cells[(size_t)y * p.width + x] = lit(&fb, x, y) ? '#' : '.';
+                p.cells[(size_t)y * p.width + x] = test_lit(&fb, x, y) ? '#' : '.';
             }
         }
         print_rows(names[way], &p);
@@ -127,7 +94,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: textrows PACKAGE SPACING\n");
         return 2;
     }
-    data = read_file(argv[1], &size);
+    data = test_read_file(argv[1], &size);
     if (data == NULL) {
         fprintf(stderr, "textrows: cannot read %s\n", argv[1]);
         return 2;
