@@ -1,6 +1,7 @@
 #include "glyphpak/lint/lint_notes.h"
 
 #include "glyphpak/definition/format.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/package/layout.h"
 #include "glyphpak/text/scan.h"
 
@@ -21,6 +22,11 @@ constexpr std::size_t quote_limit = 40;
 // Counts, lines and sizes alike; 64 bits whatever the platform's long.
 std::string number(std::uint64_t value) {
     return std::to_string(value);
+}
+
+// The list's formats take numbers as unsigned long long.
+unsigned long long wide(std::uint64_t value) {
+    return value;
 }
 
 std::string counted(std::uint64_t count, const char* thing) {
@@ -114,12 +120,13 @@ std::string unread_last_line(const compile_findings& found) {
     if (found.lines_read <= found.lines_handled) {
         return "";
     }
-    return "; line " + number(found.lines_read) + " " + quoted_line(found.line_text) +
-           ", the file's last line, has no line end and is not read";
+    return message(msg::lint_unread_last_line, wide(found.lines_read),
+                   quoted_line(found.line_text).c_str())
+        .text;
 }
 
 std::string rows_of(const compile_findings& found) {
-    return number(found.rows) + " of its " + counted(found.height, "row");
+    return message(msg::lint_rows_of, wide(found.rows), counted(found.height, "row").c_str()).text;
 }
 
 // When an index line stands where a row is due, the character before it is short of rows.
@@ -128,111 +135,122 @@ std::string index_line_as_row(const compile_findings& found) {
         return "";
     }
     if (found.rows == 0) {
-        return "; code " + code_name(found.next_code) + " has no rows, so " +
-               quoted_line(found.line_text) + " is read as its first row";
+        return message(msg::lint_index_as_first_row, code_name(found.next_code).c_str(),
+                       quoted_line(found.line_text).c_str())
+            .text;
     }
-    return "; code " + code_name(found.next_code) + " has " + rows_of(found) + ", so " +
-           quoted_line(found.line_text) + " is read as row " + number(found.rows + 1);
+    return message(msg::lint_index_as_row, code_name(found.next_code).c_str(),
+                   rows_of(found).c_str(), quoted_line(found.line_text).c_str(),
+                   wide(found.rows + 1))
+        .text;
 }
 
 std::string header_lines_note(const compile_findings& found) {
     switch (found.fault) {
     case definition_fault::too_many_header_lines:
-        return "lines 1 to " + number(found.fault_line) +
-               " all start with \";\", but a header has at most " + number(max_header_lines) +
-               ": up to " + number(max_header_lines - header_value_lines) +
-               " comments, then the 5 values; the glyph section starts at the first line without "
-               "\";\"";
+        return message(msg::lint_too_many_header_lines, wide(found.fault_line),
+                       wide(max_header_lines), wide(max_header_lines - header_value_lines))
+            .text;
     case definition_fault::file_ends_in_header:
         if (found.lines_read == 0) {
-            return "the file is empty: a font needs its header lines (" + value_labels() +
-                   ") and a glyph section";
+            return message(msg::lint_file_empty, value_labels().c_str()).text;
         }
-        return "the file ends after " + counted(found.header_lines, "line") +
-               " that start with \";\": no glyph section follows the header";
+        return message(msg::lint_ends_in_header, counted(found.header_lines, "line").c_str()).text;
     default: // too_few_header_lines
         break;
     }
-    const std::string needs =
-        "; the header needs 5 value lines: " + value_labels() + ", each starting with \";\"";
+    const std::string needs = message(msg::lint_header_needs, value_labels().c_str()).text;
     if (found.line_text.empty()) {
-        return "the file ends after " + counted(found.header_lines, "header line") + needs;
+        return message(msg::lint_ends_after_header_lines,
+                       counted(found.header_lines, "header line").c_str(), needs.c_str())
+            .text;
     }
     if (found.header_lines == 0) {
-        return "line 1, " + quoted_line(found.line_text) + ", does not start with \";\"" + needs;
+        return message(msg::lint_first_line_not_header, quoted_line(found.line_text).c_str(),
+                       needs.c_str())
+            .text;
     }
-    return "only " + counted(found.header_lines, "line") + " start with \";\" before line " +
-           number(found.header_lines + 1) + ", " + quoted_line(found.line_text) + needs;
+    return message(msg::lint_too_few_header_lines, counted(found.header_lines, "line").c_str(),
+                   wide(found.header_lines + 1), quoted_line(found.line_text).c_str(),
+                   needs.c_str())
+        .text;
 }
 
 // A scanned number, with the text it came from when that is not just its digits ("-1").
 std::string read_as(const value_reading& line) {
     const std::string_view text = value_after_colon(line);
     if (text == number(line.number)) {
-        return number(line.number) + " is";
+        return message(msg::lint_number_is, wide(line.number)).text;
     }
-    return quoted(text) + " reads as " + number(line.number) + ",";
+    return message(msg::lint_text_reads_as, quoted(text).c_str(), wide(line.number)).text;
 }
 
 std::string code_value_note(const value_reading& line, value_slot slot) {
     if (!line.has_number) {
-        return quoted(value_after_colon(line)) + " after the last \":\" is not a number; " +
-               meaning(slot) + " is 0 to " + number(max_char_code);
+        const std::string range =
+            message(msg::lint_code_range, meaning(slot), wide(max_char_code)).text;
+        return message(msg::lint_value_not_a_number, quoted(value_after_colon(line)).c_str(),
+                       range.c_str())
+            .text;
     }
-    return read_as(line) + " above " + number(max_char_code) + ", the largest character code";
+    return message(msg::lint_code_above, read_as(line).c_str(), wide(max_char_code)).text;
 }
 
 std::string dimension_value_note(const value_reading& line, value_slot slot, std::uint32_t limit) {
-    const std::string range = std::string(meaning(slot)) + " is 1 to " + number(limit);
+    const std::string range = message(msg::lint_dimension_range, meaning(slot), wide(limit)).text;
     if (!line.has_number) {
-        return quoted(value_after_colon(line)) + " after the last \":\" is not a number; " + range;
+        return message(msg::lint_value_not_a_number, quoted(value_after_colon(line)).c_str(),
+                       range.c_str())
+            .text;
     }
     if (line.number == 0) {
-        return "it is 0, but " + range;
+        return message(msg::lint_value_zero, range.c_str()).text;
     }
-    return read_as(line) + " above " + number(max_header_value) + "; " + range;
+    return message(msg::lint_dimension_above, read_as(line).c_str(), wide(max_header_value),
+                   range.c_str())
+        .text;
 }
 
 std::string kind_value_note(const value_reading& line) {
     if (!line.has_number) {
-        return "nothing follows the last \":\"; the type is \"monospaced\" or \"proportional\"";
+        return message(msg::lint_kind_missing).text;
     }
     const std::string_view word = trim_white_space(
         std::string_view(line.text).substr(line.colon + 1, line.value_end - line.colon - 1));
-    return quoted(word) +
-           " is not a type: the type is \"monospaced\" or \"proportional\", in lower case";
+    return message(msg::lint_kind_invalid, quoted(word).c_str()).text;
 }
 
 std::string header_value_note(const compile_findings& found) {
     const value_reading& line = reading(found, found.slot);
-    const std::string which = "line " + number(line.line) + " gives " + meaning(found.slot);
+    const auto which = [&](const std::string& note) {
+        return message(msg::lint_value_gives, wide(line.line), meaning(found.slot), note.c_str())
+            .text;
+    };
     switch (found.fault) {
     case definition_fault::value_without_colon:
-        return "line " + number(line.line) + ", " + quoted_line(line.text) + ", is read for " +
-               meaning(found.slot) +
-               " but has no \":\"; a value is read after its line's last \":\"";
+        return message(msg::lint_value_without_colon, wide(line.line),
+                       quoted_line(line.text).c_str(), meaning(found.slot))
+            .text;
     case definition_fault::value_invalid:
         if (found.slot == value_slot::first || found.slot == value_slot::last) {
-            return which + ": " + code_value_note(line, found.slot);
+            return which(code_value_note(line, found.slot));
         }
         if (found.slot == value_slot::kind) {
-            return which + ": " + kind_value_note(line);
+            return which(kind_value_note(line));
         }
-        return which + ": " +
-               dimension_value_note(line, found.slot,
-                                    found.slot == value_slot::max_width ? max_glyph_width
-                                                                        : max_glyph_height);
+        return which(dimension_value_note(line, found.slot,
+                                          found.slot == value_slot::max_width ? max_glyph_width
+                                                                              : max_glyph_height));
     case definition_fault::value_too_large:
         if (found.slot == value_slot::max_width) {
-            return "the maximum width is " + number(line.number) + ", above " +
-                   number(max_glyph_width) + ", the widest glyph a font block holds";
+            return message(msg::lint_width_above, wide(line.number), wide(max_glyph_width)).text;
         }
-        return "the height is " + number(line.number) + ", above " + number(max_glyph_height) +
-               ", the most rows a font block holds";
+        return message(msg::lint_height_above, wide(line.number), wide(max_glyph_height)).text;
     default: // last_below_first
-        return "the last character code, " + number(found.last) + " " +
-               at_line(reading(found, value_slot::last).line) + ", is below the first, " +
-               number(found.first) + " " + at_line(reading(found, value_slot::first).line);
+        return message(msg::lint_last_below_first, wide(found.last),
+                       at_line(reading(found, value_slot::last).line).c_str(), wide(found.first),
+                       at_line(reading(found, value_slot::first).line).c_str())
+            .text;
     }
 }
 
@@ -242,97 +260,111 @@ std::string index_note(const compile_findings& found) {
     const bool drawn_any = found.last_row_line != 0;
     switch (found.index) {
     case index_case::above_last:
-        return number(code) + " is above the last code, " + number(found.last) + " " +
-               at_line(reading(found, value_slot::last).line);
+        return message(msg::lint_index_above_last, wide(code), wide(found.last),
+                       at_line(reading(found, value_slot::last).line).c_str())
+            .text;
     case index_case::not_above_latest:
         if (!drawn_any) {
-            return number(code) + " is below the first code, " + number(found.first) + " " +
-                   at_line(reading(found, value_slot::first).line);
+            return message(msg::lint_index_below_first, wide(code), wide(found.first),
+                           at_line(reading(found, value_slot::first).line).c_str())
+                .text;
         }
-        return number(code) + (code == previous ? " repeats" : " is not above") +
-               " the previous code, " + code_name(previous) + " " + at_line(found.character_line) +
-               "; codes go up, each drawn once";
+        return message(code == previous ? msg::lint_index_repeats : msg::lint_index_not_above,
+                       wide(code), code_name(previous).c_str(),
+                       at_line(found.character_line).c_str())
+            .text;
     case index_case::not_a_number:
         break;
     }
     if (drawn_any && found.last_row_line + 1 == found.fault_line && is_row(found.line_text)) {
-        return "this line is a row, but code " + code_name(previous) + " " +
-               at_line(found.character_line) + " already has its " + counted(found.height, "row") +
-               ": it has more rows than the height, " + number(found.height) +
-               "; a character code was due here";
+        return message(msg::lint_row_for_index, code_name(previous).c_str(),
+                       at_line(found.character_line).c_str(), counted(found.height, "row").c_str(),
+                       wide(found.height))
+            .text;
     }
     if (found.next_code > found.last) {
-        return quoted_line(found.line_text) + " follows the last code, " + number(found.last) +
-               ", which is drawn; only empty lines may follow it";
+        return message(msg::lint_after_last_code, quoted_line(found.line_text).c_str(),
+                       wide(found.last))
+            .text;
     }
-    return quoted_line(found.line_text) + " is not a number; a character code from " +
-           number(found.next_code) + " to " + number(found.last) + " was due here";
+    return message(msg::lint_index_not_a_number, quoted_line(found.line_text).c_str(),
+                   wide(found.next_code), wide(found.last))
+        .text;
 }
 
 std::string first_bad_character(std::string_view line, std::size_t length) {
     for (std::size_t k = 0; k < length && k < line.size(); ++k) {
         if (line[k] != ink_pixel && line[k] != background_pixel) {
-            return quoted(line.substr(k, 1)) + " at column " + number(k + 1) +
-                   " is not \".\" or \"#\"";
+            return message(msg::lint_bad_character_at, quoted(line.substr(k, 1)).c_str(),
+                           wide(k + 1))
+                .text;
         }
     }
-    return "a character is not \".\" or \"#\"";
+    return message(msg::lint_bad_character).text;
 }
 
 std::string row_note(const compile_findings& found) {
-    const std::string code =
-        "code " + code_name(found.next_code) + " " + at_line(found.character_line);
+    const std::string code = message(msg::lint_code_at, code_name(found.next_code).c_str(),
+                                     at_line(found.character_line).c_str())
+                                 .text;
     switch (found.fault) {
     case definition_fault::row_empty:
-        return "the line is empty, but " + code + " has " + rows_of(found) +
-               "; empty lines may stand only between characters";
+        return message(msg::lint_row_empty, code.c_str(), rows_of(found).c_str()).text;
     case definition_fault::glyph_too_large:
-        return "the font block has reached " + number(found.block_size) + " of its " +
-               number(block_capacity) + " bytes: " + code + " has no room for its glyph";
+        return message(msg::lint_block_full, wide(found.block_size), wide(block_capacity),
+                       code.c_str())
+            .text;
     case definition_fault::row_wider_than_maximum:
-        return "the first row of " + code + " is " + counted(found.row_length, "pixel") +
-               " wide, more than the maximum width, " + number(found.max_width) + " " +
-               at_line(reading(found, value_slot::max_width).line) + index_line_as_row(found);
+        return message(msg::lint_row_wider_than_maximum, code.c_str(),
+                       counted(found.row_length, "pixel").c_str(), wide(found.max_width),
+                       at_line(reading(found, value_slot::max_width).line).c_str(),
+                       index_line_as_row(found).c_str())
+            .text;
     case definition_fault::row_width_differs:
-        return "this row is " + counted(found.row_length, "pixel") +
-               " wide, but the first row of code " + code_name(found.next_code) + ", line " +
-               number(found.character_line + 1) + ", is " + number(found.width) +
-               index_line_as_row(found);
+        return message(msg::lint_row_width_differs, counted(found.row_length, "pixel").c_str(),
+                       code_name(found.next_code).c_str(), wide(found.character_line + 1),
+                       wide(found.width), index_line_as_row(found).c_str())
+            .text;
     case definition_fault::row_bad_character:
         return first_bad_character(found.line_text, found.row_length) + index_line_as_row(found);
     default: // row_byte_too_large, row_end_too_large
-        return "row " + number(found.rows + 1) + " of " + code + " would pass the font block's " +
-               number(block_capacity) + " bytes";
+        return message(msg::lint_row_passes_block, wide(found.rows + 1), code.c_str(),
+                       wide(block_capacity))
+            .text;
     }
 }
 
 std::string end_note(const compile_findings& found) {
     if (found.fault == definition_fault::no_rows) {
         if (found.in_character) {
-            return "the file ends after the index line of code " + code_name(found.next_code) +
-                   " " + at_line(found.character_line) + ", before its first row" +
-                   unread_last_line(found);
+            return message(msg::lint_ends_after_index_line, code_name(found.next_code).c_str(),
+                           at_line(found.character_line).c_str(), unread_last_line(found).c_str())
+                .text;
         }
         if (found.lines_handled > found.header_lines) {
-            return "the glyph section, " + line_span(found.header_lines + 1, found.lines_handled) +
-                   ", holds only empty lines" + unread_last_line(found);
+            return message(msg::lint_only_empty_lines,
+                           line_span(found.header_lines + 1, found.lines_handled).c_str(),
+                           unread_last_line(found).c_str())
+                .text;
         }
         if (found.lines_read > found.lines_handled) {
-            return "the glyph section's only line, line " + number(found.lines_read) + " " +
-                   quoted_line(found.line_text) + ", has no line end and is not read";
+            return message(msg::lint_only_line_unread, wide(found.lines_read),
+                           quoted_line(found.line_text).c_str())
+                .text;
         }
-        return "the file ends with its header: line " + number(found.header_lines) +
-               " has no line end and no glyph section follows";
+        return message(msg::lint_ends_with_header, wide(found.header_lines)).text;
     }
     if (found.in_character) {
-        return "the file ends in code " + code_name(found.next_code) + " " +
-               at_line(found.character_line) + ", after " + rows_of(found) +
-               unread_last_line(found);
+        return message(msg::lint_ends_in_code, code_name(found.next_code).c_str(),
+                       at_line(found.character_line).c_str(), rows_of(found).c_str(),
+                       unread_last_line(found).c_str())
+            .text;
     }
-    return "the file ends after code " + code_name(found.next_code - 1) + " " +
-           at_line(found.character_line) + ", but the last code, " + number(found.last) + " " +
-           at_line(reading(found, value_slot::last).line) + ", must be drawn" +
-           unread_last_line(found);
+    return message(msg::lint_last_code_not_drawn, code_name(found.next_code - 1).c_str(),
+                   at_line(found.character_line).c_str(), wide(found.last),
+                   at_line(reading(found, value_slot::last).line).c_str(),
+                   unread_last_line(found).c_str())
+        .text;
 }
 
 // A name before the colon that says another value: the first other slot whose word it holds,
@@ -385,10 +417,10 @@ void name_warnings(const compile_findings& found, std::vector<lint_warning>& out
         const auto slot = static_cast<value_slot>(k);
         const std::string name(
             trim_white_space(std::string_view(line.text).substr(1, line.colon - 1)));
-        out.push_back({line.line, "the line is named " + quoted(name) + ", as " + meaning(*named) +
-                                      ", but gives " + meaning(slot) + given_value(line, slot) +
-                                      ": the values are the last 5 header lines, in the order " +
-                                      value_labels()});
+        out.push_back({line.line, message(msg::lint_value_misnamed, quoted(name).c_str(),
+                                          meaning(*named), meaning(slot),
+                                          given_value(line, slot).c_str(), value_labels().c_str())
+                                      .text});
     }
 }
 
@@ -400,9 +432,10 @@ void number_warnings(const compile_findings& found, std::vector<lint_warning>& o
             line.line == found.fault_line || rest_after_value(line).empty()) {
             continue;
         }
-        out.push_back({line.line, quoted(value_after_colon(line)) + " gives " + meaning(slot) +
-                                      " " + number(line.number) + ": the number ends before " +
-                                      quoted(rest_after_value(line)) + ", which is ignored"});
+        out.push_back({line.line, message(msg::lint_number_ends_early,
+                                          quoted(value_after_colon(line)).c_str(), meaning(slot),
+                                          wide(line.number), quoted(rest_after_value(line)).c_str())
+                                      .text});
     }
 }
 
@@ -423,12 +456,14 @@ void width_warning(const compile_findings& found, const font_view& font,
     if (widths.size() < 2) {
         return;
     }
-    std::string text =
-        "the font is monospaced, but its glyphs have " + number(widths.size()) + " widths:";
+    std::string text = message(msg::lint_widths_differ, wide(widths.size())).text;
     const char* separator = " ";
     for (const auto& [width, use] : widths) {
-        text += separator + counted(width, "pixel") + " (code " + code_name(use.first_code) +
-                (use.glyphs == 1 ? "" : " and " + number(use.glyphs - 1) + " more") + ")";
+        const std::string more =
+            use.glyphs == 1 ? "" : message(msg::lint_and_more, wide(use.glyphs - 1)).text;
+        text += separator + message(msg::lint_width_used, counted(width, "pixel").c_str(),
+                                    code_name(use.first_code).c_str(), more.c_str())
+                                .text;
         separator = ", ";
     }
     out.push_back({reading(found, value_slot::kind).line, text});
@@ -441,10 +476,9 @@ std::string fault_note(const compile_findings& found) {
     case definition_fault::none:
         return "";
     case definition_fault::open_failed:
-        return "the font list names this file (its FONTS: folder, then the entry's name), and it "
-               "could not be opened";
+        return message(msg::lint_open_failed).text;
     case definition_fault::read_failed:
-        return "the file was opened but could not be read to its end";
+        return message(msg::lint_read_failed).text;
     case definition_fault::too_many_header_lines:
     case definition_fault::file_ends_in_header:
     case definition_fault::too_few_header_lines:
