@@ -130,12 +130,15 @@ std::uint8_t* allocate_bytes(std::size_t size) {
     // Transparent huge pages come only to aligned 2 MB ranges of memory that asks for them.
     constexpr std::size_t huge_page = std::size_t{2} << 20;
     if (size >= huge_page) {
-        void* bytes = std::aligned_alloc(huge_page, (size + huge_page - 1) / huge_page * huge_page);
+        const std::size_t rounded = (size + huge_page - 1) / huge_page * huge_page;
+        void* bytes = std::aligned_alloc(huge_page, rounded);
         if (bytes != nullptr) {
-            // Only the whole huge pages: the rest stays in small pages, so that the memory held
-            // is the file's size, not that rounded up to 2 MB. Only a hint: without it, small
-            // pages throughout.
-            madvise(bytes, size / huge_page * huge_page, MADV_HUGEPAGE);
+            // The whole huge pages, and the last piece too when it is nearly whole (a few
+            // hundred small pages' faults cost more than zeroing what it leaves unused); a
+            // smaller rest stays in small pages, so that the memory held stays within an eighth
+            // of a huge page of the file's size. Only a hint: without it, small pages throughout.
+            const bool last_too = rounded - size <= huge_page / 8;
+            madvise(bytes, last_too ? rounded : size / huge_page * huge_page, MADV_HUGEPAGE);
         }
         return static_cast<std::uint8_t*>(bytes);
     }
