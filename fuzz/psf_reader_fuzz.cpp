@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return code_points;
     }();
     psf_font font;
-    std::string error;
+    failure error;
     const code_point_filter filter = [](std::uint32_t point) {
         return std::binary_search(wanted.begin(), wanted.end(), point);
     };
     if (!read_psf(bytes, filter, font, error)) {
-        FUZZ_CHECK(error.rfind("byte ", 0) == 0);
-        const std::size_t at = std::stoul(error.substr(5));
-        FUZZ_CHECK(at <= size);
+        FUZZ_CHECK(error.text.rfind("byte ", 0) == 0);
+        FUZZ_CHECK(error.offset && *error.offset == std::stoull(error.text.substr(5)));
+        FUZZ_CHECK(*error.offset <= size);
         return 0;
     }
     FUZZ_CHECK(looks_like_psf(bytes));

@@ -2,7 +2,7 @@
 
 #include "glyphpak/definition/format.h"
 #include "glyphpak/definition/header_block.h"
-#include "glyphpak/log/report.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/text/line_reader.h"
 #include "glyphpak/text/scan.h"
 
@@ -49,10 +49,6 @@ bool is_row(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), is_pixel_character);
 }
 
-std::string at_line(const std::string& what, std::size_t line) {
-    return what + " (line " + std::to_string(line) + ")";
-}
-
 bool read_number_value(std::string_view line, std::uint32_t& value) {
     std::string_view text;
     return header_value_text(line, text) && scan_colon_number(text, value) &&
@@ -69,15 +65,16 @@ bool read_kind_value(std::string_view line, bool& proportional) {
 // The compiler reads the lines as this document splits them only when none holds a NUL byte
 // (the compiler's line ends there) ...
 // Reports why the file cannot be edited, at its 1-based line (0: the file as a whole).
-bool refuse(reporter& out, std::size_t line, const std::string& sentence) {
-    report(out, message_severity::error, sentence, {{}, static_cast<unsigned long>(line)});
+bool refuse(reporter& out, std::size_t line, failure why,
+            std::source_location where = std::source_location::current()) {
+    report(out, why.at_line(static_cast<unsigned long>(line)), where);
     return false;
 }
 
 bool check_no_nul(const std::vector<source_line>& lines, reporter& out) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].text.find('\0') != std::string::npos) {
-            return refuse(out, k + 1, at_line("a line holds a NUL byte", k + 1));
+            return refuse(out, k + 1, message(msg::document_nul_byte, k + 1));
         }
     }
     return true;
@@ -88,10 +85,7 @@ bool check_length(const source_line& line, std::size_t number, reporter& out) {
     if (line.text.size() <= max_line_length) {
         return true;
     }
-    return refuse(
-        out, number,
-        at_line("a line is longer than " + std::to_string(max_line_length) + " characters",
-                number));
+    return refuse(out, number, message(msg::document_line_too_long, max_line_length, number));
 }
 
 bool read_header(const std::vector<source_line>& lines, definition_document& document,
@@ -105,9 +99,8 @@ bool read_header(const std::vector<source_line>& lines, definition_document& doc
     const std::size_t count = block.lines_met();
     if (!block.complete()) {
         return refuse(out, 0,
-                      "the file starts with " + std::to_string(count) + " lines beginning with \"" +
-                          header_mark + "\"; a header has " + std::to_string(header_value_lines) +
-                          " to " + std::to_string(max_header_lines));
+                      message(msg::document_header_count, count, header_mark, header_value_lines,
+                              max_header_lines));
     }
     for (std::size_t k = 0; k < count; ++k) {
         if (!check_length(lines[k], k + 1, out)) {
@@ -125,8 +118,7 @@ bool read_header(const std::vector<source_line>& lines, definition_document& doc
         const bool zero_size = k >= 3 && ok && *numbers[k] == 0;
         if (!ok || zero_size) {
             return refuse(out, block.value_line_number(k),
-                          std::string("the ") + value_names[k] +
-                              " cannot be read after the line's last \":\"");
+                          message(msg::document_value_unreadable, value_names[k]));
         }
     }
     return true;
@@ -152,28 +144,18 @@ bool read_glyph(const std::vector<source_line>& lines, std::size_t& at, std::uin
         const std::size_t number = at + 1;
         if (at >= lines.size()) {
             return refuse(out, index_at + 1,
-                          "the file ends before the " + std::to_string(height) + " rows of code " +
-                              std::to_string(piece.code));
+                          message(msg::document_rows_cut_off, height, piece.code));
         }
         const std::string& text = lines[at].text;
         if (!is_row(text)) {
-            return refuse(out, number,
-                          at_line("a row of code " + std::to_string(piece.code) +
-                                      " holds something other than \".\" and \"#\"",
-                                  number));
+            return refuse(out, number, message(msg::document_row_not_pixels, piece.code, number));
         }
         if (text.size() > max_row_length) {
             return refuse(out, number,
-                          at_line("a row of code " + std::to_string(piece.code) +
-                                      " is longer than " + std::to_string(max_row_length) +
-                                      " pixels",
-                                  number));
+                          message(msg::document_row_too_long, piece.code, max_row_length, number));
         }
         if (r > 0 && text.size() != width) {
-            return refuse(
-                out, number,
-                at_line("the rows of code " + std::to_string(piece.code) + " differ in length",
-                        number));
+            return refuse(out, number, message(msg::document_rows_differ, piece.code, number));
         }
         width = text.size();
         document.last_row_unread = unread_by_compiler(lines, at);
@@ -207,16 +189,10 @@ bool read_glyph_pieces(const std::vector<source_line>& lines, definition_documen
         }
         std::uint32_t code = 0;
         if (!scan_number(line.text, code)) {
-            return refuse(out, number,
-                          at_line("a line that is neither empty nor a character code "
-                                  "stands where a character may begin",
-                                  number));
+            return refuse(out, number, message(msg::document_stray_line, number));
         }
         if (code > max_char_code || (any && code <= previous)) {
-            return refuse(
-                out, number,
-                at_line("code " + std::to_string(code) + " is out of order or outside 0 to 255",
-                        number));
+            return refuse(out, number, message(msg::document_code_out_of_order, code, number));
         }
         glyph_piece piece;
         piece.code = code;
@@ -321,37 +297,46 @@ bool parse_definition(std::string_view bytes, definition_document& document, rep
     return true;
 }
 
-std::string drawing_fault(const font_drawing& drawing) {
+namespace {
+
+bool glyph_writable(std::uint32_t code, const std::vector<std::string>& rows, std::uint32_t height,
+                    reporter& out) {
+    if (code > max_char_code) {
+        return refuse(out, 0, message(msg::drawing_code_out_of_range, code));
+    }
+    if (rows.size() != height) {
+        return refuse(out, 0, message(msg::drawing_row_count, code, rows.size(), height));
+    }
+    for (const std::string& row : rows) {
+        if (row.size() != rows.front().size()) {
+            return refuse(out, 0, message(msg::drawing_rows_unequal, code));
+        }
+        if (!is_row(row)) {
+            return refuse(out, 0, message(msg::drawing_row_not_pixels, code));
+        }
+        if (row.size() > max_row_length) {
+            return refuse(out, 0, message(msg::drawing_too_wide, code, max_row_length));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool drawing_writable(const font_drawing& drawing, reporter& out) {
     if (drawing.first > max_char_code || drawing.last > max_char_code) {
-        return "The first and last code must lie from 0 to 255.";
+        return refuse(out, 0, message(msg::drawing_codes_out_of_range));
     }
     if (drawing.max_width < 1 || drawing.max_width > max_header_value || drawing.height < 1 ||
         drawing.height > max_header_value) {
-        return "The maximum width and the height must lie from 1 to 255.";
+        return refuse(out, 0, message(msg::drawing_size_out_of_range));
     }
     for (const auto& [code, rows] : drawing.glyphs) {
-        const std::string glyph = "Code " + std::to_string(code);
-        if (code > max_char_code) {
-            return glyph + " lies outside 0 to 255.";
-        }
-        if (rows.size() != drawing.height) {
-            return glyph + " has " + std::to_string(rows.size()) + " rows; the height is " +
-                   std::to_string(drawing.height) + ".";
-        }
-        for (const std::string& row : rows) {
-            if (row.size() != rows.front().size()) {
-                return glyph + " has rows of unequal length.";
-            }
-            if (!is_row(row)) {
-                return glyph + " has a row that is empty or holds characters other than "
-                               "\".\" and \"#\".";
-            }
-            if (row.size() > max_row_length) {
-                return glyph + " is wider than " + std::to_string(max_row_length) + " pixels.";
-            }
+        if (!glyph_writable(code, rows, drawing.height, out)) {
+            return false;
         }
     }
-    return {};
+    return true;
 }
 
 std::string write_definition(const definition_document& document, const font_drawing& drawing) {

@@ -73,8 +73,8 @@ bool parse_definition(std::string_view bytes, definition_document& document, rep
 // Checks what a drawing must satisfy to be written at all: codes and header values that fit
 // their fields, `height` rows per glyph, rows of one length, at least one pixel wide, only "."
 // and "#". Work that merely does not compile (a glyph wider than the maximum, codes outside the
-// range) passes. Returns an empty string or the sentence that says what is wrong.
-std::string drawing_fault(const font_drawing& drawing);
+// range) passes. Returns false after reporting what is wrong (one error).
+bool drawing_writable(const font_drawing& drawing, reporter& out);
 
 // The file's bytes with `drawing` in place of what the document holds. A drawing equal to
 // document.values gives the original bytes.

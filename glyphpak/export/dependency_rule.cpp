@@ -1,6 +1,6 @@
 #include "glyphpak/export/dependency_rule.h"
 
-#include "glyphpak/log/message_format.h"
+#include "glyphpak/log/failure.h"
 
 #include <cstring>
 
@@ -16,12 +16,14 @@ bool is_control(unsigned char byte) {
     return byte < 0x20 || byte == 0x7F;
 }
 
-std::string what_stops(unsigned char byte) {
-    if (is_control(byte)) {
-        return byte == '\n' || byte == '\r' ? format_message("a line end (byte 0x%02X)", byte)
-                                            : format_message("the control byte 0x%02X", byte);
+failure what_stops(unsigned char byte) {
+    if (byte == '\n' || byte == '\r') {
+        return message(msg::rule_line_end, byte);
     }
-    return format_message("\"%c\"", byte);
+    if (is_control(byte)) {
+        return message(msg::rule_control_byte, byte);
+    }
+    return message(msg::rule_character, byte);
 }
 
 bool is_drive_colon(std::string_view path, std::size_t at) {
@@ -31,9 +33,9 @@ bool is_drive_colon(std::string_view path, std::size_t at) {
 
 } // namespace
 
-bool rule_path(std::string_view path, std::string& written, std::string& refused) {
+bool rule_path(std::string_view path, std::string& written, failure& refused) {
     written.clear();
-    refused.clear();
+    refused = {};
     std::size_t backslashes = 0; // the run of "\" just before the character at hand
     for (std::size_t at = 0; at < path.size(); ++at) {
         const char c = path[at];
@@ -44,7 +46,7 @@ bool rule_path(std::string_view path, std::string& written, std::string& refused
         }
         const bool quoted = c == '#' || (c == ':' && !is_drive_colon(path, at)) || c == '$';
         if (backslashes > 0 && quoted) {
-            refused = format_message("a \"\\\" before \"%c\"", c);
+            refused = message(msg::rule_backslash_before, c);
             return false;
         }
         if (c == ' ') {
@@ -60,14 +62,14 @@ bool rule_path(std::string_view path, std::string& written, std::string& refused
         backslashes = c == '\\' ? backslashes + 1 : 0;
     }
     if (backslashes > 0) {
-        refused = "a \"\\\" at its end";
+        refused = message(msg::rule_backslash_at_end);
         return false;
     }
     return true;
 }
 
 bool dependency_rule(const std::string& target, const std::vector<std::string>& prerequisites,
-                     std::string& rule, std::string& path, std::string& refused) {
+                     std::string& rule, std::string& path, failure& refused) {
     std::string written;
     if (!rule_path(target, written, refused)) {
         path = target;

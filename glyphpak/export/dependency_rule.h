@@ -4,6 +4,8 @@
 // that names a file wrongly makes a changed font go unnoticed, or makes Make run a command.
 #pragma once
 
+#include "glyphpak/log/failure.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +17,11 @@ namespace glyphpak {
 // false when no spelling is read back the same by all three, with `refused` saying what in the
 // path stops it: a control character (a line end ends the rule), one that Make or Ninja takes as
 // syntax and cannot quote (" & ' * ; < = > ? ^ ` |), or a "\" before "#", ":", "$" or the end.
-bool rule_path(std::string_view path, std::string& written, std::string& refused);
+bool rule_path(std::string_view path, std::string& written, failure& refused);
 
 // "TARGET: \\\n  PREREQUISITE \\\n  ...\n" with each path spelled by rule_path(). Returns false
 // with the path that cannot be written (`path`) and why (`refused`).
 bool dependency_rule(const std::string& target, const std::vector<std::string>& prerequisites,
-                     std::string& rule, std::string& path, std::string& refused);
+                     std::string& rule, std::string& path, failure& refused);
 
 } // namespace glyphpak

@@ -55,7 +55,7 @@ std::optional<range_end> parse_end(std::string_view text) {
 
 } // namespace
 
-std::optional<range_text> parse_range(std::string_view text, std::string& error) {
+std::optional<range_text> parse_range(std::string_view text, failure& error) {
     const std::size_t dash = text.find('-');
     const std::string_view first_text = text.substr(0, dash);
     const std::string_view last_text =
@@ -64,21 +64,21 @@ std::optional<range_text> parse_range(std::string_view text, std::string& error)
     const auto last = parse_end(last_text);
     const std::string shown(text);
     if (!first || !last) {
-        error = format_message(msg::import_bad_range, shown.c_str());
+        error = message(msg::import_bad_range, shown.c_str());
         return std::nullopt;
     }
     if (first->code_point != last->code_point) {
-        error = format_message(msg::import_mixed_range, shown.c_str());
+        error = message(msg::import_mixed_range, shown.c_str());
         return std::nullopt;
     }
     if (last->value < first->value) {
-        error = format_message(msg::import_reversed_range, shown.c_str());
+        error = message(msg::import_reversed_range, shown.c_str());
         return std::nullopt;
     }
     return range_text{first->code_point, first->value, last->value};
 }
 
-std::optional<code_mapping> parse_mapping(std::string_view text, std::string& error) {
+std::optional<code_mapping> parse_mapping(std::string_view text, failure& error) {
     const std::string shown(text);
     const std::size_t colon = text.rfind(':');
     std::optional<range_text> source;
@@ -100,26 +100,26 @@ std::optional<code_mapping> parse_mapping(std::string_view text, std::string& er
         code = number(text.substr(colon + 1), 10, max_code);
     }
     if (!source || !code) {
-        error = format_message(msg::import_bad_mapping, shown.c_str());
+        error = message(msg::import_bad_mapping, shown.c_str());
         return std::nullopt;
     }
     const std::uint32_t count = source->last - source->first + 1;
     if (count > max_code + 1 - *code) {
-        error = format_message(msg::import_mapping_past_255, shown.c_str(), count, *code);
+        error = message(msg::import_mapping_past_255, shown.c_str(), count, *code);
         return std::nullopt;
     }
     return code_mapping{source->first, source->last, *code};
 }
 
 bool select_mapping(const code_mapping& mapping, std::string_view text, code_selection& selection,
-                    std::string& error) {
+                    failure& error) {
     for (std::uint32_t character = mapping.first; character <= mapping.last; ++character) {
         const std::uint32_t code = mapping.code + (character - mapping.first);
         const auto taken =
             std::find_if(selection.mapped.begin(), selection.mapped.end(),
                          [code](const code_point_override& mapped) { return mapped.code == code; });
         if (taken != selection.mapped.end()) {
-            error = format_message(msg::import_mapped_twice, std::string(text).c_str(), code);
+            error = message(msg::import_mapped_twice, std::string(text).c_str(), code);
             return false;
         }
         selection.mapped.push_back({code, character});

@@ -5,6 +5,7 @@
 
 #include "glyphpak/definition/metadata.h"
 #include "glyphpak/encoding/code_pages.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/reporter.h"
 
 #include <bitset>
@@ -26,8 +27,8 @@ struct range_text {
     std::uint32_t last = 0;
 };
 
-// Reads a --range value; on failure returns nothing and sets `error` to the sentence.
-std::optional<range_text> parse_range(std::string_view text, std::string& error);
+// Reads a --range value; on failure returns nothing and sets `error` to what is wrong.
+std::optional<range_text> parse_range(std::string_view text, failure& error);
 
 // The code points of a UTF-8 text. On a malformed sequence (a bad or missing continuation, an
 // overlong form, a surrogate, past U+10FFFF) returns false with `bad_offset` its byte offset.
@@ -43,8 +44,8 @@ struct code_mapping {
     std::uint32_t code = 0; // where `first` goes
 };
 
-// Reads a --map value; on failure returns nothing and sets `error` to the sentence.
-std::optional<code_mapping> parse_mapping(std::string_view text, std::string& error);
+// Reads a --map value; on failure returns nothing and sets `error` to what is wrong.
+std::optional<code_mapping> parse_mapping(std::string_view text, failure& error);
 
 struct code_selection {
     code_set codes;
@@ -55,7 +56,7 @@ struct code_selection {
 // Adds the codes of a mapping, each drawn with its mapped character whatever the code page
 // gives it. False, with `error` set, when a code is mapped twice.
 bool select_mapping(const code_mapping& mapping, std::string_view text, code_selection& selection,
-                    std::string& error);
+                    failure& error);
 
 // Adds the codes of a range: a code range as it is, a code point range as the codes of those
 // of its code points that the code page has.

@@ -1,6 +1,6 @@
 #include "glyphpak/import/font_file.h"
 
-#include "glyphpak/log/message_format.h"
+#include "glyphpak/log/failure.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,26 +23,28 @@ struct inflate_stream {
     }
 };
 
-std::string at_byte(std::size_t at, const char* sentence) {
-    return format_message("byte %llu: %s", static_cast<unsigned long long>(at), sentence);
+unsigned long long wide(std::size_t value) {
+    return value;
+}
+
+// `found` names byte `at` in its text too.
+failure at_byte(std::size_t at, failure found) {
+    found.offset = at;
+    return found;
 }
 
 // What zlib found wrong, said of the member it was found in (zlib reads ahead, so the byte it
 // stopped at is not the byte at fault); the trailer's two checks are named.
-std::string data_error(const z_stream& stream, std::size_t member_start) {
+failure data_error(const z_stream& stream, std::size_t member_start) {
     const char* reason = stream.msg != nullptr ? stream.msg : "damaged data";
-    const char* sentence = nullptr;
+    const unsigned long long at = member_start;
     if (std::strcmp(reason, "incorrect data check") == 0) {
-        sentence = "the gzip member that starts here fails its CRC check";
-    } else if (std::strcmp(reason, "incorrect length check") == 0) {
-        sentence = "the gzip member that starts here fails its length check";
+        return at_byte(member_start, message(msg::gzip_crc, at));
     }
-    if (sentence != nullptr) {
-        return at_byte(member_start, sentence);
+    if (std::strcmp(reason, "incorrect length check") == 0) {
+        return at_byte(member_start, message(msg::gzip_length, at));
     }
-    return at_byte(
-        member_start,
-        format_message("the gzip member that starts here is damaged (%s)", reason).c_str());
+    return at_byte(member_start, message(msg::gzip_damaged, at, reason));
 }
 
 // gzip pads a stream with zeros on some media and ignores them; so does this reader.
@@ -51,11 +53,11 @@ bool only_zeros(const std::uint8_t* from, std::size_t count) {
 }
 
 // Inflates every member of the stream into `bytes`; on failure returns what is wrong.
-bool inflate_gzip(const byte_buffer& packed, byte_buffer& bytes, std::string& error) {
+bool inflate_gzip(const byte_buffer& packed, byte_buffer& bytes, failure& error) {
     inflate_stream z;
     // 16 + the largest window: a gzip wrapper, not a zlib one.
     if (inflateInit2(&z.stream, 16 + MAX_WBITS) != Z_OK) {
-        error = "zlib cannot start inflating";
+        error = message(msg::gzip_cannot_start);
         return false;
     }
     z.open = true;
@@ -71,12 +73,11 @@ bool inflate_gzip(const byte_buffer& packed, byte_buffer& bytes, std::string& er
         const std::size_t consumed = packed.size() - z.stream.avail_in;
         const std::size_t count = sizeof buffer - z.stream.avail_out;
         if (bytes.size() + count > max_font_bytes) {
-            error = format_message("the gzip data inflates past %llu bytes, the limit for a font",
-                                   static_cast<unsigned long long>(max_font_bytes));
+            error = message(msg::gzip_too_large, wide(max_font_bytes));
             return false;
         }
         if (!bytes.append(buffer, count)) {
-            error = "out of memory for the inflated data";
+            error = message(msg::gzip_no_memory);
             return false;
         }
         if (status == Z_STREAM_END) {
@@ -89,11 +90,11 @@ bool inflate_gzip(const byte_buffer& packed, byte_buffer& bytes, std::string& er
         }
         // No progress with room to write: the input ran out inside a member.
         if (status == Z_BUF_ERROR) {
-            error = at_byte(packed.size(), "the gzip data ends inside its stream");
+            error = at_byte(packed.size(), message(msg::gzip_cut_off, wide(packed.size())));
             return false;
         }
         if (status == Z_MEM_ERROR) {
-            error = "zlib ran out of memory";
+            error = message(msg::gzip_zlib_no_memory);
             return false;
         }
         if (status != Z_OK) {

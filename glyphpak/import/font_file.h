@@ -3,6 +3,7 @@
 #pragma once
 
 #include "glyphpak/io/file_bytes.h"
+#include "glyphpak/log/failure.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@ enum class font_file_status {
 struct font_file {
     font_file_status status = font_file_status::unread;
     byte_buffer bytes;
-    std::string error;
+    failure error; // when damaged
 };
 
 // No font this importer could take is near this size; a file that inflates past it is not one.

@@ -5,9 +5,8 @@
 #include "glyphpak/import/font_file.h"
 #include "glyphpak/import/freetype_error.h"
 #include "glyphpak/import/psf_reader.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
-#include "glyphpak/log/messages.h"
-#include "glyphpak/log/report.h"
 #include "glyphpak/package/layout.h"
 
 #include <ft2build.h>
@@ -133,13 +132,12 @@ class importer {
         const std::uint32_t lowest = lowest_code(codes_);
         const std::uint32_t highest = highest_code(codes_);
         if (result.glyphs.empty()) {
-            fail(import_status::refused,
-                 format_message(msg::import_no_codes, path(), lowest, highest));
+            fail(import_status::refused, message(msg::import_no_codes, path(), lowest, highest));
             return false;
         }
         const std::uint32_t last = result.glyphs.back().code;
         if (last != highest && !named_.test(highest)) {
-            note(format_message(msg::import_range_trimmed, path(), last, lowest, highest, last));
+            note(message(msg::import_range_trimmed, path(), last, lowest, highest, last));
         }
         result.path = source_.path;
         result.size = size_;
@@ -154,12 +152,13 @@ class importer {
   private:
     const char* path() const { return source_.path.c_str(); }
 
-    void fail(import_status status, const std::string& message) {
+    void fail(import_status status, failure why,
+              std::source_location where = std::source_location::current()) {
         status_ = status;
-        report(out_, message_severity::error, message, {source_.path, 0});
+        report(out_, why.at(source_.path), where);
     }
-    void note(const std::string& message) {
-        report(out_, message_severity::warning, message, {source_.path, 0});
+    void note(failure why, std::source_location where = std::source_location::current()) {
+        report(out_, why.at(source_.path), where);
     }
 
     const code_page& encoding() const {
@@ -205,7 +204,7 @@ class importer {
     // that ASCII stays ASCII.
     bool assign_dense_codes() {
         if (!unicode_codes_) {
-            fail(import_status::usage, format_message(msg::import_dense_needs_unicode, path()));
+            fail(import_status::usage, message(msg::import_dense_needs_unicode, path()));
             return false;
         }
         dense_points_ = chosen_code_points();
@@ -213,16 +212,16 @@ class importer {
             if (!std::binary_search(dense_points_.begin(), dense_points_.end(), point) &&
                 !said_.contains(point)) {
                 said_.insert(point);
-                note(format_message(msg::import_missing_code_point, path(), point));
+                note(message(msg::import_missing_code_point, path(), point));
             }
         }
         if (dense_points_.empty()) {
-            fail(import_status::refused, format_message(msg::import_no_characters, path()));
+            fail(import_status::refused, message(msg::import_no_characters, path()));
             return false;
         }
         if (dense_points_.size() > dense_table_.size()) {
             fail(import_status::refused,
-                 format_message(msg::import_too_many_characters, path(), dense_points_.size()));
+                 message(msg::import_too_many_characters, path(), dense_points_.size()));
             return false;
         }
         const std::size_t first = std::min<std::size_t>(dense_points_.front(),
@@ -259,7 +258,7 @@ class importer {
         font_file file = read_font_file(source_.path);
         if (file.status == font_file_status::damaged) {
             fail(import_status::unreadable,
-                 format_message(msg::import_damaged_file, path(), file.error.c_str()));
+                 message(msg::import_damaged_file, path(), file.error.text.c_str()));
             return false;
         }
         font_bytes_ = std::move(file.bytes);
@@ -291,7 +290,7 @@ class importer {
     }
 
     bool open_psf() {
-        std::string error;
+        failure error;
         // Dense codes take the chosen characters the font has; other imports the code points
         // of the chosen codes.
         const std::vector<std::uint32_t> wanted = wanted_code_points();
@@ -301,13 +300,13 @@ class importer {
         };
         if (!read_psf(font_bytes_, filter, psf_, error)) {
             fail(import_status::unreadable,
-                 format_message(msg::import_damaged_psf, path(), error.c_str()));
+                 message(msg::import_damaged_psf, path(), error.text.c_str()));
             return false;
         }
         is_psf_ = true;
         unicode_codes_ = psf_.has_table;
         if (!unicode_codes_ && request_.encoding != nullptr) {
-            note(format_message(msg::import_no_unicode_map, path(), request_.encoding->name));
+            note(message(msg::import_no_unicode_map, path(), request_.encoding->name));
         }
         // A console font has no baseline: the cell is the glyph, all of it above the line.
         size_ = {static_cast<int>(psf_.height), 0};
@@ -324,15 +323,14 @@ class importer {
         }
         if (psf_.height > max_glyph_height) {
             fail(import_status::refused,
-                 format_message(msg::import_too_tall, path(), std::size_t{psf_.height},
-                                std::size_t{psf_.height - max_glyph_height},
-                                std::size_t{max_glyph_height}));
+                 message(msg::import_too_tall, path(), std::size_t{psf_.height},
+                         std::size_t{psf_.height - max_glyph_height},
+                         std::size_t{max_glyph_height}));
         }
         fail(import_status::refused,
-             format_message(msg::import_cell_too_wide, path(), std::size_t{psf_.width},
-                            std::size_t{psf_.width - max_glyph_width},
-                            std::size_t{max_glyph_width}));
-        fail(import_status::refused, format_message(msg::import_no_range_fits, path()));
+             message(msg::import_cell_too_wide, path(), std::size_t{psf_.width},
+                     std::size_t{psf_.width - max_glyph_width}, std::size_t{max_glyph_width}));
+        fail(import_status::refused, message(msg::import_no_range_fits, path()));
         return false;
     }
 
@@ -359,18 +357,17 @@ class importer {
     // A code the code page leaves undefined is no character, and is not said.
     void say_missing(std::uint32_t code) {
         if (const auto mapped = mapped_character(code)) {
-            note(unicode_codes_
-                     ? format_message(msg::import_missing_character, path(), *mapped, code)
-                     : format_message(msg::import_missing_own_code, path(), *mapped, code));
+            note(unicode_codes_ ? message(msg::import_missing_character, path(), *mapped, code)
+                                : message(msg::import_missing_own_code, path(), *mapped, code));
             return;
         }
         if (!unicode_codes_) {
-            note(format_message(msg::import_missing_code, path(), code));
+            note(message(msg::import_missing_code, path(), code));
             return;
         }
         const std::uint32_t code_point = encoding().code_point(code);
         if (code_point != no_code_point) {
-            note(format_message(msg::import_missing_character, path(), code_point, code));
+            note(message(msg::import_missing_character, path(), code_point, code));
         }
     }
 
@@ -439,7 +436,7 @@ class importer {
         }
         if (error != 0) {
             fail(import_status::unreadable,
-                 format_message(msg::import_cannot_open, path(), freetype_error_text(error)));
+                 message(msg::import_cannot_open, path(), freetype_error_text(error)));
             return false;
         }
         return true;
@@ -475,7 +472,7 @@ class importer {
         FT_Error error = 0;
         if (FT_IS_SCALABLE(face)) {
             if (!source_.size) {
-                fail(import_status::usage, format_message(msg::import_needs_size, path()));
+                fail(import_status::usage, message(msg::import_needs_size, path()));
                 return false;
             }
             pixel_size_ = *source_.size;
@@ -485,16 +482,15 @@ class importer {
             if (source_.size) {
                 strike = find_strike(*source_.size);
                 if (!strike) {
-                    fail(import_status::usage,
-                         format_message(msg::import_no_such_strike, path(), *source_.size,
-                                        strike_list().c_str()));
+                    fail(import_status::usage, message(msg::import_no_such_strike, path(),
+                                                       *source_.size, strike_list().c_str()));
                     return false;
                 }
             } else if (face->num_fixed_sizes == 1) {
                 strike = 0;
             } else {
                 fail(import_status::usage,
-                     format_message(msg::import_choose_strike, path(), strike_list().c_str()));
+                     message(msg::import_choose_strike, path(), strike_list().c_str()));
                 return false;
             }
             pixel_size_ =
@@ -503,8 +499,8 @@ class importer {
         }
         if (error != 0) {
             fail(import_status::unreadable,
-                 format_message(msg::import_cannot_set_size, path(),
-                                source_.size.value_or(pixel_size_), freetype_error_text(error)));
+                 message(msg::import_cannot_set_size, path(), source_.size.value_or(pixel_size_),
+                         freetype_error_text(error)));
             return false;
         }
         // A size that states a negative ascent or descent has none.
@@ -520,9 +516,9 @@ class importer {
             return true;
         }
         fail(import_status::refused,
-             format_message(msg::import_too_tall, path(), height, height - max_glyph_height,
-                            std::size_t{max_glyph_height}));
-        fail(import_status::refused, format_message(msg::import_no_range_fits, path()));
+             message(msg::import_too_tall, path(), height, height - max_glyph_height,
+                     std::size_t{max_glyph_height}));
+        fail(import_status::refused, message(msg::import_no_range_fits, path()));
         return false;
     }
 
@@ -536,11 +532,11 @@ class importer {
         }
         if (face->num_charmaps > 0 && FT_Set_Charmap(face, face->charmaps[0]) == 0) {
             if (request_.encoding != nullptr) {
-                note(format_message(msg::import_no_unicode_map, path(), request_.encoding->name));
+                note(message(msg::import_no_unicode_map, path(), request_.encoding->name));
             }
             return true;
         }
-        fail(import_status::unreadable, format_message(msg::import_no_charmap, path()));
+        fail(import_status::unreadable, message(msg::import_no_charmap, path()));
         return false;
     }
 
@@ -551,8 +547,8 @@ class importer {
             error = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
         }
         if (error != 0) {
-            fail(import_status::unreadable, format_message(msg::import_cannot_load_glyph, path(),
-                                                           code, freetype_error_text(error)));
+            fail(import_status::unreadable,
+                 message(msg::import_cannot_load_glyph, path(), code, freetype_error_text(error)));
             return false;
         }
         const FT_Bitmap& bitmap = slot->bitmap;
@@ -571,9 +567,8 @@ class importer {
             converted_bitmap converted(library_.handle);
             error = FT_Bitmap_Convert(library_.handle, &bitmap, &converted.bitmap, 1);
             if (error != 0) {
-                fail(import_status::unreadable,
-                     format_message(msg::import_cannot_load_glyph, path(), code,
-                                    freetype_error_text(error)));
+                fail(import_status::unreadable, message(msg::import_cannot_load_glyph, path(), code,
+                                                        freetype_error_text(error)));
                 return false;
             }
             read_levels(converted.bitmap, glyph);
@@ -619,7 +614,7 @@ class font_merge {
 
     import_status run(imported_font& font) {
         if (request_.dense && request_.sources.size() != 1) {
-            report(out_, message_severity::error, msg::import_dense_one_source, {});
+            report(out_, message(msg::import_dense_one_source));
             return import_status::usage;
         }
         std::vector<source_glyphs> sources(request_.sources.size());
@@ -641,8 +636,8 @@ class font_merge {
             return import_status::refused;
         }
         if (!request_.crop && (layout.ascent != size.ascent || layout.descent != size.descent)) {
-            note(format_message(msg::import_cell_grown, path(), size.ascent, size.descent,
-                                layout.ascent, layout.descent, layout.height));
+            note(message(msg::import_cell_grown, path(), size.ascent, size.descent, layout.ascent,
+                         layout.descent, layout.height));
         }
         if (!record(sources, layout, font.metadata)) {
             return import_status::refused;
@@ -654,11 +649,11 @@ class font_merge {
   private:
     const char* path() const { return name_.c_str(); }
 
-    void fail(const std::string& message) {
-        report(out_, message_severity::error, message, {name_, 0});
+    void fail(failure why, std::source_location where = std::source_location::current()) {
+        report(out_, why.at(name_), where);
     }
-    void note(const std::string& message) {
-        report(out_, message_severity::warning, message, {name_, 0});
+    void note(failure why, std::source_location where = std::source_location::current()) {
+        report(out_, why.at(name_), where);
     }
 
     const code_page& encoding() const {
@@ -697,14 +692,13 @@ class font_merge {
         const char* second = sources[found.second_source].path.c_str();
         const bool one = found.first == found.last;
         if (request_.first_wins) {
-            note(
-                one ? format_message(msg::import_clash_taken_one, found.first, first, second, first)
-                    : format_message(msg::import_clash_taken_run, found.first, found.last, first,
-                                     second, first));
+            note(one ? message(msg::import_clash_taken_one, found.first, first, second, first)
+                     : message(msg::import_clash_taken_run, found.first, found.last, first, second,
+                               first));
         } else {
-            fail(one ? format_message(msg::import_clash_one, found.first, first, second, first)
-                     : format_message(msg::import_clash_run, found.first, found.last, first, second,
-                                      first));
+            fail(one ? message(msg::import_clash_one, found.first, first, second, first)
+                     : message(msg::import_clash_run, found.first, found.last, first, second,
+                               first));
         }
     }
 
@@ -759,7 +753,7 @@ class font_merge {
         if (length + 1 <= definition_line_limit) {
             return true;
         }
-        fail(format_message(too_long, path(), length, definition_line_limit - 1));
+        fail(message(too_long, path(), length, definition_line_limit - 1));
         return false;
     }
 
@@ -798,26 +792,25 @@ class font_merge {
             for (const glyph_measure& glyph : layout.glyphs) {
                 count += glyph.code >= range->first && glyph.code <= range->last ? 1u : 0u;
             }
-            fail(format_message(msg::import_narrower_range, path(), range->first, range->last,
-                                count));
+            fail(message(msg::import_narrower_range, path(), range->first, range->last, count));
         } else {
-            fail(format_message(msg::import_no_range_fits, path()));
+            fail(message(msg::import_no_range_fits, path()));
         }
         return false;
     }
 
-    std::string excess_message(const cell_layout& layout, const limit_excess& excess) const {
+    failure excess_message(const cell_layout& layout, const limit_excess& excess) const {
         const std::size_t over = excess.value - excess.maximum;
         switch (excess.limit) {
         case block_limit::height:
-            return format_message(msg::import_too_tall, path(), excess.value, over, excess.maximum);
+            return message(msg::import_too_tall, path(), excess.value, over, excess.maximum);
         case block_limit::width:
-            return format_message(msg::import_too_wide, path(), layout.widest_code, excess.value,
-                                  over, excess.maximum);
+            return message(msg::import_too_wide, path(), layout.widest_code, excess.value, over,
+                           excess.maximum);
         case block_limit::size:
             break;
         }
-        return format_message(msg::import_too_large, path(), excess.value, over, excess.maximum);
+        return message(msg::import_too_large, path(), excess.value, over, excess.maximum);
     }
 
     const import_request& request_;

@@ -1,7 +1,7 @@
 #include "glyphpak/import/psf_reader.h"
 
 #include "glyphpak/encoding/utf8.h"
-#include "glyphpak/log/message_format.h"
+#include "glyphpak/log/failure.h"
 
 namespace glyphpak {
 namespace {
@@ -53,8 +53,8 @@ bool starts_with(std::span<const std::uint8_t> bytes, std::span<const std::uint8
 class psf_parser {
   public:
     psf_parser(std::span<const std::uint8_t> bytes, const code_point_filter& wanted, psf_font& font,
-               std::string& error)
-        : bytes_(bytes), wanted_(wanted), font_(font), error_(error) {}
+               failure& why)
+        : bytes_(bytes), wanted_(wanted), font_(font), why_(why) {}
 
     bool run() {
         const bool header_read =
@@ -69,21 +69,23 @@ class psf_parser {
     }
 
   private:
-    bool fail(std::size_t at, std::string sentence) {
-        error_ = format_message("byte %llu: %s", wide(at), sentence.c_str());
+    // `found` names byte `at` in its text too.
+    bool fail(std::size_t at, failure found) {
+        why_ = std::move(found);
+        why_.offset = at;
         return false;
     }
 
     bool read_psf1_header() {
         if (bytes_.size() < psf1_header_size) {
-            return fail(bytes_.size(), "the file ends inside the 4-byte PSF1 header");
+            return fail(bytes_.size(), message(msg::psf1_header_cut_off, wide(bytes_.size())));
         }
         const std::uint8_t mode = bytes_[2];
         if ((mode & ~psf1_mode_known) != 0) {
-            return fail(2, format_message("unknown PSF1 mode bits 0x%02X", mode));
+            return fail(2, message(msg::psf1_mode_unknown, wide(2), mode));
         }
         if (bytes_[3] == 0) {
-            return fail(3, "the glyph height is 0");
+            return fail(3, message(msg::psf1_height_zero, wide(3)));
         }
         font_.version = 1;
         font_.width = 8;
@@ -97,7 +99,7 @@ class psf_parser {
 
     bool read_psf2_header() {
         if (bytes_.size() < psf2_header_size) {
-            return fail(bytes_.size(), "the file ends inside the 32-byte PSF2 header");
+            return fail(bytes_.size(), message(msg::psf2_header_cut_off, wide(bytes_.size())));
         }
         const std::uint32_t version = read_u32(bytes_, 4);
         const std::uint32_t header_size = read_u32(bytes_, 8);
@@ -107,25 +109,25 @@ class psf_parser {
         const std::uint32_t height = read_u32(bytes_, 24);
         const std::uint32_t width = read_u32(bytes_, 28);
         if (version != 0) {
-            return fail(4, format_message("PSF2 version %u, not 0", version));
+            return fail(4, message(msg::psf2_version, wide(4), version));
         }
         if (header_size < psf2_header_size || header_size > bytes_.size()) {
-            return fail(8, format_message("header size %u, not 32 to the file's %llu bytes",
-                                          header_size, wide(bytes_.size())));
+            return fail(8,
+                        message(msg::psf2_header_size, wide(8), header_size, wide(bytes_.size())));
         }
         if (count == 0 || count > max_glyphs) {
-            return fail(16, format_message("%u glyphs, not 1 to %u", count, max_glyphs));
+            return fail(16, message(msg::psf2_glyph_count, wide(16), count, max_glyphs));
         }
         if (height == 0 || height > 0xFFFF) {
-            return fail(24, format_message("glyph height %u, not 1 to 65535", height));
+            return fail(24, message(msg::psf2_height, wide(24), height));
         }
         if (width == 0 || width > 0xFFFF) {
-            return fail(28, format_message("glyph width %u, not 1 to 65535", width));
+            return fail(28, message(msg::psf2_width, wide(28), width));
         }
         const std::size_t row_bytes = (width + 7) / 8;
         if (glyph_size != row_bytes * height) {
-            return fail(20, format_message("glyph size %u, not height %u x %llu bytes per row",
-                                           glyph_size, height, wide(row_bytes)));
+            return fail(
+                20, message(msg::psf2_glyph_size, wide(20), glyph_size, height, wide(row_bytes)));
         }
         font_.version = 2;
         font_.width = width;
@@ -140,9 +142,8 @@ class psf_parser {
     bool read_cells() {
         const std::size_t size = font_.glyph_count * font_.row_bytes * font_.height;
         if (size > bytes_.size() - cells_at_) {
-            return fail(bytes_.size(),
-                        format_message("the file ends inside the glyphs, which end at byte %llu",
-                                       wide(cells_at_ + size)));
+            return fail(bytes_.size(), message(msg::psf_glyphs_cut_off, wide(bytes_.size()),
+                                               wide(cells_at_ + size)));
         }
         font_.cells = bytes_.subspan(cells_at_, size);
         table_at_ = cells_at_ + size;
@@ -150,9 +151,7 @@ class psf_parser {
     }
 
     bool ends_inside(std::uint32_t glyph) {
-        return fail(bytes_.size(), format_message("the Unicode table ends inside the entry of "
-                                                  "glyph %u",
-                                                  glyph));
+        return fail(bytes_.size(), message(msg::psf_table_cut_off, wide(bytes_.size()), glyph));
     }
 
     bool read_psf1_table() {
@@ -201,9 +200,7 @@ class psf_parser {
                     if (cut_by_the_end(start)) {
                         return ends_inside(glyph);
                     }
-                    return fail(start, format_message("malformed UTF-8 in the Unicode entry of "
-                                                      "glyph %u",
-                                                      glyph));
+                    return fail(start, message(msg::psf_table_bad_utf8, wide(start), glyph));
                 }
                 if (!in_sequence) {
                     keep(value, glyph);
@@ -243,7 +240,7 @@ class psf_parser {
     std::span<const std::uint8_t> bytes_;
     const code_point_filter& wanted_;
     psf_font& font_;
-    std::string& error_;
+    failure& why_;
     std::size_t cells_at_ = 0;
     std::size_t table_at_ = 0;
 };
@@ -255,13 +252,14 @@ bool looks_like_psf(std::span<const std::uint8_t> bytes) {
 }
 
 bool read_psf(std::span<const std::uint8_t> bytes, const code_point_filter& wanted, psf_font& font,
-              std::string& error) {
+              failure& why) {
     font = psf_font{};
     if (!looks_like_psf(bytes)) {
-        error = "byte 0: not a PSF font (no PSF1 or PSF2 magic)";
+        why = message(msg::psf_no_magic, wide(0));
+        why.offset = 0;
         return false;
     }
-    return psf_parser(bytes, wanted, font, error).run();
+    return psf_parser(bytes, wanted, font, why).run();
 }
 
 } // namespace glyphpak

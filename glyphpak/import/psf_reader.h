@@ -3,6 +3,8 @@
 // code points each glyph draws. A damaged file is refused with what is wrong and at which byte.
 #pragma once
 
+#include "glyphpak/log/failure.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,9 +42,9 @@ bool looks_like_psf(std::span<const std::uint8_t> bytes);
 using code_point_filter = std::function<bool(std::uint32_t)>;
 
 // Reads the font, keeping the table's glyphs of the code points `wanted` takes. On failure
-// returns false with `error` set to "byte N: what is wrong"; the whole table is checked either
-// way.
+// returns false with `why` saying "byte N: what is wrong", N its offset; the whole table is
+// checked either way.
 bool read_psf(std::span<const std::uint8_t> bytes, const code_point_filter& wanted, psf_font& font,
-              std::string& error);
+              failure& why);
 
 } // namespace glyphpak

@@ -7,6 +7,7 @@
 #include "glyphpak/lint/lint_notes.h"
 #include "glyphpak/list/list_format.h"
 #include "glyphpak/log/diagnostic_text.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "glyphpak/package/package_writer.h"
@@ -94,10 +95,9 @@ void place_at_list_line(const list_entry& entry, const std::string& list_path,
     const std::string error = out.error_text;
     out.lines.resize(font_start);
     out.append({error, message_severity::error, list_path, entry.line});
-    const std::string note = "the font list names " + std::string(entry.path) +
-                             " here (its FONTS: folder, then the entry's name), " +
-                             scope.looked_for + "; it could not be opened";
-    out.append({note, message_severity::note, list_path, entry.line});
+    const failure note =
+        message(msg::lint_looked_for, std::string(entry.path).c_str(), scope.looked_for.c_str());
+    out.append({note.text, note.severity, list_path, entry.line});
 }
 
 std::uint32_t lint_font(const list_entry& entry, const std::string& list_path, font_block& block,
@@ -143,8 +143,9 @@ compiled_list compile_list(const std::string& list_path, const compiled_font_han
     int open_error = 0;
     const file_handle list_file = open_file(list_path.c_str(), "rb", open_error);
     if (!list_file) {
-        result.diagnostics = format_message(msg::cannot_read, list_path.c_str(), "fopen",
-                                            platform::system_error_text(open_error));
+        result.unopened = message(msg::cannot_read, list_path.c_str(), "fopen",
+                                  platform::system_error_text(open_error))
+                              .at(list_path);
         return result;
     }
     result.opened = true;

@@ -7,6 +7,7 @@
 
 #include "glyphpak/compiler/compile_findings.h"
 #include "glyphpak/list/list_walker.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/package/font_block.h"
 
 #include <cstdint>
@@ -18,7 +19,8 @@
 namespace glyphpak {
 
 struct compiled_list {
-    bool opened = false;     // false: `diagnostics` holds the sentence that says why not
+    bool opened = false;     // false: `unopened` says why not
+    failure unopened;        // the list that cannot be read
     std::string diagnostics; // the lines, each ending in a line feed
     unsigned long fonts = 0;
     unsigned long failed = 0;

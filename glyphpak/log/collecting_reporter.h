@@ -4,6 +4,7 @@
 
 #include "glyphpak/log/reporter.h"
 
+#include <optional>
 #include <source_location>
 #include <string>
 #include <vector>
@@ -16,13 +17,14 @@ struct collected_message {
     std::string file;
     unsigned long line = 0;
     std::source_location where;
+    std::optional<message_id> id;
 };
 
 class collecting_reporter final : public reporter {
   public:
     void report(const report_message& message) override {
         messages.push_back({std::string(message.text), message.severity, std::string(message.file),
-                            message.line, message.where});
+                            message.line, message.where, message.id});
     }
 
     std::vector<std::string> texts() const {

@@ -2,6 +2,7 @@
 // length is never cut or overrun here (the log record bounds itself).
 #pragma once
 
+#include <cstdarg>
 #include <string>
 
 namespace glyphpak {
@@ -14,5 +15,7 @@ namespace glyphpak {
 #define GLYPHPAK_PRINTF_FORMAT printf
 #endif
 [[gnu::format(GLYPHPAK_PRINTF_FORMAT, 1, 2)]] std::string format_message(const char* format, ...);
+// The same for arguments already gathered; format_message and failure's message() share it.
+std::string format_message_list(const char* format, std::va_list args);
 
 } // namespace glyphpak

@@ -23,9 +23,16 @@ struct message_entry {
     const char* text; // the printf format
 };
 
+namespace msg {
+#define GLYPHPAK_MESSAGE(id, severity, text) inline constexpr char id[] = text;
+#include "glyphpak/log/message_list.inc"
+#undef GLYPHPAK_MESSAGE
+} // namespace msg
+
+// Each entry's text is its msg:: array itself, so that a format names its message by address.
 inline constexpr message_entry message_catalogue[] = {
 #define GLYPHPAK_MESSAGE(id, severity, text)                                                       \
-    {message_id::id, message_severity::severity, #id, text},
+    {message_id::id, message_severity::severity, #id, msg::id},
 #include "glyphpak/log/message_list.inc"
 #undef GLYPHPAK_MESSAGE
 };
@@ -34,10 +41,7 @@ constexpr const message_entry& catalogue_entry(message_id id) {
     return message_catalogue[static_cast<std::size_t>(id)];
 }
 
-namespace msg {
-#define GLYPHPAK_MESSAGE(id, severity, text) inline constexpr char id[] = text;
-#include "glyphpak/log/message_list.inc"
-#undef GLYPHPAK_MESSAGE
-} // namespace msg
+// The entry whose text is `format` (one of the msg:: arrays), or null for any other text.
+const message_entry* entry_of_format(const char* format);
 
 } // namespace glyphpak

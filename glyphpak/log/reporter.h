@@ -13,6 +13,8 @@
 
 namespace glyphpak {
 
+enum class message_id : std::uint16_t; // glyphpak/log/messages.h
+
 enum class message_severity {
     progress, // banners, "Processing font file", the summary
     warning,  // skipped codes, a reused index, an invalid list line
@@ -35,6 +37,7 @@ struct report_message {
     std::source_location where = std::source_location::current(); // the reporting call
     std::optional<std::uint64_t> offset =
         std::nullopt; // the byte of `file` it concerns, for a binary file
+    std::optional<message_id> id = std::nullopt; // the list's message, when it is one
 };
 
 class reporter {

@@ -91,12 +91,12 @@ png_result encode_png(const bitmap& picture, const png_colours& colours) {
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        result.error = "libpng could not start a PNG writer";
+        result.error = message(msg::png_cannot_start);
         return result;
     }
     if (!encode_rows(png, info, picture, colours, sink)) {
         result.bytes.clear();
-        result.error = std::string("libpng: ") + sink.error;
+        result.error = message(msg::png_failed, sink.error);
     }
     png_destroy_write_struct(&png, &info);
     return result;

@@ -1,13 +1,15 @@
 // A picture as a PNG file in memory, in the picture's two colours. Black ink on white (or white
 // on black) is written as 1-bit grey, any other pair as a 1-bit palette of the two colours, so a
 // rendering stays a few bytes per row. Builds without libpng link png_writer_absent.cpp instead,
-// whose encode_png always fails with a sentence saying so.
+// whose encode_png always fails saying so.
 #pragma once
 
+#include "glyphpak/log/failure.h"
 #include "glyphpak/render/bitmap.h"
 #include "glyphpak/render/colour.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,9 @@ struct png_colours {
 
 struct png_result {
     std::vector<std::uint8_t> bytes;
-    std::string error; // empty on success
+    std::optional<failure> error; // none on success
 
-    bool ok() const { return error.empty(); }
+    bool ok() const { return !error; }
 };
 
 // False in a build without libpng.

@@ -1,4 +1,5 @@
 // The PNG writer of a build without libpng (the Windows build: Debian has no libpng for MinGW).
+#include "glyphpak/log/failure.h"
 #include "glyphpak/render/png_writer.h"
 
 namespace glyphpak {
@@ -8,7 +9,7 @@ bool png_supported() {
 }
 
 png_result encode_png(const bitmap&, const png_colours&) {
-    return {{}, "PNG output is not available: this glyphpak-tool was built without libpng"};
+    return {{}, message(msg::png_not_built)};
 }
 
 } // namespace glyphpak

@@ -128,6 +128,7 @@ class DiffTest(GlyphpakTestCase):
         self.write("old.txt", font_text(OLD_GLYPHS))
         self.write("fonts.lst", "1 old.txt\n")
         self.write("broken.txt", "; First char: 65\n; Last char: 65\n")
+        self.write("cut.pak", b"\x1bE\x00\x02\x00\x00")
         cases = [
             ("a missing file", ["old.txt", "missing.txt"], "glyphpak-tool diff: cannot read "
              "missing.txt: "),
@@ -136,7 +137,10 @@ class DiffTest(GlyphpakTestCase):
              "and a package or font list with a package or font list"),
             ("a definition that does not compile", ["old.txt", "broken.txt"],
              "glyphpak-tool diff: broken.txt does not compile"),
+            ("a package cut off in its slot table", ["cut.pak", "cut.pak"],
+             "glyphpak-tool diff: cut.pak is not a valid package; glyphpak-tool check says why"),
             ("one file only", ["old.txt"], None),
+            ("no file", [], "glyphpak-tool diff: give two files to compare, or --textconv FILE"),
         ]
         for name, args, last_error in cases:
             with self.subTest(name):

@@ -189,6 +189,8 @@ class ExportFromList(GlyphpakTestCase):
              "--source and --depfile need the header's name: -o FILE.h"),
             (["--list", "fonts.lst", "--name", "f", "--depfile", "f.d"],
              "--source and --depfile need the header's name: -o FILE.h"),
+            (["--list", "fonts.lst", "--name", "f", "--compact"],
+             "--compact needs --font N or --blocks: a package holds plain blocks"),
             (["--list", "fonts.lst", "--name", "f", "--encoding", "utf-8"], None),
         )
         for args, message in cases:

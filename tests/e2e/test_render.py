@@ -333,6 +333,13 @@ class FaultTest(PackageTestCase):
                 run = self.tool("render", self.package, *args)
                 self.assertEqual(run.status, 2)
                 self.assertNotEqual(run.stderr, b"")
+        # The option parser names the option and says what is wrong with its value.
+        for args, sentence in ((["--fg", "12345"], "--fg: not a colour RRGGBB: 12345"),
+                               (["--png", ""], "--png: an empty file name")):
+            with self.subTest(args=args):
+                run = self.tool("render", self.package, "--font", "1", "--text", "A", *args)
+                self.assertEqual(run.status, 2)
+                self.assertEqual(run.stderr.decode().splitlines()[0], sentence)
 
     def test_the_package_is_never_the_picture(self):
         with open(os.path.join(self.cwd, "fonts.pak"), "wb") as out:

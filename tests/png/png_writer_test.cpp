@@ -89,7 +89,7 @@ TEST_P(png_output, reads_back_as_the_font_rows) {
                                     decode_text("AB", text_encoding::latin1).codes, {})
                             .picture;
     const png_result png = encode_png(scaled_with_margin(text, c.scale, c.margin), c.colours);
-    ASSERT_TRUE(png.ok()) << png.error;
+    ASSERT_TRUE(png.ok()) << png.error->text;
     const decoded_png decoded = read_png(png.bytes);
     EXPECT_EQ(decoded.bit_depth, 1);
     EXPECT_EQ(decoded.colour_type, c.colour_type);
@@ -121,7 +121,7 @@ TEST(png_output, a_wide_sheet_row_crossing_bytes) {
         picture.set(x, 1);
     }
     const png_result png = encode_png(picture, {black, white});
-    ASSERT_TRUE(png.ok()) << png.error;
+    ASSERT_TRUE(png.ok()) << png.error->text;
     const decoded_png decoded = read_png(png.bytes);
     EXPECT_EQ(decoded.rgb,
               expected_rgb({"....................", "#.......##.........#"}, 1, 0, black, white));

@@ -52,7 +52,7 @@ TEST(CodeSelection, RangeValues) {
         {"90-65", false, false, 0, 0, "--range 90-65: the range ends below its start"},
     };
     for (const range_case& c : cases) {
-        std::string error;
+        failure error;
         const auto range = parse_range(c.text, error);
         ASSERT_EQ(range.has_value(), c.ok) << c.text;
         if (c.ok) {
@@ -60,7 +60,8 @@ TEST(CodeSelection, RangeValues) {
             EXPECT_EQ(range->first, c.first) << c.text;
             EXPECT_EQ(range->last, c.last) << c.text;
         } else {
-            EXPECT_EQ(error, c.error) << c.text;
+            EXPECT_EQ(error.text, c.error) << c.text;
+            EXPECT_TRUE(error.id.has_value()) << c.text;
         }
     }
 }
@@ -292,7 +293,7 @@ TEST(CodeMapping, SourceAndFirstCode) {
         {":1", std::nullopt, nullptr},
     };
     for (const case_& c : cases) {
-        std::string error;
+        failure error;
         const auto mapping = parse_mapping(c.text, error);
         ASSERT_EQ(mapping.has_value(), c.mapping.has_value()) << c.text;
         if (mapping) {
@@ -305,13 +306,13 @@ TEST(CodeMapping, SourceAndFirstCode) {
                                 ": give SOURCE:CODE, SOURCE a code point U+XXXX or a run "
                                 "U+XXXX-U+YYYY (or the font's own codes in decimal), CODE the "
                                 "first code it goes to, 0 to 255";
-        EXPECT_EQ(error, c.error != nullptr ? std::string(c.error) : bad);
+        EXPECT_EQ(error.text, c.error != nullptr ? std::string(c.error) : bad);
     }
 }
 
 TEST(CodeMapping, MappedCodesAreChosenAndNamedOnce) {
     code_selection selection;
-    std::string error;
+    failure error;
     ASSERT_TRUE(select_mapping({0xF001, 0xF002, 200}, "b", selection, error));
     ASSERT_TRUE(select_mapping({0xE000, 0xE001, 128}, "a", selection, error));
     EXPECT_EQ(selection.mapped, (std::vector<code_point_override>{
@@ -319,7 +320,8 @@ TEST(CodeMapping, MappedCodesAreChosenAndNamedOnce) {
     EXPECT_EQ(codes_of(selection.codes), (std::vector<std::uint32_t>{128, 129, 200, 201}));
     EXPECT_EQ(codes_of(selection.named), (std::vector<std::uint32_t>{128, 129, 200, 201}));
     EXPECT_FALSE(select_mapping({0x41, 0x42, 201}, "U+0041-U+0042:201", selection, error));
-    EXPECT_EQ(error, "--map U+0041-U+0042:201: code 201 is mapped already");
+    EXPECT_EQ(error.text, "--map U+0041-U+0042:201: code 201 is mapped already");
+    EXPECT_EQ(error.id, message_id::import_mapped_twice);
 }
 
 } // namespace

@@ -299,6 +299,7 @@ TEST_P(Refusals, NameTheLineAndTheReason) {
     EXPECT_EQ(why.messages[0].severity, message_severity::error);
     EXPECT_EQ(why.messages[0].line, GetParam().line);
     EXPECT_EQ(why.messages[0].text, GetParam().sentence);
+    EXPECT_TRUE(why.messages[0].id.has_value()) << "a sentence not from the message list";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -365,7 +366,17 @@ class DrawingFaults : public ::testing::TestWithParam<fault_case> {};
 TEST_P(DrawingFaults, AreNamedInOneSentence) {
     font_drawing drawing = parsed(two_letters).values;
     GetParam().edit(drawing);
-    EXPECT_EQ(drawing_fault(drawing), GetParam().fault);
+    collecting_reporter why;
+    const bool writable = drawing_writable(drawing, why);
+    EXPECT_EQ(writable, GetParam().fault.empty());
+    if (GetParam().fault.empty()) {
+        EXPECT_TRUE(why.messages.empty());
+    } else {
+        ASSERT_EQ(why.messages.size(), 1u);
+        EXPECT_EQ(why.messages[0].text, GetParam().fault);
+        EXPECT_EQ(why.messages[0].severity, message_severity::error);
+        EXPECT_TRUE(why.messages[0].id.has_value());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

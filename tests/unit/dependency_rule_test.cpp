@@ -29,12 +29,12 @@ TEST(DependencyRule, SpellsEachPathSoThatItIsReadBackTheSame) {
     };
     for (const row& r : rows) {
         std::string written;
-        std::string refused;
+        failure refused;
         const bool carried = rule_path(r.path, written, refused);
         EXPECT_EQ(carried, r.written != nullptr) << r.path;
         if (r.written != nullptr) {
             EXPECT_EQ(written, r.written) << r.path;
-            EXPECT_EQ(refused, "");
+            EXPECT_EQ(refused.text, "");
         }
     }
 }
@@ -67,23 +67,23 @@ TEST(DependencyRule, RefusesWhatNoSpellingCarries) {
     };
     for (const row& r : rows) {
         std::string written = "left over";
-        std::string refused;
+        failure refused;
         EXPECT_FALSE(rule_path(r.path, written, refused)) << r.path;
-        EXPECT_EQ(refused, r.refused) << r.path;
+        EXPECT_EQ(refused.text, r.refused) << r.path;
     }
 }
 
 TEST(DependencyRule, NamesTheTargetThenOnePrerequisiteALine) {
     std::string rule;
     std::string path;
-    std::string refused;
+    failure refused;
     ASSERT_TRUE(dependency_rule("/out/f.h", {"/in/f.lst", "/in/my font.txt"}, rule, path, refused));
     EXPECT_EQ(rule, "/out/f.h: \\\n  /in/f.lst \\\n  /in/my\\ font.txt\n");
     // The first path that cannot be written is named, the target's as any other.
     EXPECT_FALSE(
         dependency_rule("/out/f.h", {"/in/f.lst", "/in/a;b.txt", "/in/c\n"}, rule, path, refused));
     EXPECT_EQ(path, "/in/a;b.txt");
-    EXPECT_EQ(refused, "\";\"");
+    EXPECT_EQ(refused.text, "\";\"");
     EXPECT_FALSE(dependency_rule("/out/x|y.h", {"/in/f.lst"}, rule, path, refused));
     EXPECT_EQ(path, "/out/x|y.h");
 }

@@ -70,8 +70,10 @@ TEST(LintList, AnInvalidListLineIsAListFaultAndAListThatCannotBeOpenedSaysWhy) {
     const std::string missing = (dir.path() / "none.lst").string();
     const compiled_list none = compile_list(missing);
     EXPECT_FALSE(none.opened);
-    EXPECT_EQ(none.diagnostics.rfind("cannot read " + missing + ": fopen: ", 0), 0u)
-        << none.diagnostics;
+    EXPECT_EQ(none.unopened.text.rfind("cannot read " + missing + ": fopen: ", 0), 0u)
+        << none.unopened.text;
+    EXPECT_EQ(none.unopened.id, message_id::cannot_read);
+    EXPECT_EQ(none.unopened.file, missing);
 }
 
 TEST(LintList, EachCompiledFontComesWithItsFreeHeaderLinesAndWhatTheyRecord) {

@@ -24,14 +24,24 @@ const std::vector<std::uint32_t> ascii_and_more = [] {
     return wanted;
 }();
 
+// `error` is the failure's text; its offset must be the byte that text names.
 bool read(const bytes& file, psf_font& font, std::string& error) {
-    return read_psf(
+    failure why;
+    const bool ok = read_psf(
         file,
         [](std::uint32_t point) {
             return std::find(ascii_and_more.begin(), ascii_and_more.end(), point) !=
                    ascii_and_more.end();
         },
-        font, error);
+        font, why);
+    error = why.text;
+    if (!ok) {
+        EXPECT_TRUE(why.id.has_value()) << error;
+        EXPECT_TRUE(why.offset.has_value()) << error;
+        EXPECT_EQ("byte " + std::to_string(why.offset.value_or(~0ull)) + ":",
+                  error.substr(0, error.find(':') + 1));
+    }
+    return ok;
 }
 
 void append_u16(bytes& out, std::uint32_t value) {

@@ -24,9 +24,8 @@ int run_check(const std::string& path) {
         lines += violation_line(path, found);
         lines += '\n';
     }
-    std::string error;
-    if (!write_output("", lines, error)) {
-        say(command_name, error);
+    stderr_reporter out(command_name);
+    if (!write_output("", lines, out)) {
         return exit_usage;
     }
     return input->contents.valid() ? exit_ok : exit_findings;

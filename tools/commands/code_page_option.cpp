@@ -1,7 +1,6 @@
 #include "tools/commands/code_page_option.h"
 
-#include "glyphpak/log/message_format.h"
-#include "glyphpak/log/messages.h"
+#include "glyphpak/log/failure.h"
 #include "tools/commands/tool_reporter.h"
 
 namespace glyphpak::tool {
@@ -11,7 +10,7 @@ const code_page* named_code_page(std::string_view command, const char* where,
     const code_page* page = find_code_page(name);
     if (page == nullptr) {
         say(command,
-            format_message(msg::unknown_code_page, where, name.c_str(), code_page_names().c_str()));
+            message(msg::unknown_code_page, where, name.c_str(), code_page_names().c_str()));
     }
     return page;
 }

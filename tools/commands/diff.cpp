@@ -16,6 +16,7 @@
 #include "glyphpak/compiler/compile_font.h"
 #include "glyphpak/io/streams.h"
 #include "glyphpak/list/list_format.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "glyphpak/package/layout.h"
@@ -111,7 +112,7 @@ bool package_fonts(diff_input& input, const font_metadata* metadata) {
         shown.path = input.path;
         shown.contents = contents;
         report_errors(shown, command_name);
-        say(command_name, input.path + " is not a valid package; glyphpak-tool check says why");
+        say(command_name, message(msg::diff_not_a_package, input.path.c_str()));
         return false;
     }
     for (const package_font& font : contents.fonts) {
@@ -143,7 +144,7 @@ bool definition_font(diff_input& input, const file_bytes& file) {
     compile_findings found;
     memory_source source(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
     if (compile_font_source(input.path, source, *block, out, &found) == 0) {
-        say(command_name, input.path + " does not compile");
+        say(command_name, message(msg::diff_does_not_compile, input.path.c_str()));
         return false;
     }
     const font_view view = block->view();
@@ -233,9 +234,8 @@ comparison compare_inputs(const diff_input& old_input, const diff_input& new_inp
 }
 
 int write_text(const std::string& text) {
-    std::string error;
-    if (!write_output("", text, error)) {
-        say(command_name, error);
+    stderr_reporter out(command_name);
+    if (!write_output("", text, out)) {
         return exit_usage;
     }
     return exit_ok;
@@ -265,8 +265,7 @@ int run_diff(const diff_options& options) {
         return exit_usage;
     }
     if ((old_input.kind == input_kind::definition) != (new_input.kind == input_kind::definition)) {
-        say(command_name, "a definition file is compared with another definition file, and a "
-                          "package or font list with a package or font list");
+        say(command_name, message(msg::diff_kinds_differ));
         return exit_usage;
     }
     const comparison found = compare_inputs(old_input, new_input);
@@ -326,7 +325,7 @@ command_run setup_diff(CLI::App& command) {
             return run_textconv(options->textconv);
         }
         if (options->old_path.empty() || options->new_path.empty()) {
-            say(command_name, "give two files to compare, or --textconv FILE");
+            say(command_name, message(msg::diff_two_files));
             return exit_usage;
         }
         return run_diff(*options);

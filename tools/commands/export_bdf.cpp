@@ -3,6 +3,7 @@
 // compiled in memory, and a definition that records its baseline (; Ascent:) gives the font's
 // ascent and descent.
 #include "glyphpak/export/bdf_writer.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "tools/commands.h"
@@ -46,8 +47,7 @@ std::optional<std::uint32_t> font_descent(const export_options& options,
                                           const font_metadata& metadata, const font_view& view) {
     if (options.descent) {
         if (*options.descent > view.height()) {
-            say(command_name,
-                format_message(msg::descent_too_large, *options.descent, view.height()));
+            say(command_name, message(msg::descent_too_large, *options.descent, view.height()));
             return std::nullopt;
         }
         return options.descent;
@@ -60,7 +60,7 @@ std::optional<std::uint32_t> font_descent(const export_options& options,
 
 int run_export(const export_options& options) {
     if (options.package.empty() == options.list.empty()) {
-        say(command_name, msg::package_or_list);
+        say(command_name, message(msg::package_or_list));
         return exit_usage;
     }
     const std::string& shown = options.list.empty() ? options.package : options.list;
@@ -94,10 +94,8 @@ int run_export(const export_options& options) {
         return exit_usage;
     }
     const bdf_options bdf{family_name(shown, options.font), *descent};
-    std::string error;
-    if (!write_output(options.output, bdf_text(view, bdf), error,
-                      output_rules{{options.package}})) {
-        say(command_name, error);
+    stderr_reporter out(command_name);
+    if (!write_output(options.output, bdf_text(view, bdf), out, output_rules{{options.package}})) {
         return exit_usage;
     }
     return exit_ok;

@@ -9,6 +9,7 @@
 #include "glyphpak/export/c_array_writer.h"
 #include "glyphpak/export/compact_block.h"
 #include "glyphpak/export/dependency_rule.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "tools/commands.h"
@@ -81,9 +82,7 @@ bool block_array(const export_options& options, const package_font& font,
     }
     auto encoded = compact_block(font.view());
     if (!encoded) {
-        say(command_name, format_message("font index %u does not fit a compact block: its glyph "
-                                         "bits pass 65,535 x 8 bytes",
-                                         font.index));
+        say(command_name, message(msg::export_compact_too_large, font.index));
         return false;
     }
     compact.push_back(std::move(*encoded));
@@ -100,7 +99,7 @@ int read_package_file(const std::string& path, listed_package& out) {
     }
     if (!input->contents.valid()) {
         report_errors(*input, command_name);
-        say(command_name, format_message(msg::nothing_exported, path.c_str()));
+        say(command_name, message(msg::nothing_exported, path.c_str()));
         return exit_findings;
     }
     out.bytes.assign(input->file.bytes.begin(), input->file.bytes.end());
@@ -139,17 +138,19 @@ std::bitset<256> drawn_codes(const font_view& view) {
 bool apply_code_points(const font_metadata& metadata, const font_view& view,
                        code_page_table& table) {
     if (metadata.bad_code_points) {
-        say(command_name, msg::code_points_unreadable);
+        say(command_name, message(msg::code_points_unreadable));
         return false;
     }
     const code_point_list& list = metadata.code_points;
     const auto named = named_code_points(list, view.first());
     if (!named) {
-        say(command_name,
-            list.placed.empty()
-                ? format_message(msg::code_points_past_255, list.from_first.size(), view.first())
-                : format_message(msg::code_points_overlap, list.from_first.size(), view.first(),
-                                 list.placed.front().code));
+        if (list.placed.empty()) {
+            say(command_name,
+                message(msg::code_points_past_255, list.from_first.size(), view.first()));
+        } else {
+            say(command_name, message(msg::code_points_overlap, list.from_first.size(),
+                                      view.first(), list.placed.front().code));
+        }
         return false;
     }
     for (const code_point_override& code : *named) {
@@ -227,19 +228,18 @@ bool depfile_rule(const export_options& options, const listed_package& input, st
         prerequisites.push_back(absolute_path(path));
     }
     std::string path;
-    std::string refused;
+    failure refused;
     if (dependency_rule(absolute_path(options.output), prerequisites, rule, path, refused)) {
         return true;
     }
     say(command_name,
-        "--depfile: a Make rule cannot name " + shown_path(path) + ": it holds " + refused);
+        message(msg::export_depfile_path, shown_path(path).c_str(), refused.text.c_str()));
     return false;
 }
 
 bool write_file(const std::string& path, const std::string& text, const output_rules& rules) {
-    std::string error;
-    if (!write_output(path, text, error, rules)) {
-        say(command_name, error);
+    stderr_reporter out(command_name);
+    if (!write_output(path, text, out, rules)) {
         return false;
     }
     return true;
@@ -250,9 +250,8 @@ bool header_name_fits_include(const std::string& output, const std::string& head
     for (const char c : header_name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\' || byte < 0x20 || byte == 0x7F) {
-            say(command_name, "-o " + shown_path(output) + ": an #include cannot name " +
-                                  shown_path(header_name) +
-                                  " (it holds \", \\ or a control character)");
+            say(command_name, message(msg::export_include_name, shown_path(output).c_str(),
+                                      shown_path(header_name).c_str()));
             return false;
         }
     }
@@ -284,10 +283,9 @@ bool outputs_are_distinct(const std::vector<named_output>& outputs) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         for (std::size_t j = i + 1; j < outputs.size(); ++j) {
             if (same_output(outputs[i].path, outputs[j].path)) {
-                say(command_name, format_message("%s %s is %s %s itself; one would overwrite the "
-                                                 "other",
-                                                 outputs[j].option, outputs[j].path.c_str(),
-                                                 outputs[i].option, outputs[i].path.c_str()));
+                say(command_name,
+                    message(msg::export_outputs_same, outputs[j].option, outputs[j].path.c_str(),
+                            outputs[i].option, outputs[i].path.c_str()));
                 return false;
             }
         }
@@ -297,8 +295,8 @@ bool outputs_are_distinct(const std::vector<named_output>& outputs) {
 
 bool no_output_is_input(const std::vector<named_output>& outputs, const output_rules& rules) {
     for (const named_output& output : outputs) {
-        if (const std::string refusal = output_is_input(output.path, rules); !refusal.empty()) {
-            say(command_name, refusal);
+        if (const std::optional<failure> refused = output_is_input(output.path, rules)) {
+            say(command_name, *refused);
             return false;
         }
     }
@@ -307,15 +305,15 @@ bool no_output_is_input(const std::vector<named_output>& outputs, const output_r
 
 int run_export_c(const export_options& options) {
     if (options.path.empty() == options.list.empty()) {
-        say(command_name, msg::package_or_list);
+        say(command_name, message(msg::package_or_list));
         return exit_usage;
     }
     if (options.compact && options.font == 0 && !options.blocks) {
-        say(command_name, "--compact needs --font N or --blocks: a package holds plain blocks");
+        say(command_name, message(msg::export_compact_needs_blocks));
         return exit_usage;
     }
     if ((!options.source.empty() || !options.depfile.empty()) && options.output.empty()) {
-        say(command_name, msg::source_needs_header);
+        say(command_name, message(msg::source_needs_header));
         return exit_usage;
     }
     const std::string header_name = options.source.empty()

@@ -7,6 +7,7 @@
 // exit 1). A package with errors is not extracted (exit 1). Files already in DIR are replaced
 // only with --force, never through a symbolic link, and never the package itself.
 #include "glyphpak/definition/writer.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "tools/commands.h"
@@ -52,8 +53,8 @@ std::vector<const package_font*> fonts_in_file_order(const package_contents& pac
 
 void warn_no_round_trip(const package_input& input) {
     for (const violation& found : input.contents.violations) {
-        say(command_name, violation_line(input.path, found) +
-                              "; the extracted fonts will not rebuild the package byte for byte");
+        say(command_name,
+            message(msg::extract_no_round_trip, violation_line(input.path, found).c_str()));
     }
 }
 
@@ -80,9 +81,8 @@ std::string utf8_of(const std::filesystem::path& path) {
 
 bool write_file(const std::filesystem::path& path, const std::string& text,
                 const output_rules& rules) {
-    std::string error;
-    if (!write_output(utf8_of(path), text, error, rules)) {
-        say(command_name, error);
+    stderr_reporter out(command_name);
+    if (!write_output(utf8_of(path), text, out, rules)) {
         return false;
     }
     return true;
@@ -93,15 +93,14 @@ bool write_file(const std::filesystem::path& path, const std::string& text,
 bool outputs_acceptable(const std::vector<std::filesystem::path>& outputs,
                         const output_rules& rules) {
     for (const std::filesystem::path& output : outputs) {
-        const std::string refusal = output_is_input(utf8_of(output), rules);
-        if (!refusal.empty()) {
-            say(command_name, refusal);
+        if (const std::optional<failure> refused = output_is_input(utf8_of(output), rules)) {
+            say(command_name, *refused);
             return false;
         }
         std::error_code status_error;
         const auto status = std::filesystem::symlink_status(output, status_error);
         if (!rules.replace_existing && std::filesystem::exists(status)) {
-            say(command_name, format_message(msg::output_exists, utf8_of(output).c_str()));
+            say(command_name, message(msg::output_exists, utf8_of(output).c_str()));
             return false;
         }
     }
@@ -121,7 +120,7 @@ int run_extract(const extract_options& options) {
     }
     if (!input->contents.valid()) {
         report_errors(*input, command_name);
-        say(command_name, format_message(msg::nothing_extracted, options.path.c_str()));
+        say(command_name, message(msg::nothing_extracted, options.path.c_str()));
         return exit_findings;
     }
     warn_no_round_trip(*input);
@@ -130,7 +129,7 @@ int run_extract(const extract_options& options) {
     std::filesystem::create_directories(dir, dir_error);
     if (dir_error) {
         say(command_name,
-            format_message(msg::cannot_create, options.dir.c_str(), dir_error.message().c_str()));
+            message(msg::cannot_create, options.dir.c_str(), dir_error.message().c_str()));
         return exit_usage;
     }
     const std::vector<const package_font*> fonts = fonts_in_file_order(input->contents);
@@ -151,10 +150,7 @@ int run_extract(const extract_options& options) {
     for (const package_font* font : fonts) {
         const font_view view = font->view();
         if (!expressible(*font)) {
-            say(command_name,
-                format_message("index %u: the last code %u is not drawn, which a definition file "
-                               "cannot express; the font is left out",
-                               font->index, view.last()));
+            say(command_name, message(msg::extract_last_code_empty, font->index, view.last()));
             status = exit_findings;
             continue;
         }
@@ -171,9 +167,8 @@ int run_extract(const extract_options& options) {
         return exit_usage;
     }
     written += utf8_of(dir / list_name) + "\n";
-    std::string error;
-    if (!write_output("", written, error)) {
-        say(command_name, error);
+    stderr_reporter out(command_name);
+    if (!write_output("", written, out)) {
         return exit_usage;
     }
     return status;

@@ -11,6 +11,7 @@
 #include "glyphpak/import/code_selection.h"
 #include "glyphpak/import/font_import.h"
 #include "glyphpak/io/file_bytes.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "tools/commands.h"
@@ -78,8 +79,8 @@ bool symbol_characters(std::string_view text, const std::string& name,
                        std::vector<std::uint32_t>& code_points) {
     std::size_t bad = 0;
     if (!decode_utf8(text, code_points, bad)) {
-        say(command_name, format_message(msg::import_bad_utf8, name.c_str(),
-                                         static_cast<unsigned long long>(bad)));
+        say(command_name,
+            message(msg::import_bad_utf8, name.c_str(), static_cast<unsigned long long>(bad)));
         return false;
     }
     return true;
@@ -109,18 +110,18 @@ bool file_characters(const std::string& path, std::vector<std::uint32_t>& code_p
 // The ranges of --first/--last and --range, each read; false after saying what is wrong.
 bool chosen_ranges(const source_options& options, std::vector<range_text>& ranges) {
     if (options.first.has_value() != options.last.has_value()) {
-        say(command_name, msg::first_and_last_together);
+        say(command_name, message(msg::first_and_last_together));
         return false;
     }
     if (options.first) {
         if (*options.last < *options.first) {
-            say(command_name, msg::last_below_first_option);
+            say(command_name, message(msg::last_below_first_option));
             return false;
         }
         ranges.push_back({false, *options.first, *options.last});
     }
     for (const std::string& text : options.ranges) {
-        std::string error;
+        failure error;
         const auto range = parse_range(text, error);
         if (!range) {
             say(command_name, error);
@@ -141,7 +142,7 @@ bool chosen_characters(const source_options& options, std::vector<std::uint32_t>
 bool choose_code_points(const source_options& options, const code_page& page,
                         code_point_choice& choice) {
     if (!options.maps.empty()) {
-        say(command_name, msg::import_dense_with_map);
+        say(command_name, message(msg::import_dense_with_map));
         return false;
     }
     std::vector<range_text> ranges;
@@ -154,7 +155,7 @@ bool choose_code_points(const source_options& options, const code_page& page,
     }
     choose_characters(characters, choice);
     if (choice.empty()) {
-        say(command_name, msg::import_nothing_chosen);
+        say(command_name, message(msg::import_nothing_chosen));
         return false;
     }
     return true;
@@ -174,7 +175,7 @@ bool select_codes(const source_options& options, const code_page& page, code_sel
     stderr_reporter out(command_name);
     select_characters(characters, page, selection, out);
     for (const std::string& text : options.maps) {
-        std::string error;
+        failure error;
         const auto mapping = parse_mapping(text, error);
         if (!mapping || !select_mapping(*mapping, text, selection, error)) {
             say(command_name, error);
@@ -182,7 +183,7 @@ bool select_codes(const source_options& options, const code_page& page, code_sel
         }
     }
     if (selection.codes.none()) {
-        say(command_name, msg::import_nothing_chosen);
+        say(command_name, message(msg::import_nothing_chosen));
         return false;
     }
     return true;
@@ -191,19 +192,19 @@ bool select_codes(const source_options& options, const code_page& page, code_sel
 // The sources as given: FONTFILE with the options around it, or each --font with those after it.
 bool gather_sources(import_options& options, std::vector<source_options>& sources) {
     if (!options.fontfile.empty() && !options.fonts.empty()) {
-        say(command_name, msg::import_file_and_fonts);
+        say(command_name, message(msg::import_file_and_fonts));
         return false;
     }
     if (!options.fonts.empty()) {
         if (options.leading.chooses_anything()) {
-            say(command_name, msg::import_option_before_font);
+            say(command_name, message(msg::import_option_before_font));
             return false;
         }
         sources = options.fonts;
         return true;
     }
     if (options.fontfile.empty()) {
-        say(command_name, msg::import_no_font);
+        say(command_name, message(msg::import_no_font));
         return false;
     }
     options.leading.path = options.fontfile;
@@ -260,7 +261,7 @@ int run_import(import_options& options) {
     }
     request.dense = options.codes == "dense";
     if (request.dense && sources.size() != 1) {
-        say(command_name, msg::import_dense_one_source);
+        say(command_name, message(msg::import_dense_one_source));
         return exit_usage;
     }
     output_rules rules;
@@ -274,9 +275,8 @@ int run_import(import_options& options) {
     request.crop = options.crop;
     // Refused before the font is read, so that nothing else is said first.
     if (!options.output.empty()) {
-        const std::string refusal = output_is_input(options.output, rules);
-        if (!refusal.empty()) {
-            say(command_name, refusal);
+        if (const std::optional<failure> refused = output_is_input(options.output, rules)) {
+            say(command_name, *refused);
             return exit_usage;
         }
     }
@@ -289,17 +289,14 @@ int run_import(import_options& options) {
     try {
         status = import_font(request, *font, out);
     } catch (const std::bad_alloc&) {
-        say(command_name, font_names(sources) + ": not enough memory to import the font");
+        say(command_name, message(msg::import_out_of_memory, font_names(sources).c_str()));
         return exit_usage;
     }
     if (status != import_status::ok) {
         return exit_status(status);
     }
     const std::vector<std::string> comments = metadata_comments(font->metadata);
-    std::string error;
-    if (!write_output(options.output, definition_text(font->block.view(), comments), error,
-                      rules)) {
-        say(command_name, error);
+    if (!write_output(options.output, definition_text(font->block.view(), comments), out, rules)) {
         return exit_usage;
     }
     return exit_ok;

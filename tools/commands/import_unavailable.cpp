@@ -1,6 +1,6 @@
 // glyphpak-tool import in a build without FreeType (the Windows program): the subcommand is
 // listed, and says that this build cannot run it.
-#include "glyphpak/log/messages.h"
+#include "glyphpak/log/failure.h"
 #include "tools/commands.h"
 
 #include <cstdio>
@@ -11,7 +11,7 @@ command_run setup_import(CLI::App& command) {
     command.description("not available in this build (built without FreeType)");
     command.allow_extras();
     return [] {
-        say("import", msg::import_not_built);
+        say("import", message(msg::import_not_built));
         return exit_usage;
     };
 }

@@ -124,9 +124,8 @@ int run_info(const info_options& options) {
     if (!input) {
         return exit_usage;
     }
-    std::string error;
-    if (!write_output("", options.json ? info_json(*input) : info_text(*input), error)) {
-        say(command_name, error);
+    stderr_reporter out(command_name);
+    if (!write_output("", options.json ? info_json(*input) : info_text(*input), out)) {
         return exit_usage;
     }
     if (!input->contents.valid()) {

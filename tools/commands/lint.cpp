@@ -37,13 +37,12 @@ int run_lint(const lint_options& options) {
     scope.looked_for = looked_for_sentence(!options.folder.empty());
     compiled_list list = compile_list(options.list_path, {}, scope);
     if (!list.opened) {
-        say(command_name, list.diagnostics);
+        say(command_name, list.unopened);
         return exit_usage;
     }
-    list.diagnostics += format_message("%lu fonts, %lu failed\n", list.fonts, list.failed);
-    std::string error;
-    if (!write_output("", list.diagnostics, error)) {
-        say(command_name, error);
+    list.diagnostics += message(msg::lint_summary, list.fonts, list.failed).text + '\n';
+    stderr_reporter out(command_name);
+    if (!write_output("", list.diagnostics, out)) {
         return exit_usage;
     }
     return list.clean() ? exit_ok : exit_findings;

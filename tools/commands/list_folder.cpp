@@ -1,5 +1,6 @@
 #include "tools/commands/list_folder.h"
 
+#include "glyphpak/log/failure.h"
 #include "glyphpak/platform/platform.h"
 #include "tools/commands/tool_reporter.h"
 
@@ -21,7 +22,7 @@ bool enter_list_folder(std::string_view command, const std::string& folder) {
     std::error_code error;
     std::filesystem::current_path(platform::native_path(folder), error);
     if (error) {
-        say(command, "-C " + folder + ": " + error.message());
+        say(command, message(msg::list_folder_unusable, folder.c_str(), error.message().c_str()));
         return false;
     }
     return true;
@@ -30,9 +31,10 @@ bool enter_list_folder(std::string_view command, const std::string& folder) {
 std::string looked_for_sentence(bool folder_given) {
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
-    return "looked for in " + folder +
-           (folder_given ? ", the folder -C gave"
-                         : ", the working directory (-C DIR takes a list's names from DIR)");
+    if (folder_given) {
+        return message(msg::looked_for_in_folder, folder.c_str()).text;
+    }
+    return message(msg::looked_for_in_working_directory, folder.c_str()).text;
 }
 
 } // namespace glyphpak::tool

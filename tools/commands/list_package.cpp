@@ -1,6 +1,7 @@
 #include "tools/commands/list_package.h"
 
 #include "glyphpak/lint/list_compile.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "tools/commands/tool_reporter.h"
@@ -23,14 +24,14 @@ int compile_list_package(const std::string& list_path, std::string_view command,
         },
         scope);
     if (!list.opened) {
-        say(command, list.diagnostics);
+        say(command, list.unopened);
         return exit_usage;
     }
     if (words.warnings || !list.clean()) {
         std::fputs(list.diagnostics.c_str(), stderr);
     }
     if (!list.clean()) {
-        say(command, format_message(words.outcome, list_path.c_str()));
+        say(command, message(words.outcome, list_path.c_str()));
         return exit_findings;
     }
     out.bytes = list.package;

@@ -3,6 +3,10 @@
 // no regular file (a device, a FIFO) is written in place.
 #pragma once
 
+#include "glyphpak/log/failure.h"
+#include "glyphpak/log/reporter.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,16 +23,16 @@ struct output_rules {
     bool follow_link = true;
 };
 
-// The sentence that refuses `path` when it is one of rules.inputs, else "".
-std::string output_is_input(const std::string& path, const output_rules& rules);
+// The refusal of `path` when it is one of rules.inputs, else nothing.
+std::optional<failure> output_is_input(const std::string& path, const output_rules& rules);
 
 // True when the two paths name one file: the same file under any name when both are there, else
 // the same path once made absolute with its links resolved.
 bool same_output(const std::string& first, const std::string& second);
 
 // Writes `data` to `path`, or to standard output when `path` is empty. On failure returns false
-// and sets `error` to the sentence that says what went wrong.
-bool write_output(const std::string& path, std::string_view data, std::string& error,
+// after reporting what went wrong.
+bool write_output(const std::string& path, std::string_view data, reporter& out,
                   const output_rules& rules = {});
 
 } // namespace glyphpak::tool

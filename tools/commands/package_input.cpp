@@ -1,5 +1,6 @@
 #include "tools/commands/package_input.h"
 
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 
@@ -7,12 +8,13 @@
 
 namespace glyphpak::tool {
 
-std::string unreadable_file(const std::string& path, const file_bytes& file) {
+failure unreadable_file(const std::string& path, const file_bytes& file) {
     if (file.limit_passed != 0) {
-        return format_message(msg::cannot_read_too_large, path.c_str(), file.limit_passed);
+        return message(msg::cannot_read_too_large, path.c_str(), file.limit_passed).at(path);
     }
-    return format_message(msg::cannot_read, path.c_str(), file.failed_call,
-                          std::strerror(file.error_number));
+    return message(msg::cannot_read, path.c_str(), file.failed_call,
+                   std::strerror(file.error_number))
+        .at(path);
 }
 
 std::unique_ptr<package_input> load_package(const std::string& path, std::string_view command) {
@@ -71,17 +73,17 @@ const package_font* find_valid_font(std::string_view command, const package_inpu
 const package_font* find_valid_font(std::string_view command, const std::string& path,
                                     const package_contents& contents, std::uint32_t index) {
     if (const violation* fault = package_fault(contents)) {
-        say(command, format_message(msg::not_a_package, path.c_str(), fault->text.c_str()));
+        say(command, message(msg::not_a_package, path.c_str(), fault->text.c_str()));
         return nullptr;
     }
     const package_font* font = contents.font(index);
     if (font == nullptr) {
-        say(command, format_message(msg::no_such_font, path.c_str(), index));
+        say(command, message(msg::no_such_font, path.c_str(), index));
         return nullptr;
     }
     if (!font->valid) {
         report_errors(path, contents, command);
-        say(command, format_message(msg::font_not_valid, index, path.c_str()));
+        say(command, message(msg::font_not_valid, index, path.c_str()));
         return nullptr;
     }
     return font;

@@ -19,7 +19,7 @@ struct package_input {
 };
 
 // "cannot read PATH: CALL: the system's text", for a file read_file_bytes() could not read.
-std::string unreadable_file(const std::string& path, const file_bytes& file);
+failure unreadable_file(const std::string& path, const file_bytes& file);
 
 // Reads and checks `path`. When the file cannot be read, says so on standard error and returns
 // nullptr (the caller's exit status is then exit_usage).

@@ -1,5 +1,6 @@
 #include "tools/commands/picture_output.h"
 
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "glyphpak/platform/platform.h"
@@ -21,14 +22,17 @@ constexpr std::uint32_t max_margin = 1000;
 CLI::Validator colour_validator() {
     return CLI::Validator(
         [](std::string& text) {
-            return parse_colour(text) ? std::string() : "not a colour RRGGBB: " + text;
+            return parse_colour(text) ? std::string()
+                                      : message(msg::option_not_a_colour, text.c_str()).text;
         },
         "RRGGBB");
 }
 
 CLI::Validator file_name_validator() {
     return CLI::Validator(
-        [](std::string& text) { return text.empty() ? std::string("an empty file name") : ""; },
+        [](std::string& text) {
+            return text.empty() ? message(msg::option_empty_file_name).text : std::string();
+        },
         "FILE");
 }
 
@@ -40,10 +44,9 @@ bool is_the_package(const std::string& picture_path, const platform::path_facts&
 
 bool write_picture_file(const char* command, const std::string& path,
                         std::span<const std::uint8_t> bytes) {
-    std::string error;
+    stderr_reporter out(command);
     const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!write_output(path, data, error)) {
-        say(command, error);
+    if (!write_output(path, data, out)) {
         return false;
     }
     return true;
@@ -108,7 +111,7 @@ bool png_possible(const char* command, const picture_options& options) {
     if (options.png_path.empty() || png_supported()) {
         return true;
     }
-    say(command, encode_png({}, {}).error);
+    say(command, *encode_png({}, {}).error);
     return false;
 }
 
@@ -117,16 +120,14 @@ bool picture_size_acceptable(const char* command, std::uint64_t width, std::uint
     // The sides are tested first, so the product of two sides below 2^30 cannot overflow.
     if (width > max_picture_pixels || height > max_picture_pixels ||
         width * height > max_picture_pixels) {
-        say(command,
-            format_message(msg::render_picture_too_large, static_cast<unsigned long long>(width),
-                           static_cast<unsigned long long>(height),
-                           static_cast<unsigned long long>(max_picture_pixels)));
+        say(command, message(msg::render_picture_too_large, static_cast<unsigned long long>(width),
+                             static_cast<unsigned long long>(height),
+                             static_cast<unsigned long long>(max_picture_pixels)));
         return false;
     }
     if (for_file && (width == 0 || height == 0)) {
-        say(command,
-            format_message(msg::render_picture_empty, static_cast<unsigned long long>(width),
-                           static_cast<unsigned long long>(height)));
+        say(command, message(msg::render_picture_empty, static_cast<unsigned long long>(width),
+                             static_cast<unsigned long long>(height)));
         return false;
     }
     return true;
@@ -137,7 +138,7 @@ bool pictures_apart_from_package(const char* command, const std::string& package
     const platform::path_facts package = platform::look_up_path(package_path.c_str());
     for (const std::string* path : {&options.png_path, &options.pbm_path}) {
         if (is_the_package(*path, package)) {
-            say(command, format_message(msg::render_picture_is_package, path->c_str()));
+            say(command, message(msg::render_picture_is_package, path->c_str()));
             return false;
         }
     }
@@ -149,7 +150,7 @@ int write_pictures(const char* command, const bitmap& picture, const picture_opt
         const png_result png = encode_png(picture, {options.ink, options.background});
         if (!png.ok()) {
             say(command,
-                format_message(msg::cannot_write, options.png_path.c_str(), png.error.c_str()));
+                message(msg::cannot_write, options.png_path.c_str(), png.error->text.c_str()));
             return exit_usage;
         }
         if (!write_picture_file(command, options.png_path, png.bytes)) {

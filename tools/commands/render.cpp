@@ -4,6 +4,7 @@
 // export-c writes for the firmware, so that the picture is the one the firmware draws.
 #include "glyphpak/encoding/code_pages.h"
 #include "glyphpak/export/code_map.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "glyphpak/platform/platform.h"
@@ -42,12 +43,12 @@ void name_missing_codes(const std::vector<std::uint32_t>& codes, std::uint32_t f
                         const code_page* page) {
     for (const std::uint32_t code : codes) {
         if (page != nullptr && (code & not_mapped) != 0) {
-            say(command_name, format_message(msg::render_not_in_code_map, font_index,
-                                             code & ~not_mapped, page->name));
+            say(command_name,
+                message(msg::render_not_in_code_map, font_index, code & ~not_mapped, page->name));
         } else if (code > max_char_code) {
-            say(command_name, format_message(msg::render_code_beyond_255, code));
+            say(command_name, message(msg::render_code_beyond_255, code));
         } else {
-            say(command_name, format_message(msg::render_missing_code, font_index, code));
+            say(command_name, message(msg::render_missing_code, font_index, code));
         }
     }
 }
@@ -57,9 +58,8 @@ int write_to_terminal(const bitmap& picture, bool blocks) {
     if (blocks && platform::write_console_text(text)) {
         return exit_ok;
     }
-    std::string error;
-    if (!write_output("", text, error)) {
-        say(command_name, error);
+    stderr_reporter out(command_name);
+    if (!write_output("", text, out)) {
         return exit_usage;
     }
     return exit_ok;
@@ -96,7 +96,7 @@ int run_render(const render_request& request) {
         decode_text(request.text, utf8 ? text_encoding::utf8 : text_encoding::latin1);
     if (!text.valid) {
         say(command_name,
-            format_message(msg::render_not_utf8, static_cast<unsigned long>(text.error_offset)));
+            message(msg::render_not_utf8, static_cast<unsigned long>(text.error_offset)));
         return exit_usage;
     }
     const std::unique_ptr<package_input> package = load_package(request.package_path, command_name);

@@ -2,6 +2,7 @@
 // and "#", each under its code and width; with codes, only those. A code the font does not draw,
 // an empty slot or a font that is not valid is said on standard error and gives exit 1.
 #include "glyphpak/definition/format.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "tools/commands.h"
@@ -68,13 +69,12 @@ int run_show(const show_options& options) {
         if (const auto glyph = view.glyph(code)) {
             draw_glyph(*glyph, view.height(), out);
         } else {
-            say(command_name, format_message(msg::no_glyph_for_code, font->index, code));
+            say(command_name, message(msg::no_glyph_for_code, font->index, code));
             status = exit_findings;
         }
     }
-    std::string error;
-    if (!write_output("", out, error)) {
-        say(command_name, error);
+    stderr_reporter errors(command_name);
+    if (!write_output("", out, errors)) {
         return exit_usage;
     }
     return status;

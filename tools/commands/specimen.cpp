@@ -3,6 +3,7 @@
 // each with its number above its glyph; with --encoding NAME, each with the code point of the
 // character it stands for in that code page.
 #include "glyphpak/encoding/code_pages.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/message_format.h"
 #include "glyphpak/log/messages.h"
 #include "glyphpak/render/font_sheet.h"
@@ -33,19 +34,19 @@ std::vector<specimen_font> sheet_fonts(const package_input& package, const std::
         if (font.valid) {
             fonts.push_back({font.index, font.view()});
         } else {
-            say(command_name, format_message(msg::render_font_left_out, font.index, path.c_str(),
-                                             first_fault_of(package, font).c_str()));
+            say(command_name, message(msg::render_font_left_out, font.index, path.c_str(),
+                                      first_fault_of(package, font).c_str()));
         }
     }
     if (fonts.empty()) {
-        say(command_name, format_message(msg::render_no_valid_font, path.c_str()));
+        say(command_name, message(msg::render_no_valid_font, path.c_str()));
     }
     return fonts;
 }
 
 int run_specimen(const specimen_request& request) {
     if (!request.picture.wants_file()) {
-        say(command_name, msg::render_no_picture_file);
+        say(command_name, message(msg::render_no_picture_file));
         return exit_usage;
     }
     const code_page* page = nullptr;
@@ -62,7 +63,7 @@ int run_specimen(const specimen_request& request) {
     }
     if (const violation* fault = package_fault(package->contents); fault && !request.font_index) {
         say(command_name,
-            format_message(msg::not_a_package, request.package_path.c_str(), fault->text.c_str()));
+            message(msg::not_a_package, request.package_path.c_str(), fault->text.c_str()));
         return exit_findings;
     }
     std::vector<specimen_font> fonts;

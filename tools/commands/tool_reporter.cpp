@@ -9,8 +9,9 @@ void stderr_reporter::report(const report_message& message) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-void say(std::string_view command, std::string_view message) {
-    stderr_reporter(command).report({message, message_severity::error, {}});
+void say(std::string_view command, const failure& why) {
+    stderr_reporter out(command);
+    report(out, why);
 }
 
 } // namespace glyphpak::tool

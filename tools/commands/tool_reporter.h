@@ -5,6 +5,7 @@
 #pragma once
 
 #include "glyphpak/log/diagnostic_text.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/log/reporter.h"
 
 #include <string>
@@ -22,7 +23,9 @@ class stderr_reporter final : public reporter {
     std::string_view command_;
 };
 
-// An error that concerns no place: "glyphpak-tool COMMAND: MESSAGE" on standard error.
-void say(std::string_view command, std::string_view message);
+// A failure as stderr_reporter prints it: "glyphpak-tool COMMAND: TEXT" on standard error, unless
+// it names a line or a byte of its file. It takes the list's messages only (message()), so that
+// no sentence is made up where it is said.
+void say(std::string_view command, const failure& why);
 
 } // namespace glyphpak::tool

@@ -1,6 +1,6 @@
 #include "tools/edit/editor_server.h"
 
-#include "glyphpak/log/message_format.h"
+#include "glyphpak/log/failure.h"
 #include "tools/edit/access_check.h"
 #include "tools/edit/editor_platform.h"
 #include "tools/edit/editor_session.h"
@@ -53,8 +53,8 @@ void send_json(httplib::Response& res, const api_response& answer) {
     res.set_content(answer.body, json_type);
 }
 
-void refuse(httplib::Response& res, int status, std::string_view sentence) {
-    send_json(res, {status, error_body(sentence)});
+void refuse(httplib::Response& res, int status, const failure& why) {
+    send_json(res, {status, error_body(why.text)});
 }
 
 enum class token_carrier { none, bearer, cookie };
@@ -98,9 +98,7 @@ httplib::Server::HandlerResponse check_access(const httplib::Request& req, httpl
                                               guarded_server& server) {
     set_common_headers(res);
     if (!is_own_host(req.get_header_value("Host"), identity.port)) {
-        refuse(res, 403,
-               "This editor answers only requests to its own address, 127.0.0.1 or "
-               "localhost with its port.");
+        refuse(res, 403, message(msg::edit_not_own_host));
         return httplib::Server::HandlerResponse::Handled;
     }
     if (req.path == "/favicon.ico") {
@@ -110,7 +108,7 @@ httplib::Server::HandlerResponse check_access(const httplib::Request& req, httpl
     if (carrier != token_carrier::none) {
         server.trust_current_connection();
         if (is_api(req) && !from_own_page(req, carrier, identity.port)) {
-            refuse(res, 403, "This editor answers API requests only from its own page.");
+            refuse(res, 403, message(msg::edit_not_own_page));
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
@@ -128,25 +126,23 @@ httplib::Server::HandlerResponse check_access(const httplib::Request& req, httpl
         res.status = 403;
         res.set_content(std::string(page_refused_html), "text/html; charset=utf-8");
     } else {
-        refuse(res, 403,
-               "The request carries no valid access token; open the address that "
-               "glyphpak-tool edit printed.");
+        refuse(res, 403, message(msg::edit_no_valid_token));
     }
     return httplib::Server::HandlerResponse::Handled;
 }
 
-std::string fallback_sentence(int status) {
+failure fallback_sentence(int status) {
     switch (status) {
     case 400:
-        return "The request is malformed.";
+        return message(msg::edit_malformed);
     case 404:
-        return "There is nothing at this address.";
+        return message(msg::edit_nothing_here);
     case 405:
-        return "This address does not take that method.";
+        return message(msg::edit_wrong_method);
     case 413:
-        return "The request body is larger than 4 MB.";
+        return message(msg::edit_body_too_large);
     default:
-        return "The request failed with status " + std::to_string(status) + ".";
+        return message(msg::edit_request_failed, status);
     }
 }
 
@@ -243,7 +239,7 @@ void configure(guarded_server& server, editor_session& session, const server_ide
         }));
     server.set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            refuse(res, 500, "The editor failed on this request.");
+            refuse(res, 500, message(msg::edit_failed));
         });
     add_routes(server, session);
 }
@@ -259,20 +255,19 @@ int bind(httplib::Server& server, int port) {
 
 int run_editor(const server_options& options) {
     editor_session session;
-    std::string error;
-    if (!session.load_list(options.list_path, error, options.looked_for)) {
-        tool::say(command_name, error);
+    tool::stderr_reporter out(command_name);
+    if (!session.load_list(options.list_path, out, options.looked_for)) {
         return tool::exit_usage;
     }
     if (options.font != 0 && !session.open_at_start(static_cast<std::uint32_t>(options.font))) {
-        std::fprintf(stderr, "glyphpak-tool edit: %s names no font with index %d\n",
-                     options.list_path.c_str(), options.font);
+        tool::say(command_name,
+                  message(msg::edit_no_such_index, options.list_path.c_str(), options.font));
         return tool::exit_usage;
     }
     server_identity identity;
     identity.token = make_token();
     if (identity.token.empty()) {
-        tool::say(command_name, "no random bytes for the access token");
+        tool::say(command_name, message(msg::edit_no_token));
         return tool::exit_usage;
     }
     guarded_server server(connection_limits);
@@ -280,17 +275,17 @@ int run_editor(const server_options& options) {
     install_stop_handlers();
     identity.port = bind(server, options.port);
     if (identity.port <= 0) {
-        tool::say(command_name,
-                  format_message("cannot listen on %s port %d", loopback, options.port));
+        tool::say(command_name, message(msg::edit_cannot_listen, loopback, options.port));
         return tool::exit_usage;
     }
     identity.cookie_name = "glyphpak_edit_" + std::to_string(identity.port);
     const std::string url = "http://" + std::string(loopback) + ":" +
                             std::to_string(identity.port) + "/?token=" + identity.token;
-    std::printf("Editing %s at %s\n", options.list_path.c_str(), url.c_str());
+    std::printf("%s\n",
+                message(msg::edit_listening, options.list_path.c_str(), url.c_str()).text.c_str());
     std::fflush(stdout);
     if (options.open_browser && !open_browser(url)) {
-        tool::say(command_name, "the browser could not be started; open the address above");
+        tool::say(command_name, message(msg::edit_no_browser));
     }
 
     std::atomic<bool> listening_ended{false};
@@ -319,7 +314,7 @@ int run_editor(const server_options& options) {
     listening_ended = true;
     watcher.join();
     if (!listened && !stop_requested()) {
-        tool::say(command_name, "the server stopped unexpectedly");
+        tool::say(command_name, message(msg::edit_server_stopped));
         return tool::exit_usage;
     }
     return tool::exit_ok;

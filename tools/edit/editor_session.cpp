@@ -4,6 +4,7 @@
 #include "glyphpak/definition/format.h"
 #include "glyphpak/io/file_bytes.h"
 #include "glyphpak/log/collecting_reporter.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/package/layout.h"
 #include "glyphpak/platform/file_replacement.h"
 #include "glyphpak/platform/platform.h"
@@ -11,6 +12,7 @@
 #include "tools/edit/editor_platform.h"
 #include "tools/edit/font_lint.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -35,8 +37,8 @@ api_response answer(int status, const json& value) {
     return {status, dumped(value)};
 }
 
-api_response refusal(int status, std::string_view sentence) {
-    return {status, error_body(sentence)};
+api_response refusal(int status, const failure& why) {
+    return {status, error_body(why.text)};
 }
 
 enum class read_outcome { read, not_regular, too_large, failed };
@@ -62,17 +64,12 @@ read_outcome read_definition_file(const std::string& native_path, std::string& b
     return read_outcome::read;
 }
 
-std::string unreadable(const listed_font& font, int error_number) {
-    return font.path + " cannot be read: " + platform::system_error_text(error_number) + ".";
-}
-
 // Why a file the list names is not edited, as the font list and a refusal say it.
-std::string not_editable(const listed_font& font, read_outcome outcome) {
+failure not_editable(const listed_font& font, read_outcome outcome) {
     if (outcome == read_outcome::not_regular) {
-        return font.path + " cannot be edited here: it is not a regular file (a FIFO or a device).";
+        return message(msg::edit_font_not_regular, font.path.c_str());
     }
-    return font.path + " cannot be edited here: it is larger than " +
-           std::to_string(largest_definition_size) + " bytes, more than any font definition needs.";
+    return message(msg::edit_font_too_large, font.path.c_str(), largest_definition_size);
 }
 
 json drawing_json(const listed_font& font, const font_drawing& drawing,
@@ -93,10 +90,10 @@ json drawing_json(const listed_font& font, const font_drawing& drawing,
 }
 
 // A field that must be a whole number; numbers beyond every range are kept out of range.
-bool read_number(const json& body, const char* name, std::uint32_t& out, std::string& fault) {
+bool read_number(const json& body, const char* name, std::uint32_t& out, api_response& refused) {
     const auto field = body.find(name);
     if (field == body.end() || !field->is_number_integer()) {
-        fault = std::string("The field \"") + name + "\" must be a whole number.";
+        refused = refusal(400, message(msg::edit_field_not_number, name));
         return false;
     }
     if (field->is_number_unsigned()) {
@@ -122,54 +119,55 @@ bool read_code(const std::string& key, std::uint32_t& code) {
 
 // The JSON shape (400 when it is not the font the page sends); the drawing's rules are checked
 // afterwards (422).
-bool read_drawing(const json& body, font_drawing& drawing, std::string& fault, int& status) {
-    status = 400;
+bool read_drawing(const json& body, font_drawing& drawing, api_response& refused) {
     if (!body.is_object()) {
-        fault = "The body must be a JSON object describing the font.";
+        refused = refusal(400, message(msg::edit_body_not_object));
         return false;
     }
-    if (!read_number(body, "first", drawing.first, fault) ||
-        !read_number(body, "last", drawing.last, fault) ||
-        !read_number(body, "max_width", drawing.max_width, fault) ||
-        !read_number(body, "height", drawing.height, fault)) {
+    if (!read_number(body, "first", drawing.first, refused) ||
+        !read_number(body, "last", drawing.last, refused) ||
+        !read_number(body, "max_width", drawing.max_width, refused) ||
+        !read_number(body, "height", drawing.height, refused)) {
         return false;
     }
     const auto kind = body.find("kind");
     if (kind == body.end() || !kind->is_string()) {
-        fault = "The field \"kind\" must be \"monospaced\" or \"proportional\".";
+        refused = refusal(400, message(msg::edit_field_kind));
         return false;
     }
     const auto glyphs = body.find("glyphs");
     if (glyphs == body.end() || !glyphs->is_object()) {
-        fault = "The field \"glyphs\" must be an object of codes and their rows.";
+        refused = refusal(400, message(msg::edit_field_glyphs));
         return false;
     }
-    status = 422;
     if (!read_kind_word(kind->get_ref<const std::string&>(), drawing.proportional)) {
-        fault = "The kind must be \"monospaced\" or \"proportional\".";
+        refused = refusal(422, message(msg::edit_kind_invalid));
         return false;
     }
     for (const auto& [key, rows] : glyphs->items()) {
         std::uint32_t code = 0;
         if (!read_code(key, code)) {
-            fault = "The code \"" + key + "\" is not a character code from 0 to 255.";
-            return false;
-        }
-        if (!rows.is_array()) {
-            fault = "The rows of code " + key + " must be a list of strings.";
+            refused = refusal(422, message(msg::edit_code_invalid, key.c_str()));
             return false;
         }
         std::vector<std::string>& out = drawing.glyphs[code];
+        const bool all_strings =
+            rows.is_array() &&
+            std::all_of(rows.begin(), rows.end(), [](const json& row) { return row.is_string(); });
+        if (!all_strings) {
+            refused = refusal(422, message(msg::edit_rows_not_strings, key.c_str()));
+            return false;
+        }
         for (const json& row : rows) {
-            if (!row.is_string()) {
-                fault = "The rows of code " + key + " must be a list of strings.";
-                return false;
-            }
             out.push_back(row.get<std::string>());
         }
     }
-    fault = drawing_fault(drawing);
-    return fault.empty();
+    collecting_reporter why; // one error
+    if (!drawing_writable(drawing, why)) {
+        refused = {422, error_body(why.messages.back().text)};
+        return false;
+    }
+    return true;
 }
 
 json preview_json(const font_lint& lint, std::string_view sample) {
@@ -185,8 +183,6 @@ json preview_json(const font_lint& lint, std::string_view sample) {
     return preview;
 }
 
-constexpr char no_font[] = "The list names no font with that index.";
-
 bool read_font_file(const listed_font& font, std::string& bytes, api_response& refused) {
     int error_number = 0;
     const read_outcome outcome = read_definition_file(font.native_path, bytes, error_number);
@@ -194,7 +190,8 @@ bool read_font_file(const listed_font& font, std::string& bytes, api_response& r
     case read_outcome::read:
         return true;
     case read_outcome::failed:
-        refused = refusal(500, unreadable(font, error_number));
+        refused = refusal(500, message(msg::edit_font_unreadable, font.path.c_str(),
+                                       platform::system_error_text(error_number)));
         return false;
     case read_outcome::not_regular:
     case read_outcome::too_large:
@@ -208,13 +205,14 @@ bool read_font_file(const listed_font& font, std::string& bytes, api_response& r
 // names it, followed by where the name was looked for.
 void place_at_list_line(const listed_font& font, const std::string& list_path,
                         const std::string& looked_for, font_lint& lint) {
-    const std::string place = list_path + ":" + std::to_string(font.line) + ": ";
-    for (std::string& message : lint.messages) {
-        message.insert(0, place);
+    const auto at_list_line = [&](const std::string& text) {
+        return message(msg::edit_at_list_line, list_path.c_str(), font.line, text.c_str()).text;
+    };
+    for (std::string& text : lint.messages) {
+        text = at_list_line(text);
     }
-    lint.messages.push_back(place + "the font list names " + font.path +
-                            " here (its FONTS: folder, then the entry's name), " + looked_for +
-                            "; it could not be read");
+    lint.messages.push_back(at_list_line(
+        message(msg::edit_font_looked_for, font.path.c_str(), looked_for.c_str()).text));
 }
 
 // The compiler's messages for the file as it is on disk; a file that is not edited gets the
@@ -240,7 +238,7 @@ font_lint lint_listed(const listed_font& font, const std::string& list_path,
         break;
     }
     font_lint refused;
-    refused.messages.push_back(not_editable(font, outcome));
+    refused.messages.push_back(not_editable(font, outcome).text);
     return refused;
 }
 
@@ -248,8 +246,8 @@ bool parse_font_file(const listed_font& font, const std::string& bytes,
                      definition_document& document, api_response& refused) {
     collecting_reporter why; // one error
     if (!parse_definition(bytes, document, why)) {
-        refused =
-            refusal(422, font.path + " cannot be edited here: " + why.messages.back().text + ".");
+        refused = refusal(422, message(msg::edit_font_not_editable, font.path.c_str(),
+                                       why.messages.back().text.c_str()));
         return false;
     }
     return true;
@@ -259,7 +257,7 @@ bool parse_font_file(const listed_font& font, const std::string& bytes,
 bool load_font(const listed_font* font, std::string& bytes, definition_document& document,
                api_response& refused) {
     if (font == nullptr) {
-        refused = refusal(404, no_font);
+        refused = refusal(404, message(msg::edit_no_font));
         return false;
     }
     return read_font_file(*font, bytes, refused) &&
@@ -271,16 +269,10 @@ bool load_font(const listed_font* font, std::string& bytes, definition_document&
 bool read_body(std::string_view text, json& body, font_drawing& drawing, api_response& refused) {
     body = json::parse(text, nullptr, false);
     if (body.is_discarded()) {
-        refused = refusal(400, "The body is not valid JSON.");
+        refused = refusal(400, message(msg::edit_body_not_json));
         return false;
     }
-    std::string fault;
-    int status = 0;
-    if (!read_drawing(body, drawing, fault, status)) {
-        refused = refusal(status, fault);
-        return false;
-    }
-    return true;
+    return read_drawing(body, drawing, refused);
 }
 
 } // namespace
@@ -301,12 +293,12 @@ std::string content_version(std::string_view bytes) {
     return text;
 }
 
-bool editor_session::load_list(const std::string& list_path, std::string& error,
+bool editor_session::load_list(const std::string& list_path, reporter& out,
                                const std::string& looked_for) {
     list_path_ = list_path;
     looked_for_ = looked_for;
     std::vector<listed_font> entries;
-    if (!read_font_list(list_path, entries, error)) {
+    if (!read_font_list(list_path, entries, out)) {
         return false;
     }
     if (!entries.empty()) {
@@ -367,27 +359,27 @@ api_response editor_session::save(std::string_view index, std::string_view body_
     font_drawing drawing;
     api_response refused;
     if (font == nullptr) {
-        return refusal(404, no_font);
+        return refusal(404, message(msg::edit_no_font));
     }
     // One save of a file at a time, from its version check to its rename; another one meanwhile
     // is refused rather than kept waiting behind file I/O.
     const std::unique_lock saving(saves_.at(font->index), std::try_to_lock);
     if (!saving.owns_lock()) {
-        return refusal(409, font->path + " is being saved by another request; reload it.");
+        return refusal(409, message(msg::edit_font_being_saved, font->path.c_str()));
     }
     if (!read_body(body_text, body, drawing, refused)) {
         return refused;
     }
     const auto version = body.find("version");
     if (version == body.end() || !version->is_string()) {
-        return refusal(400, "The field \"version\" must be the version the font was loaded at.");
+        return refusal(400, message(msg::edit_field_version));
     }
     std::string bytes;
     if (!read_font_file(*font, bytes, refused)) {
         return refused;
     }
     if (content_version(bytes) != version->get_ref<const std::string&>()) {
-        return refusal(409, font->path + " changed on disk since it was loaded; reload it.");
+        return refusal(409, message(msg::edit_font_changed, font->path.c_str()));
     }
     definition_document document;
     if (!parse_font_file(*font, bytes, document, refused)) {
@@ -398,8 +390,8 @@ api_response editor_session::save(std::string_view index, std::string_view body_
         int replace_error = 0;
         platform::replace_step failed = platform::replace_step::create;
         if (!platform::replace_file(font->native_path.c_str(), written, replace_error, failed)) {
-            return refusal(500, font->path + " could not be saved: " +
-                                    platform::system_error_text(replace_error) + ".");
+            return refusal(500, message(msg::edit_font_not_saved, font->path.c_str(),
+                                        platform::system_error_text(replace_error)));
         }
     }
     const font_lint lint = lint_text(font->path, written);
@@ -415,7 +407,7 @@ api_response editor_session::check(std::string_view index, std::string_view body
     font_drawing drawing;
     api_response refused;
     if (font == nullptr) {
-        return refusal(404, no_font);
+        return refusal(404, message(msg::edit_no_font));
     }
     if (!read_body(body_text, body, drawing, refused)) {
         return refused;
@@ -433,11 +425,10 @@ api_response editor_session::check(std::string_view index, std::string_view body
     if (lint.ok) {
         const preview_size size = measure_preview(*lint.block, sample_text);
         if (!size.fits) {
-            return refusal(422, "The sample would make a preview of " + std::to_string(size.width) +
-                                    " x " + std::to_string(size.height) +
-                                    " pixels, more than the " +
-                                    std::to_string(max_preview_characters) +
-                                    " characters a preview may hold.");
+            return refusal(422, message(msg::edit_preview_too_large,
+                                        static_cast<unsigned long long>(size.width),
+                                        static_cast<unsigned long long>(size.height),
+                                        static_cast<unsigned long long>(max_preview_characters)));
         }
     }
     return answer(200, {{"ok", lint.ok},
@@ -451,7 +442,7 @@ api_response editor_session::version(std::string_view index) {
     std::string bytes;
     api_response refused;
     if (font == nullptr) {
-        return refusal(404, no_font);
+        return refusal(404, message(msg::edit_no_font));
     }
     if (!read_font_file(*font, bytes, refused)) {
         return refused;

@@ -3,6 +3,8 @@
 // answer is a status and a JSON body; the server only routes requests here.
 #pragma once
 
+#include "glyphpak/log/reporter.h"
+
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -26,10 +28,9 @@ struct listed_font {
 class editor_session {
   public:
     // Reads the list once; its entries are the only files ever read or written. Returns false
-    // with a sentence in `error` when the list cannot be opened or read. `looked_for` says where
-    // the list's names are looked for, for a font that cannot be read.
-    bool load_list(const std::string& list_path, std::string& error,
-                   const std::string& looked_for = {});
+    // after reporting why the list cannot be opened or read. `looked_for` says where the list's
+    // names are looked for, for a font that cannot be read.
+    bool load_list(const std::string& list_path, reporter& out, const std::string& looked_for = {});
     // Makes `index` the font the page opens at start (the list's first entry until then).
     // Returns false when the list names no font with that index.
     bool open_at_start(std::uint32_t index);

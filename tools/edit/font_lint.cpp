@@ -5,6 +5,7 @@
 #include "glyphpak/list/list_format.h"
 #include "glyphpak/list/list_walker.h"
 #include "glyphpak/log/collecting_reporter.h"
+#include "glyphpak/log/failure.h"
 #include "glyphpak/platform/platform.h"
 #include "glyphpak/render/terminal.h"
 #include "glyphpak/render/text_layout.h"
@@ -31,11 +32,13 @@ font_lint lint_with(const std::function<std::uint32_t(font_block&, reporter&)>& 
 } // namespace
 
 bool read_font_list(const std::string& list_path, std::vector<listed_font>& entries,
-                    std::string& error) {
+                    reporter& out) {
     int open_error = 0;
     const file_handle file = open_file(platform::native_path(list_path).c_str(), "rb", open_error);
     if (!file) {
-        error = list_path + " cannot be opened: " + platform::system_error_text(open_error);
+        report(out, message(msg::edit_list_cannot_open, list_path.c_str(),
+                            platform::system_error_text(open_error))
+                        .at(list_path));
         return false;
     }
     file_source source(file.get());
@@ -48,8 +51,9 @@ bool read_font_list(const std::string& list_path, std::vector<listed_font>& entr
             return walk_step::go_on;
         });
     if (end == walk_end::read_failed) {
-        error =
-            list_path + " cannot be read: " + platform::system_error_text(reader.error_number());
+        report(out, message(msg::edit_list_cannot_read, list_path.c_str(),
+                            platform::system_error_text(reader.error_number()))
+                        .at(list_path));
         return false;
     }
     return true;

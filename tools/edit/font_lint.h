@@ -13,10 +13,9 @@
 
 namespace glyphpak::edit {
 
-// Reads the list's entries as the compiler resolves them. Returns false with a sentence when the
+// Reads the list's entries as the compiler resolves them. Returns false after reporting why the
 // list cannot be opened or read.
-bool read_font_list(const std::string& list_path, std::vector<listed_font>& entries,
-                    std::string& error);
+bool read_font_list(const std::string& list_path, std::vector<listed_font>& entries, reporter& out);
 
 struct font_lint {
     bool ok = false;

@@ -1,8 +1,7 @@
 // glyphpak-tool edit in a build without cpp-httplib's header: the subcommand is listed, and says
 // that this build cannot run it.
+#include "glyphpak/log/failure.h"
 #include "tools/commands.h"
-
-#include <cstdio>
 
 namespace glyphpak::tool {
 
@@ -10,7 +9,7 @@ command_run setup_edit(CLI::App& command) {
     command.description("not available in this build (built without cpp-httplib)");
     command.allow_extras();
     return [] {
-        say("edit", "not available in this build: glyphpak-tool was built without cpp-httplib");
+        say("edit", message(msg::edit_not_built));
         return exit_usage;
     };
 }
