@@ -84,48 +84,40 @@ const char* glyphpak_error_text(int code) {
  * first at the end of the offset table) and lie inside `available` bytes. Returns 0 and the
  * block's size in *end, or the first fault. */
 static int check_glyphs(const uint8_t* block, size_t available, uint32_t* end) {
-    uint32_t height = block[0];
-    uint32_t max_width = block[3] & GLYPHPAK_MAX_WIDTH_MASK;
-    uint32_t count = (uint32_t)block[2] - block[1] + 1u;
-    uint32_t at = GLYPHPAK_FONT_HEADER_SIZE + 2u * count;
-    uint32_t i;
+    uint32_t height = block[0], max_width = block[3] & GLYPHPAK_MAX_WIDTH_MASK;
+    uint32_t at = GLYPHPAK_FONT_HEADER_SIZE + 2u * ((uint32_t)block[2] - block[1] + 1u);
+    uint32_t limit = GLYPHPAK_MAX_BLOCK_SIZE;
+    const uint8_t *entry = block + GLYPHPAK_FONT_HEADER_SIZE, *table_end = block + at;
 
-    if (at > available) {
-        return GLYPHPAK_E_BLOCK_TRUNCATED;
+    /* A record past `limit` ends the walk: one test after it tells a block past 65,536 bytes
+     * from one past the bytes there are. */
+    if (available < limit) {
+        limit = (uint32_t)available;
     }
-    for (i = 0; i < count; ++i) {
-        uint32_t offset = get_u16(block + GLYPHPAK_FONT_HEADER_SIZE + 2u * i);
-        uint32_t width, row_bytes, rows;
+    for (; at <= limit && entry < table_end; entry += 2) {
+        uint32_t offset = get_u16(entry), width, row_bytes, rows;
         if (offset == 0) {
             continue;
         }
         if (offset != at) {
             return GLYPHPAK_E_BAD_GLYPH_OFFSET;
         }
-        if (at + GLYPHPAK_GLYPH_HEADER_SIZE > GLYPHPAK_MAX_BLOCK_SIZE) {
-            return GLYPHPAK_E_BLOCK_TOO_LARGE;
+        at += GLYPHPAK_GLYPH_HEADER_SIZE;
+        if (at > limit) {
+            break;
         }
-        if (at + GLYPHPAK_GLYPH_HEADER_SIZE > available) {
-            return GLYPHPAK_E_BLOCK_TRUNCATED;
-        }
-        width = block[at];
-        row_bytes = block[at + 1];
-        if (width == 0 || width > max_width) {
+        width = block[at - 2u];
+        row_bytes = block[at - 1u];
+        if (width - 1u >= max_width) { /* 0 wraps */
             return GLYPHPAK_E_BAD_GLYPH_WIDTH;
         }
         if (row_bytes != ((width - 1u) >> 3) + 1u) {
             return GLYPHPAK_E_BAD_ROW_BYTES;
         }
-        rows = at + GLYPHPAK_GLYPH_HEADER_SIZE;
-        at = rows + height * row_bytes;
-        if (at > GLYPHPAK_MAX_BLOCK_SIZE) {
-            return GLYPHPAK_E_BLOCK_TOO_LARGE;
-        }
-        if (at > available) {
-            return GLYPHPAK_E_BLOCK_TRUNCATED;
-        }
+        rows = at;
+        at += height * row_bytes;
         /* Pixels beyond the width can only be in the last byte of a row. */
-        if ((width & 7u) != 0) {
+        if ((width & 7u) != 0 && at <= limit) {
             for (rows += row_bytes - 1u; rows < at; rows += row_bytes) {
                 if ((block[rows] >> (width & 7u)) != 0) {
                     return GLYPHPAK_E_STRAY_BITS;
@@ -133,13 +125,19 @@ static int check_glyphs(const uint8_t* block, size_t available, uint32_t* end) {
             }
         }
     }
+    if (at > limit) {
+        return at > GLYPHPAK_MAX_BLOCK_SIZE ? GLYPHPAK_E_BLOCK_TOO_LARGE
+                                            : GLYPHPAK_E_BLOCK_TRUNCATED;
+    }
     *end = at;
     return 0;
 }
 
 /* The checks of a font block that both glyphpak_find_font and glyphpak_open_font make:
- * `available` bytes from `block` on are there. Fills `font` and *end (the block's size). */
-static int check_block(const uint8_t* block, size_t available, glyphpak_font* font, uint32_t* end) {
+ * `available` bytes from `block` on are there; with `fill` (a block in a package), an odd block
+ * is followed by the fill byte. Fills `font` only if the block passes. */
+static int check_block(const uint8_t* block, size_t available, bool fill, glyphpak_font* font) {
+    uint32_t end = 0;
     int status;
 
     if (available < GLYPHPAK_FONT_HEADER_SIZE) {
@@ -154,9 +152,12 @@ static int check_block(const uint8_t* block, size_t available, glyphpak_font* fo
     if ((block[3] & GLYPHPAK_MAX_WIDTH_MASK) == 0) {
         return GLYPHPAK_E_BAD_MAX_WIDTH;
     }
-    status = check_glyphs(block, available, end);
+    status = check_glyphs(block, available, &end);
     if (status != 0) {
         return status;
+    }
+    if (fill && (end & 1u) != 0 && (end >= available || block[end] != GLYPHPAK_FILL_BYTE)) {
+        return GLYPHPAK_E_BAD_FILL;
     }
     font->block = block;
     font->height = block[0];
@@ -169,11 +170,7 @@ static int check_block(const uint8_t* block, size_t available, glyphpak_font* fo
 }
 
 int glyphpak_find_font(const glyphpak_package* package, unsigned index, glyphpak_font* font) {
-    const uint8_t* block;
-    size_t available;
-    uint32_t offset, end = 0;
-    glyphpak_font found;
-    int status;
+    uint32_t offset;
 
     if (index - 1u >= GLYPHPAK_FONT_COUNT) {
         return GLYPHPAK_E_BAD_INDEX;
@@ -186,21 +183,11 @@ int glyphpak_find_font(const glyphpak_package* package, unsigned index, glyphpak
         return GLYPHPAK_E_NO_FONT;
     }
     /* glyphpak_open saw the offset inside the payload: at least one byte is there. */
-    block = package->data + GLYPHPAK_HEADER_SIZE + offset;
-    available = package->size - GLYPHPAK_HEADER_SIZE - offset;
-    status = check_block(block, available, &found, &end);
-    if (status != 0) {
-        return status;
-    }
-    if ((end & 1u) != 0 && (end >= available || block[end] != GLYPHPAK_FILL_BYTE)) {
-        return GLYPHPAK_E_BAD_FILL;
-    }
-    *font = found;
-    return 0;
+    return check_block(package->data + GLYPHPAK_HEADER_SIZE + offset,
+                       package->size - GLYPHPAK_HEADER_SIZE - offset, true, font);
 }
 
 int glyphpak_open_font(glyphpak_font* font, const uint8_t* block, size_t size) {
-    uint32_t end = 0;
     if (size > 0 && block[0] == GLYPHPAK_COMPACT_MAGIC) {
 #ifdef GLYPHPAK_COMPACT
         return glyphpak_compact_open(font, block, size);
@@ -208,7 +195,7 @@ int glyphpak_open_font(glyphpak_font* font, const uint8_t* block, size_t size) {
         return GLYPHPAK_E_NO_COMPACT;
 #endif
     }
-    return check_block(block, size, font, &end);
+    return check_block(block, size, false, font);
 }
 
 /* glyphpak_find_glyph, inlined into the blits' text loops. */
@@ -345,18 +332,18 @@ static GLYPHPAK_ALWAYS_INLINE inline unsigned advance(const glyphpak_font* font,
     return glyph != NULL && font->proportional ? glyph->width : font->max_width;
 }
 
-static unsigned add_saturated(unsigned a, unsigned b) {
-    return b > UINT_MAX - a ? UINT_MAX : a + b;
-}
-
-static unsigned measure(const glyphpak_font* font, text_reader* reader, next_code_fn* next,
-                        unsigned spacing) {
+static GLYPHPAK_ALWAYS_INLINE inline unsigned
+measure(const glyphpak_font* font, text_reader* reader, next_code_fn* next, unsigned spacing) {
     unsigned width = 0, gap = 0; /* no spacing before the first character */
     while (reader->at < reader->length) {
         glyphpak_glyph glyph;
-        width = add_saturated(
-            add_saturated(width, gap),
-            advance(font, glyphpak_find_glyph(font, next(reader), &glyph) == 0 ? &glyph : NULL));
+        unsigned step = advance(font, glyphpak_find_glyph(font, next(reader), &glyph) == 0 ? &glyph
+                                                                                           : NULL),
+                 room = UINT_MAX - width;
+        if (gap > room || step > room - gap) {
+            return UINT_MAX; /* every character advances the pen: it stays saturated */
+        }
+        width += gap + step;
         gap = spacing;
     }
     return width;

@@ -1,10 +1,10 @@
 /* A firmware image in miniature for the Cortex-M0 build: opens a package in flash and a bare
- * block, finds a font and a glyph and draws through the callback. It is linked with no C library
- * and no compiler support library, so the link fails if the decoder needs anything beyond itself
- * (a memcpy, a division helper). Each FIRMWARE_ macro adds a call: the text width, the error
- * texts, the text calls of the layout FIRMWARE_LAYOUT names (rows_lsb_first, rows_msb_first or
- * pages) or the run-time choice of FIRMWARE_ANY_LAYOUT, UTF-8 drawing; runtime/check measures
- * what each adds and which blitters each links. */
+ * block, finds a font and a glyph, measures a text and draws it through the callback. It is
+ * linked with no C library and no compiler support library, so the link fails if the decoder
+ * needs anything beyond itself (a memcpy, a division helper). Each FIRMWARE_ macro adds a call:
+ * the error texts, the text calls of the layout FIRMWARE_LAYOUT names (rows_lsb_first,
+ * rows_msb_first or pages) or the run-time choice of FIRMWARE_ANY_LAYOUT, UTF-8 drawing;
+ * runtime/check measures what each adds and which blitters each links. */
 #include "glyphpak_font.h"
 
 /* The 18-byte block of two capitals at index 1: 536 bytes, most of them the empty slots. */
@@ -45,9 +45,7 @@ void firmware_entry(void) {
         status = glyphpak_find_glyph(&font, 'A', &glyph);
         ink_pixels = glyphpak_pixel(&glyph, 1, 0);
         glyphpak_draw_text(&font, "AB", 2, 0, 0, 1, plot, 0);
-#ifdef FIRMWARE_WIDTH
         ink_pixels += glyphpak_text_width(&font, "AB", 2, 1);
-#endif
 #if defined(FIRMWARE_LAYOUT) || defined(FIRMWARE_ANY_LAYOUT)
         {
             static uint8_t pixels[128 * 64]; /* a stride of 128 in either layout */

@@ -477,6 +477,9 @@ static void test_size_limit(void) {
     CHECK(glyphpak_pixel(&glyph, 0, 99));
     CHECK(!glyphpak_pixel(&glyph, 99, 99));
     CHECK_EQ(glyphpak_find_glyph(&font, 41, &glyph), GLYPHPAK_E_NO_GLYPH);
+    /* Bare, the same block ends at the limit; a byte short of it, it is cut off, not too large. */
+    CHECK_EQ(glyphpak_open_font(&font, data + 518, 65536), 0);
+    CHECK_EQ(glyphpak_open_font(&font, data + 518, 65535), GLYPHPAK_E_BLOCK_TRUNCATED);
     free(data);
 
     /* One more code in the range moves the last glyph two bytes past the limit. */
